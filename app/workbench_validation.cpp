@@ -1,0 +1,50 @@
+// The validation runs: Validate (the selected candidate) and Validate All (every row in order).
+#include <chrono>
+
+#include "app/workbench.h"
+
+namespace strlenbv {
+
+void Workbench::AddValidationLine(const std::string& name, char digit, bool passed) {
+  ReportRichEdit.Add(name + '\t' + digit + '\t' + (passed ? "Passed" : "Failed"));
+}
+
+void Workbench::ValidateSelected() {
+  const std::string name = SelectedName();
+  const char digit = AlignmentDigit(StrLenFunction);
+  ValidationTests tests(StrLenFunction, *this);
+  AddValidationLine(name, digit, tests.RunAll());
+}
+
+void Workbench::ValidateButtonClick() {
+  RunningCaption running(ValidateButton);
+  try {
+    ValidateSelected();
+    view_.Repaint();
+  } catch (...) {
+    // A fault thrown on by tests 14 to 17 or by a report's repeated call: the candidate failed.
+    AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), false);
+  }
+}
+
+void Workbench::ValidateAllButtonClick() {
+  const auto start = std::chrono::steady_clock::now();
+  {
+    RunningCaption running(ValidateAllButton);
+    for (int i = 0; i < static_cast<int>(candidates_.size()); ++i) {
+      SetItemIndex(i);
+      try {
+        ValidateSelected();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
+        view_.Repaint();
+      } catch (...) {
+        AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), false);
+        view_.Repaint();
+      }
+    }
+  }
+  AppendValidationRunLog();
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,8 @@
+// The YKT contributor unit: its rows of the registry.
+#include "candidates/registry.h"
+
+namespace strlenbv {
+
+std::span<const CandidateRow> StrLenYKTUnitRows() { return {}; }
+
+}  // namespace strlenbv

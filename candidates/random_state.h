@@ -1,0 +1,27 @@
+// The tool's pseudo-random generator: a 32-bit state, 0 at start and never seeded from the clock.
+//
+// RandomBelow(n) for n >= 1: the state becomes state * 134775813 + 1 (mod 2^32), and the result is
+// the upper 32 bits of the 64-bit product of the new state and n, so 0 to n - 1. Validation and the
+// sub-benchmarks draw from it; only the first sub-benchmark resets it.
+//
+// The state is per thread: the one worker that runs the tool's commands sees one program-wide
+// sequence, and each worker of a parallel validation has its own.
+#pragma once
+
+#include <cstdint>
+
+namespace strlenbv {
+
+constexpr uint32_t kRandomMultiplier = 0x08088405;  // 134775813
+
+extern thread_local uint32_t RandomState;
+
+// One step of the generator on a state held by the caller (in a register for a timed batch).
+inline uint32_t DrawBelow(uint32_t& state, uint32_t n) {
+  state = state * kRandomMultiplier + 1;
+  return static_cast<uint32_t>((static_cast<uint64_t>(state) * n) >> 32);
+}
+
+inline uint32_t RandomBelow(uint32_t n) { return DrawBelow(RandomState, n); }
+
+}  // namespace strlenbv

@@ -1,0 +1,33 @@
+// The candidate contract: one argument, the address of a zero-terminated 8-bit string of any
+// alignment; the result, the number of bytes before its first zero byte.
+//
+// i386: the argument arrives in EAX and the result returns in EAX (regparm(1)); EBX, ESI, EDI, EBP
+// and ESP are preserved. x86-64: the System V convention (argument in RDI, result in EAX; RBX, RBP,
+// R12 to R15 and RSP preserved). The direction flag is clear on entry and stays clear.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/call_thunk.h"
+
+#ifdef __i386__
+#define STRLENBV_CANDIDATE_CC __attribute__((regparm(1)))
+#else
+#define STRLENBV_CANDIDATE_CC
+#endif
+
+namespace strlenbv {
+
+using TStrLenFunction = uint32_t(STRLENBV_CANDIDATE_CC*)(const char*);
+
+// Every call of a candidate by the harness goes through the thunk (platform/call_thunk.S).
+inline uint32_t CallCandidate(TStrLenFunction candidate, const char* s) {
+  return strlenbv_call_candidate(reinterpret_cast<const void*>(candidate), s);
+}
+
+// The alignment digit: the entry address modulo 16 as one upper-case hexadecimal digit.
+inline char AlignmentDigit(TStrLenFunction candidate) {
+  return "0123456789ABCDEF"[reinterpret_cast<uintptr_t>(candidate) & 0xF];
+}
+
+}  // namespace strlenbv

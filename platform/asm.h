@@ -1,0 +1,57 @@
+/* Shared prelude of the project's assembly sources (GNU assembler, Intel syntax, preprocessed .S).
+ *
+ * ENTRY/END bracket one routine with its symbol type and size; L(name) makes a label local to the
+ * macro expansion it stands in, so that a body macro expanded four times gets four label sets.
+ *
+ * Register macros: one source serves both targets. On i386 a candidate receives its argument in EAX
+ * and returns in EAX; on x86-64 the argument arrives in RDI and ARG_TO_PAX copies it to RAX, after
+ * which the same steps run with the address-holding registers widened (PAX is EAX or RAX, ...).
+ * Registers that only ever hold 32-bit data keep their 32-bit names in the bodies. */
+#ifndef STRLENBV_PLATFORM_ASM_H
+#define STRLENBV_PLATFORM_ASM_H
+
+.intel_syntax noprefix
+
+#define L(name) .L_##name##_\@
+
+#ifdef __x86_64__
+#define PTR_SIZE 8
+#define PAX rax
+#define PBX rbx
+#define PCX rcx
+#define PDX rdx
+#define PSI rsi
+#define PDI rdi
+#define PBP rbp
+#define PSP rsp
+#define PWORD qword
+#define ARG_TO_PAX mov rax, rdi
+#else
+#define PTR_SIZE 4
+#define PAX eax
+#define PBX ebx
+#define PCX ecx
+#define PDX edx
+#define PSI esi
+#define PDI edi
+#define PBP ebp
+#define PSP esp
+#define PWORD dword
+#define ARG_TO_PAX
+#endif
+
+#define ENTRY(name) \
+  .globl name;      \
+  .type name, @function; \
+  name:
+
+#define ENTRY_ALIGNED(name) \
+  .balign 16;               \
+  ENTRY(name)
+
+#define END(name) .size name, .- name
+
+/* Marks the object as not needing an executable stack. */
+#define NO_EXEC_STACK .section .note.GNU-stack, "", @progbits
+
+#endif

@@ -1,0 +1,36 @@
+#include "platform/call_thunk.h"
+
+namespace strlenbv {
+namespace {
+
+struct RegisterSlot {
+  const char* name;
+  uintptr_t poison;  // what the thunk loads before the call (call_thunk.S)
+};
+
+#ifdef __x86_64__
+constexpr RegisterSlot kPreserved[] = {{"RBX", 0x0B01}, {"RBP", 0x0B02}, {"R12", 0x0B03},
+                                       {"R13", 0x0B04}, {"R14", 0x0B05}, {"R15", 0x0B06}};
+constexpr const char* kStackPointer = "RSP";
+constexpr int kStackSlot = 6;
+#else
+constexpr RegisterSlot kPreserved[] = {{"EBX", 0x0B01}, {"ESI", 0x0B02}, {"EDI", 0x0B03}, {"EBP", 0x0B04}};
+constexpr const char* kStackPointer = "ESP";
+constexpr int kStackSlot = 4;
+#endif
+
+}  // namespace
+
+PreservedRegisterCheck CheckLastCallPreservedRegisters() {
+  const StrLenBVThunkArea& area = strlenbv_thunk_area;
+  int i = 0;
+  for (const RegisterSlot& slot : kPreserved) {
+    if (area.after[i] != slot.poison) return {false, slot.name};
+    ++i;
+  }
+  const uintptr_t sp = area.after[kStackSlot];
+  if (area.poppedTooMuch != 0 || sp != area.expectedStack) return {false, kStackPointer};
+  return {};
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,39 @@
+// The thunk through which every candidate call passes (call_thunk.S), and what it saw.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Thread-local record of the last call; the slot layout is the one call_thunk.S writes.
+struct StrLenBVThunkArea {
+  uintptr_t saved[7];       // callee-saved registers and the stack pointer before the call
+  uintptr_t function;       // the candidate's entry point
+  uintptr_t argument;       // the string pointer of the last call
+  uintptr_t after[7];       // the same registers as the candidate left them
+  uintptr_t expectedStack;  // the stack pointer a balanced candidate returns with
+  uintptr_t poppedTooMuch;  // 1 when the candidate returned into a sentinel
+};
+extern __thread StrLenBVThunkArea strlenbv_thunk_area;
+
+// Calls fn(s) under the candidate contract of the target and restores everything the harness needs.
+uint32_t strlenbv_call_candidate(const void* fn, const char* s);
+}
+
+namespace strlenbv {
+
+// What a candidate did to the registers it must preserve in its last call on this thread.
+struct PreservedRegisterCheck {
+  bool preserved = true;
+  // The names of the registers that changed, "ESP" or "RSP" for an unbalanced stack.
+  const char* firstChanged = nullptr;
+};
+
+// Compares the registers the last call left with the values the thunk loaded into them.
+PreservedRegisterCheck CheckLastCallPreservedRegisters();
+
+// The argument of the last candidate call on this thread (for reports after a fault).
+inline const char* LastCandidateArgument() {
+  return reinterpret_cast<const char*>(strlenbv_thunk_area.argument);
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,146 @@
+#include "platform/fault_guard.h"
+
+#include <signal.h>
+#include <ucontext.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/x87.h"
+
+namespace strlenbv {
+namespace {
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+// A candidate that zeroes its stack pointer or recurses without end needs the handler to run here.
+constexpr size_t kAltStackSize = 64 * 1024;
+
+thread_local detail::GuardState t_state;
+
+// The kernel keeps EFLAGS.AC for the handler and siglongjmp does not restore it; a candidate that set
+// it would make every later misaligned access of the harness fault.
+inline void ClearAlignmentCheck() {
+#ifdef __x86_64__
+  asm volatile("pushfq\n\tandq $~0x40000, (%%rsp)\n\tpopfq" : : : "memory", "cc");
+#else
+  asm volatile("pushfl\n\tandl $~0x40000, (%%esp)\n\tpopfl" : : : "memory", "cc");
+#endif
+}
+
+uintptr_t InstructionPointer(void* context) {
+  auto* uc = static_cast<ucontext_t*>(context);
+#ifdef __x86_64__
+  return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#else
+  return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_EIP]);
+#endif
+}
+
+void FaultHandler(int sig, siginfo_t* info, void* context) {
+  ClearAlignmentCheck();
+  detail::GuardState& state = t_state;
+  if (state.current == nullptr) {
+    // A fault of the tool's own code: take the default action (a core dump, not a hidden error).
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  state.fault.signal = sig;
+  state.fault.code = info->si_code;
+  state.fault.address = reinterpret_cast<uintptr_t>(info->si_addr);
+  state.fault.instruction = InstructionPointer(context);
+  siglongjmp(*state.current, 1);
+}
+
+void InstallHandlers() {
+  struct sigaction action {};
+  action.sa_sigaction = FaultHandler;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kFaultSignals) sigaction(sig, &action, nullptr);
+}
+
+// Owns one thread's alternate signal stack and takes it out of use when the thread ends.
+class AltStack {
+ public:
+  AltStack() : memory_(std::make_unique<char[]>(kAltStackSize)) {
+    stack_t stack{};
+    stack.ss_sp = memory_.get();
+    stack.ss_size = kAltStackSize;
+    sigaltstack(&stack, nullptr);
+  }
+  ~AltStack() {
+    stack_t stack{};
+    stack.ss_flags = SS_DISABLE;
+    sigaltstack(&stack, nullptr);
+  }
+  AltStack(const AltStack&) = delete;
+  AltStack& operator=(const AltStack&) = delete;
+
+ private:
+  std::unique_ptr<char[]> memory_;
+};
+
+std::string Hex(uintptr_t value) {
+  char text[2 + 2 * sizeof(uintptr_t) + 1];
+  std::snprintf(text, sizeof text, "%0*llX", static_cast<int>(2 * sizeof(uintptr_t)),
+                static_cast<unsigned long long>(value));
+  return text;
+}
+
+}  // namespace
+
+namespace detail {
+
+GuardState& ThreadGuardState() { return t_state; }
+
+void RecoverAfterFault() {
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (int sig : kFaultSignals) sigaddset(&faults, sig);
+  pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+  ResetFloatingPointState();
+}
+
+}  // namespace detail
+
+CandidateFault::CandidateFault(const FaultInfo& info) : std::runtime_error(FaultMessage(info)), info_(info) {}
+
+std::string FaultMessage(const FaultInfo& info) {
+  switch (info.signal) {
+    case SIGSEGV:
+      return "Access violation at address " + Hex(info.instruction) + ". Access of address " + Hex(info.address);
+    case SIGBUS:
+      return "Misaligned data access at address " + Hex(info.instruction);
+    case SIGILL:
+      return "Privileged or illegal instruction at address " + Hex(info.instruction);
+    case SIGFPE:
+      switch (info.code) {
+        case FPE_FLTDIV:
+        case FPE_INTDIV:
+          return info.code == FPE_INTDIV ? "Integer divide by zero" : "Floating point division by zero";
+        case FPE_FLTOVF:
+          return "Floating point overflow";
+        case FPE_INTOVF:
+          return "Integer overflow";
+        default:
+          return "Invalid floating point operation";
+      }
+    case SIGTRAP:
+      return "Breakpoint at address " + Hex(info.instruction);
+    default:
+      return "Signal " + std::to_string(info.signal) + " in candidate";
+  }
+}
+
+void PrepareCandidateThread() {
+  static std::once_flag installed;
+  std::call_once(installed, InstallHandlers);
+  thread_local AltStack altStack;
+  LoadX87ControlWord(kCandidateControlWord);
+  t_state.prepared = true;
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,24 @@
+// The operating-system error: the text the tool shows for a failing system call.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace strlenbv {
+
+class OsError : public std::runtime_error {
+ public:
+  explicit OsError(int code);
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// "System Error.  Code: %d." and a line break and the system's text, or
+// "A call to an OS function failed" for code 0.
+std::string OsErrorText(int code);
+
+[[noreturn]] void RaiseOsError(int code);
+
+}  // namespace strlenbv

@@ -1,0 +1,35 @@
+// The user's regional formats: short date, long time and decimal separator, read once at start.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace strlenbv {
+
+struct RegionalFormats {
+  std::string shortDatePattern = "%m/%d/%Y";  // a strftime pattern with day, month and year only
+  bool twelveHour = false;
+  bool hourLeadingZero = false;
+  bool markerBeforeTime = false;  // 12-hour locales: the morning/afternoon marker's side
+  std::string amMarker = "AM";
+  std::string pmMarker = "PM";
+  char decimalSeparator = '.';
+};
+
+// From the environment's locale (LC_TIME, LC_NUMERIC), without changing the process's locale.
+RegionalFormats ReadRegionalFormats();
+
+// The formats read at first use and kept for the life of the process.
+const RegionalFormats& ProcessRegionalFormats();
+
+std::string FormatShortDate(const RegionalFormats& formats, const std::tm& date);
+
+// The long time format: hour (two digits with a leading zero where the locale asks), ":mm:ss",
+// and the marker on its side for 12-hour locales.
+std::string FormatLongTime(const RegionalFormats& formats, int hour, int minute, int second);
+
+// A duration rendered as a time of day in the long time format (0:04:37 for 277 s under a 24-hour
+// locale without leading zeros); whole days are dropped as a time of day does.
+std::string FormatElapsed(const RegionalFormats& formats, double seconds);
+
+}  // namespace strlenbv

@@ -1,0 +1,35 @@
+// The floating-point state candidates run under, and its restoration.
+#pragma once
+
+#include <cstdint>
+
+namespace strlenbv {
+
+// Invalid operation, division by zero and overflow unmasked; 64-bit precision; round to nearest.
+constexpr uint16_t kCandidateControlWord = 0x1332;
+constexpr uint32_t kDefaultMxcsr = 0x1F80;
+
+inline void LoadX87ControlWord(uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw)); }
+
+inline uint16_t ReadX87ControlWord() {
+  uint16_t cw;
+  asm volatile("fnstcw %0" : "=m"(cw));
+  return cw;
+}
+
+inline uint16_t ReadX87StatusWord() {
+  uint16_t sw;
+  asm volatile("fnstsw %0" : "=m"(sw));
+  return sw;
+}
+
+// Empties the x87 stack, drops pending exceptions, and puts the candidate control word and the
+// default MXCSR back. Used after a fault (the kernel hands the signal handler a fresh state that
+// siglongjmp does not undo) and after each candidate's tests.
+inline void ResetFloatingPointState() {
+  const uint16_t cw = kCandidateControlWord;
+  const uint32_t mxcsr = kDefaultMxcsr;
+  asm volatile("fninit\n\tfnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(cw), "m"(mxcsr));
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,5 @@
+#include "platform/fault_guard.h"
+
+#include <gtest/gtest.h>
+
+TEST(FaultGuard, Placeholder) { SUCCEED(); }
