@@ -1,0 +1,6 @@
+#include "platform/asm.h"
+#include "candidates/placement.h"
+
+  .text
+
+NO_EXEC_STACK
