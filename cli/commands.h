@@ -1,0 +1,30 @@
+// The subcommands of strlenbv-cli. Each Add*Command registers one or more subcommands; when one of
+// them is chosen on the command line, its callback stores what to run in `run`.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <memory>
+
+#include "app/workbench.h"
+#include "cli/terminal_view.h"
+
+namespace strlenbv {
+
+constexpr int kExitPassed = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// The terminal and the workbench it shows, made once the command line has been parsed.
+struct CliContext {
+  TerminalView view;
+  Workbench workbench{view};
+};
+
+using CommandRun = std::function<int(CliContext&)>;
+
+void AddListCommand(CLI::App& app, CommandRun& run);
+void AddValidateCommand(CLI::App& app, CommandRun& run);
+
+}  // namespace strlenbv

@@ -1,0 +1,75 @@
+// strlenbv-cli list and validate.
+#include <cstdio>
+
+#include "cli/candidate_selection.h"
+#include "cli/commands.h"
+
+namespace strlenbv {
+namespace {
+
+bool AllPassed(const ReportLines& report, int from) {
+  for (int i = from; i < report.Count(); ++i) {
+    const std::string& line = report[i];
+    if (line.size() < 6 || line.compare(line.size() - 6, 6, "Passed") != 0) return false;
+  }
+  return true;
+}
+
+int Validate(CliContext& context, bool all, const std::vector<std::string>& targets) {
+  Workbench& workbench = context.workbench;
+  TerminalView& view = context.view;
+  const std::vector<int> positions = ResolveCandidates(workbench.Candidates(), targets);
+  const int first = workbench.ReportRichEdit.Count();
+  if (all) {
+    view.StartProgress(static_cast<int>(workbench.Candidates().size()));
+    view.onRepaint = [&] { view.Progress(workbench.ItemIndex() + 1, workbench.SelectedName()); };
+    const bool completed = workbench.RunCommand([&] { workbench.ValidateAllButtonClick(); });
+    view.EndProgress();
+    if (!completed) return kExitFailed;
+  } else {
+    view.StartProgress(static_cast<int>(positions.size()));
+    int done = 0;
+    for (int position : positions) {
+      workbench.SetItemIndex(position);
+      view.Progress(done, workbench.SelectedName());
+      workbench.ValidateButtonClick();
+      ++done;
+    }
+    view.EndProgress();
+  }
+  return AllPassed(workbench.ReportRichEdit, first) ? kExitPassed : kExitFailed;
+}
+
+}  // namespace
+
+void AddListCommand(CLI::App& app, CommandRun& run) {
+  CLI::App* list = app.add_subcommand("list", "List the candidates: index, display name, alignment digit");
+  list->callback([&run] {
+    run = [](CliContext& context) {
+      const auto& rows = context.workbench.Candidates();
+      for (size_t i = 0; i < rows.size(); ++i) {
+        std::printf("%zu\t%s\t%c\n", i, rows[i].name, AlignmentDigit(rows[i].entry));
+      }
+      return kExitPassed;
+    };
+  });
+}
+
+void AddValidateCommand(CLI::App& app, CommandRun& run) {
+  CLI::App* validate = app.add_subcommand(
+      "validate",
+      "Run the seventeen validation tests and print one line per candidate as it is made: name, "
+      "alignment digit, Passed or Failed. Exit status 0 when every candidate passed, 1 when any failed.");
+  auto all = std::make_shared<bool>(false);
+  auto targets = std::make_shared<std::vector<std::string>>();
+  validate->add_flag("--all", *all, "Validate every candidate in list order (Validate All)");
+  validate->add_option("candidates", *targets, "Indices or display names of the candidates to validate");
+  validate->callback([&run, all, targets] {
+    if (*all != targets->empty()) {
+      throw CLI::ValidationError("validate", "give either --all or one or more candidates");
+    }
+    run = [all, targets](CliContext& context) { return Validate(context, *all, *targets); };
+  });
+}
+
+}  // namespace strlenbv
