@@ -1,0 +1,109 @@
+// Page protection, the OS error text, the counter and the regional formats.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/counter.h"
+#include "platform/fault_guard.h"
+#include "platform/os_error.h"
+#include "platform/page_protection.h"
+#include "platform/regional_formats.h"
+
+namespace strlenbv {
+namespace {
+
+bool Readable(const volatile char* p) {
+  try {
+    RunGuarded([&] { (void)*p; });
+    return true;
+  } catch (const CandidateFault&) {
+    return false;
+  }
+}
+
+TEST(PageProtection, ProtectsTheWholePageAndRestoresOnEveryExit) {
+  std::unique_ptr<char, decltype(&std::free)> page(static_cast<char*>(std::aligned_alloc(kPageSize, 2 * kPageSize)),
+                                                   &std::free);
+  {
+    PageProtection protection(page.get() + 100);
+    EXPECT_FALSE(Readable(page.get()));
+    EXPECT_FALSE(Readable(page.get() + kPageSize - 1));
+    EXPECT_TRUE(Readable(page.get() + kPageSize));
+  }
+  EXPECT_TRUE(Readable(page.get()));
+  try {
+    PageProtection protection(page.get());
+    throw std::runtime_error("test ends early");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(Readable(page.get()));
+  page.get()[0] = 1;  // writable again too
+}
+
+TEST(PageProtection, RefusalIsAnOsError) {
+  // A page that is not mapped cannot change its protection.
+  EXPECT_THROW(PageProtection(reinterpret_cast<void*>(uintptr_t{0x1000})), OsError);
+}
+
+TEST(OsError, Texts) {
+  EXPECT_EQ(OsErrorText(0), "A call to an OS function failed");
+  EXPECT_EQ(OsErrorText(2), "System Error.  Code: 2.\nNo such file or directory");
+  try {
+    RaiseOsError(13);
+  } catch (const OsError& error) {
+    EXPECT_EQ(error.code(), 13);
+    EXPECT_STREQ(error.what(), "System Error.  Code: 13.\nPermission denied");
+  }
+}
+
+TEST(Counter, SystemCounterIsMonotonicNanoseconds) {
+  int64_t frequency = 0, first = 0, second = 0;
+  ASSERT_TRUE(SystemCounter().QueryFrequency(frequency));
+  EXPECT_EQ(frequency, 1'000'000'000);
+  ASSERT_TRUE(SystemCounter().QueryCounter(first));
+  ASSERT_TRUE(SystemCounter().QueryCounter(second));
+  EXPECT_LE(first, second);
+}
+
+TEST(RegionalFormats, LongTimeAndElapsed) {
+  RegionalFormats h24;  // 24 hours, no leading zero
+  RegionalFormats h24zero;
+  h24zero.hourLeadingZero = true;
+  RegionalFormats h12;
+  h12.twelveHour = true;
+  RegionalFormats h12before = h12;
+  h12before.markerBeforeTime = true;
+  h12before.amMarker = "vorm.";
+  const struct {
+    const RegionalFormats& formats;
+    int hour, minute, second;
+    const char* text;
+  } cases[] = {
+      {h24, 0, 4, 37, "0:04:37"},          {h24, 23, 59, 5, "23:59:05"},        {h24zero, 9, 5, 7, "09:05:07"},
+      {h12, 0, 4, 37, "12:04:37 AM"},      {h12, 13, 0, 0, "1:00:00 PM"},       {h12, 12, 30, 0, "12:30:00 PM"},
+      {h12before, 8, 1, 2, "vorm. 8:01:02"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatLongTime(c.formats, c.hour, c.minute, c.second), c.text);
+  EXPECT_EQ(FormatElapsed(h24, 277.9), "0:04:37");
+  EXPECT_EQ(FormatElapsed(h24, 86400 + 61), "0:01:01");
+}
+
+TEST(RegionalFormats, ReadFromTheEnvironmentLocale) {
+  setenv("LC_ALL", "C", 1);
+  const RegionalFormats formats = ReadRegionalFormats();
+  unsetenv("LC_ALL");
+  EXPECT_FALSE(formats.twelveHour);
+  EXPECT_TRUE(formats.hourLeadingZero);  // the C locale writes %H:%M:%S
+  EXPECT_EQ(formats.decimalSeparator, '.');
+  std::tm date{};
+  date.tm_year = 126;
+  date.tm_mon = 11;
+  date.tm_mday = 22;
+  EXPECT_EQ(FormatShortDate(formats, date), "12/22/26");
+}
+
+}  // namespace
+}  // namespace strlenbv
