@@ -121,7 +121,7 @@ bool ValidationTests::RepeatSweep(int number, const char* buffer, size_t length)
 }
 
 bool ValidationTests::Validate1() {
-  static const char empty[] = "";
+  alignas(4) static const char empty[] = "";
   uint32_t result = 0;
   if (!Guarded(1, [&] { result = CallCandidate(candidate_, empty); })) return false;
   if (result == 0) return true;
@@ -130,10 +130,16 @@ bool ValidationTests::Validate1() {
 }
 
 bool ValidationTests::Validate2() {
+  // Each literal starts on a 4-byte boundary: misaligned starts are the business of tests 3 and 4.
+  alignas(4) static const char a[] = "A";
+  alignas(4) static const char ba[] = "BA";
+  alignas(4) static const char bax[] = "BAX";
+  alignas(4) static const char baxq[] = "BAXQ";
+  alignas(4) static const char ab[] = "AB";
   static const struct {
     const char* text;
     uint32_t length;
-  } cases[] = {{"A", 1}, {"BA", 2}, {"BAX", 3}, {"BAXQ", 4}, {"AB", 2}};
+  } cases[] = {{a, 1}, {ba, 2}, {bax, 3}, {baxq, 4}, {ab, 2}};
   const char* failing = nullptr;
   if (!Guarded(2, [&] {
         for (const auto& c : cases) {

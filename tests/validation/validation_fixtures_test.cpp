@@ -1,0 +1,142 @@
+// The seventeen tests against broken candidates: each fails at the test that guards its fault, shows
+// a message only when asked, and leaves the harness able to validate the next candidate.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "candidates/registry.h"
+#include "platform/fault_guard.h"
+#include "tests/fixtures/broken_candidates.h"
+#include "validation/validation_tests.h"
+
+namespace strlenbv {
+namespace {
+
+class RecordingReporter : public ValidationReporter {
+ public:
+  explicit RecordingReporter(bool show) : show_(show) {}
+  bool ShowErrorDialog() const override { return show_; }
+  void ShowFailureMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+
+ private:
+  bool show_;
+};
+
+struct Outcome {
+  bool passed = false;
+  bool threw = false;
+  int reported = 0;
+};
+
+Outcome Validate(TStrLenFunction candidate, RecordingReporter& reporter) {
+  ValidationTests tests(candidate, reporter);
+  Outcome outcome;
+  try {
+    outcome.passed = tests.RunAll();
+  } catch (const CandidateFault&) {
+    outcome.threw = true;
+  }
+  outcome.reported = tests.LastReportedTest();
+  return outcome;
+}
+
+// Wrong only for three-character strings: fails test 2 on "BAX".
+uint32_t STRLENBV_CANDIDATE_CC WrongForThree(const char* s) {
+  uint32_t n = 0;
+  while (s[n] != 0) ++n;
+  return n == 3 ? 4 : n;
+}
+
+struct BrokenCase {
+  const char* name;
+  TStrLenFunction candidate;
+  int firstTest;  // the report names a test in first..lastTest
+  int lastTest;
+  bool throws;  // the report's repeated call faults again, so the fault leaves the tests
+};
+
+const BrokenCase kBrokenCases[] = {
+    {"PlusOne", StrLen_Broken_PlusOne, 1, 1, false},
+    {"Aligned4Only", StrLen_Broken_Aligned4Only, 3, 4, false},
+    {"Reads16", StrLen_Broken_Reads16, 8, 8, true},
+    {"SecondCallDiffers", StrLen_Broken_SecondCallDiffers, 9, 12, false},
+    {"ClobbersCalleeSaved", StrLen_Broken_ClobbersCalleeSaved, 1, 7, false},
+    {"MmxNoEmms", StrLen_Broken_MmxNoEmms, 7, 7, false},
+    {"PopsTooMuch", StrLen_Broken_PopsTooMuch, 7, 7, false},
+    {"Ud2", StrLen_Broken_Ud2, 1, 1, true},
+    {"WrongForThree", WrongForThree, 2, 2, false},
+};
+
+class BrokenCandidate : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenCandidate, FailsAtItsTestAndTheHarnessSurvives) {
+  const BrokenCase& c = GetParam();
+  RecordingReporter silent(false);
+  const Outcome outcome = Validate(c.candidate, silent);
+  EXPECT_FALSE(outcome.passed);
+  EXPECT_EQ(outcome.threw, c.throws);
+  EXPECT_GE(outcome.reported, c.firstTest);
+  EXPECT_LE(outcome.reported, c.lastTest);
+  EXPECT_TRUE(silent.messages.empty()) << "a message without the check box";
+
+  // Right afterwards the reference passes the tests of exact lengths, preserved state and guard pages.
+  RecordingReporter reporter(true);
+  ValidationTests reference(StrLen_RTL, reporter);
+  for (int number : {1, 2, 3, 4, 7, 8, 13, 14}) {
+    EXPECT_TRUE(reference.RunTest(number)) << "test " << number << " after " << c.name;
+  }
+  EXPECT_TRUE(reporter.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenCandidate, testing::ValuesIn(kBrokenCases),
+                         [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+TEST(ValidationMessages, ShownWithTheCheckBoxAndNamingTestAndString) {
+  RecordingReporter reporter(true);
+  EXPECT_EQ(Validate(WrongForThree, reporter).reported, 2);
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  EXPECT_EQ(reporter.messages[0], "Function failed in Validate2 String: BAX");
+
+  reporter.messages.clear();
+  EXPECT_EQ(Validate(StrLen_Broken_PlusOne, reporter).reported, 1);
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  EXPECT_EQ(reporter.messages[0], "Function failed in Validate1 String: ");
+}
+
+TEST(ValidationMessages, FaultRepeatedByTheReportShowsNothing) {
+  RecordingReporter reporter(true);
+  const Outcome outcome = Validate(StrLen_Broken_Reads16, reporter);
+  EXPECT_TRUE(outcome.threw);
+  EXPECT_EQ(outcome.reported, 8);
+  EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST(ValidationMessages, ExceptionVariantWhenOnlyTheFirstCallFaults) {
+  // Faults on the first call only: the repeated call returns, so the exception message is shown.
+  static int calls = 0;
+  calls = 0;
+  auto faultsOnce = [](const char* s) STRLENBV_CANDIDATE_CC -> uint32_t {
+    if (calls++ == 0) asm volatile("ud2");
+    return static_cast<uint32_t>(std::strlen(s));
+  };
+  RecordingReporter reporter(true);
+  const Outcome outcome = Validate(static_cast<TStrLenFunction>(faultsOnce), reporter);
+  EXPECT_FALSE(outcome.passed);
+  EXPECT_FALSE(outcome.threw);
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  EXPECT_EQ(reporter.messages[0], "Function failed in Validate on exception1 String: ");
+}
+
+TEST(ValidationTests, MmxWithoutEmmsPassesTheFirstSixAndFailsTheSeventh) {
+  RecordingReporter reporter(false);
+  ValidationTests tests(StrLen_Broken_MmxNoEmms, reporter);
+  for (int number = 1; number <= 6; ++number) EXPECT_TRUE(tests.RunTest(number)) << number;
+  EXPECT_FALSE(tests.RunTest(7));
+  EXPECT_EQ(tests.LastReportedTest(), 7);
+}
+
+}  // namespace
+}  // namespace strlenbv
