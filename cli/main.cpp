@@ -18,10 +18,18 @@ int Main(int argc, char** argv) {
   CommandRun run;
   AddListCommand(app, run);
   AddValidateCommand(app, run);
+  // After the subcommands, which keep rejecting extras themselves: an unknown command is named below.
+  app.allow_extras();
 
   try {
     app.parse(argc, argv);
+    if (!app.remaining().empty()) throw CLI::ExtrasError(app.remaining());
   } catch (const CLI::ParseError& error) {
+    if (!app.remaining().empty() && error.get_exit_code() != 0) {
+      std::fprintf(stderr, "strlenbv-cli: unknown command or argument '%s'\nRun with --help for more information.\n",
+                   app.remaining().front().c_str());
+      return kExitUsage;
+    }
     const int status = app.exit(error);
     return status == 0 ? kExitPassed : kExitUsage;
   }

@@ -1,0 +1,31 @@
+// A view that records what the workbench asked of it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/workbench_view.h"
+
+namespace strlenbv::testing_support {
+
+class RecordingView : public WorkbenchView {
+ public:
+  void Repaint() override {
+    ++repaints;
+    if (onRepaint) onRepaint();
+  }
+  void ReportLineAdded(const std::string& line) override { added.push_back(line); }
+  void ShowMessageBox(const std::string& caption, const std::string& text) override {
+    messages.push_back(caption + ": " + text);
+  }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  void ScrollReportToTop() override { ++scrollsToTop; }
+
+  int repaints = 0;
+  int scrollsToTop = 0;
+  std::vector<std::string> added, messages, errors;
+  std::function<void()> onRepaint;
+};
+
+}  // namespace strlenbv::testing_support
