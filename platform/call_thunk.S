@@ -6,11 +6,12 @@
  *   - before the call it saves the callee-saved registers and the stack pointer, then loads values
  *     into the callee-saved registers that no mapping can hold, so that a candidate that uses one
  *     without saving it faults instead of reading the harness's data;
- *   - three return-address sentinels below the return address catch a candidate that pops too much:
- *     its RET lands on the sentinel path, which records that and restores the stack;
- *   - after the call it records what the callee-saved registers and the stack pointer held, restores
- *     the saved values and clears the direction flag.
- * The test of preserved registers compares the recorded values with the loaded ones.
+ *   - a return-address sentinel below the return address catches a candidate that pops too much: its
+ *     RET lands on the sentinel path, which goes on as after any return;
+ *   - after the call it compares the callee-saved registers and the stack pointer with what a correct
+ *     candidate leaves, records them only when one differs (the rare path), restores the saved values
+ *     and clears the direction flag.
+ * The common path makes as few stores as it can: the validation's hottest test makes 3.3 billion calls.
  *
  * Slot layout of strlenbv_thunk_area (slots of PTR_SIZE bytes), shared with platform/call_thunk.h. */
 #include "platform/asm.h"
@@ -20,9 +21,8 @@
 #define FN 7
 #define ARG 8
 #define AFTER 9
-#define EXPECTED_SP 16
-#define POPPED 17
-#define AREA_SLOTS 18
+#define STATUS 16
+#define AREA_SLOTS 17
 
 #ifdef __x86_64__
 #define TLS(i) qword ptr fs:SLOT(i) + strlenbv_thunk_area@tpoff
@@ -33,12 +33,16 @@
 #define POISON_R13 0x0B04
 #define POISON_R14 0x0B05
 #define POISON_R15 0x0B06
+/* A balanced candidate returns with the stack pointer one sentinel below the thunk's entry value. */
+#define SENTINEL_BYTES 8
 #else
 #define TLS(i) dword ptr gs:SLOT(i) + strlenbv_thunk_area@ntpoff
 #define POISON_EBX 0x0B01
 #define POISON_ESI 0x0B02
 #define POISON_EDI 0x0B03
 #define POISON_EBP 0x0B04
+/* The sentinel and 8 bytes of padding keep the stack 16-byte aligned at the call. */
+#define SENTINEL_BYTES 12
 #endif
 
   .section .tbss, "awT", @nobits
@@ -52,7 +56,7 @@ strlenbv_thunk_area:
   .text
 
 #ifdef __x86_64__
-/* uint32_t strlenbv_call_candidate(TStrLenFunction fn, const char* s): fn in RDI, s in RSI. */
+/* uint32_t strlenbv_call_candidate(const void* fn, const char* s): fn in RDI, s in RSI. */
 ENTRY_ALIGNED(strlenbv_call_candidate)
   mov TLS(SAVED + 0), rbx
   mov TLS(SAVED + 1), rbp
@@ -63,29 +67,36 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   mov TLS(SAVED + 6), rsp
   mov TLS(FN), rdi
   mov TLS(ARG), rsi
-  mov TLS(POPPED), 0
-  /* Three sentinels keep the stack 16-byte aligned at the call. */
-  lea rax, [rip + .Lpopped_too_much]
+  /* One sentinel: it also brings the stack to the 16-byte alignment the call needs. */
+  lea rax, [rip + .Lreturned]
   push rax
-  push rax
-  push rax
-  mov TLS(EXPECTED_SP), rsp
   mov ebx, POISON_RBX
   mov ebp, POISON_RBP
   mov r12d, POISON_R12
   mov r13d, POISON_R13
   mov r14d, POISON_R14
   mov r15d, POISON_R15
+  mov r11, rdi
   mov rdi, rsi
-  call TLS(FN)
+  call r11
 .Lreturned:
-  mov TLS(AFTER + 0), rbx
-  mov TLS(AFTER + 1), rbp
-  mov TLS(AFTER + 2), r12
-  mov TLS(AFTER + 3), r13
-  mov TLS(AFTER + 4), r14
-  mov TLS(AFTER + 5), r15
-  mov TLS(AFTER + 6), rsp
+  cmp rbx, POISON_RBX
+  jne .Lchanged
+  cmp rbp, POISON_RBP
+  jne .Lchanged
+  cmp r12, POISON_R12
+  jne .Lchanged
+  cmp r13, POISON_R13
+  jne .Lchanged
+  cmp r14, POISON_R14
+  jne .Lchanged
+  cmp r15, POISON_R15
+  jne .Lchanged
+  mov r11, TLS(SAVED + 6)
+  sub r11, SENTINEL_BYTES
+  cmp rsp, r11
+  jne .Lchanged
+  mov TLS(STATUS), 0
 .Lrestore:
   mov rbx, TLS(SAVED + 0)
   mov rbp, TLS(SAVED + 1)
@@ -97,45 +108,58 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   cld
   ret
 
-/* Rare path: the candidate returned into a sentinel, so its stack was unbalanced. */
-.Lpopped_too_much:
-  mov TLS(POPPED), 1
-  jmp .Lreturned
+/* Rare path: a preserved register or the stack pointer changed; keep what the candidate left. */
+.Lchanged:
+  mov TLS(AFTER + 0), rbx
+  mov TLS(AFTER + 1), rbp
+  mov TLS(AFTER + 2), r12
+  mov TLS(AFTER + 3), r13
+  mov TLS(AFTER + 4), r14
+  mov TLS(AFTER + 5), r15
+  mov TLS(AFTER + 6), rsp
+  mov TLS(STATUS), 1
+  jmp .Lrestore
 END(strlenbv_call_candidate)
 
 #else
-/* uint32_t strlenbv_call_candidate(TStrLenFunction fn, const char* s): cdecl, both on the stack. */
+/* uint32_t strlenbv_call_candidate(const void* fn, const char* s): cdecl, both on the stack. */
 ENTRY_ALIGNED(strlenbv_call_candidate)
   mov TLS(SAVED + 0), ebx
   mov TLS(SAVED + 1), esi
   mov TLS(SAVED + 2), edi
   mov TLS(SAVED + 3), ebp
   mov TLS(SAVED + 4), esp
-  mov eax, [esp + 4]
-  mov TLS(FN), eax
+  mov ecx, [esp + 4]
+  mov TLS(FN), ecx
   mov eax, [esp + 8]
   mov TLS(ARG), eax
-  mov TLS(POPPED), 0
-  /* The sentinel address, position-independent; three keep the stack 16-byte aligned. */
+  /* The sentinel's address, position-independent. */
   call .Lhere
 .Lhere:
-  pop ecx
-  lea ecx, [ecx + .Lpopped_too_much - .Lhere]
-  push ecx
-  push ecx
-  push ecx
-  mov TLS(EXPECTED_SP), esp
+  pop edx
+  lea edx, [edx + .Lreturned - .Lhere]
+  sub esp, SENTINEL_BYTES - 4
+  push edx
   mov ebx, POISON_EBX
   mov esi, POISON_ESI
   mov edi, POISON_EDI
   mov ebp, POISON_EBP
-  call TLS(FN)
+  call ecx
 .Lreturned:
-  mov TLS(AFTER + 0), ebx
-  mov TLS(AFTER + 1), esi
-  mov TLS(AFTER + 2), edi
-  mov TLS(AFTER + 3), ebp
-  mov TLS(AFTER + 4), esp
+  cmp ebx, POISON_EBX
+  jne .Lchanged
+  cmp esi, POISON_ESI
+  jne .Lchanged
+  cmp edi, POISON_EDI
+  jne .Lchanged
+  cmp ebp, POISON_EBP
+  jne .Lchanged
+  mov ecx, TLS(SAVED + 4)
+  sub ecx, SENTINEL_BYTES
+  cmp esp, ecx
+  jne .Lchanged
+  mov TLS(STATUS), 0
+.Lrestore:
   mov ebx, TLS(SAVED + 0)
   mov esi, TLS(SAVED + 1)
   mov edi, TLS(SAVED + 2)
@@ -144,10 +168,15 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   cld
   ret
 
-/* Rare path: the candidate returned into a sentinel, so its stack was unbalanced. */
-.Lpopped_too_much:
-  mov TLS(POPPED), 1
-  jmp .Lreturned
+/* Rare path: a preserved register or the stack pointer changed; keep what the candidate left. */
+.Lchanged:
+  mov TLS(AFTER + 0), ebx
+  mov TLS(AFTER + 1), esi
+  mov TLS(AFTER + 2), edi
+  mov TLS(AFTER + 3), ebp
+  mov TLS(AFTER + 4), esp
+  mov TLS(STATUS), 1
+  jmp .Lrestore
 END(strlenbv_call_candidate)
 #endif
 

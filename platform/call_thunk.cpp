@@ -12,25 +12,23 @@ struct RegisterSlot {
 constexpr RegisterSlot kPreserved[] = {{"RBX", 0x0B01}, {"RBP", 0x0B02}, {"R12", 0x0B03},
                                        {"R13", 0x0B04}, {"R14", 0x0B05}, {"R15", 0x0B06}};
 constexpr const char* kStackPointer = "RSP";
-constexpr int kStackSlot = 6;
 #else
 constexpr RegisterSlot kPreserved[] = {{"EBX", 0x0B01}, {"ESI", 0x0B02}, {"EDI", 0x0B03}, {"EBP", 0x0B04}};
 constexpr const char* kStackPointer = "ESP";
-constexpr int kStackSlot = 4;
 #endif
 
 }  // namespace
 
 PreservedRegisterCheck CheckLastCallPreservedRegisters() {
   const StrLenBVThunkArea& area = strlenbv_thunk_area;
+  if (area.status == 0) return {};
   int i = 0;
   for (const RegisterSlot& slot : kPreserved) {
     if (area.after[i] != slot.poison) return {false, slot.name};
     ++i;
   }
-  const uintptr_t sp = area.after[kStackSlot];
-  if (area.poppedTooMuch != 0 || sp != area.expectedStack) return {false, kStackPointer};
-  return {};
+  // Otherwise the stack pointer is off: pushed or popped too much (a RET into the sentinel).
+  return {false, kStackPointer};
 }
 
 }  // namespace strlenbv

@@ -9,9 +9,8 @@ struct StrLenBVThunkArea {
   uintptr_t saved[7];       // callee-saved registers and the stack pointer before the call
   uintptr_t function;       // the candidate's entry point
   uintptr_t argument;       // the string pointer of the last call
-  uintptr_t after[7];       // the same registers as the candidate left them
-  uintptr_t expectedStack;  // the stack pointer a balanced candidate returns with
-  uintptr_t poppedTooMuch;  // 1 when the candidate returned into a sentinel
+  uintptr_t after[7];       // the same registers as the candidate left them, when status is 1
+  uintptr_t status;         // 0 when the last call left them as it must, 1 otherwise
 };
 extern __thread StrLenBVThunkArea strlenbv_thunk_area;
 

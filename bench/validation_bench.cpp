@@ -1,0 +1,110 @@
+// Time per validation test for the reference and for a fast C++ routine, and the cost of test 11's
+// own machinery against a minimal loop that makes the same stores and the same calls.
+//
+//   build/x86-64/bench/strlenbv-validation-bench [--skip-rtl]
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "candidates/registry.h"
+#include "platform/fault_guard.h"
+#include "validation/validation_tests.h"
+
+namespace strlenbv {
+namespace {
+
+// A fast word-at-a-time routine: aligned 8-byte reads never cross into another page.
+uint32_t STRLENBV_CANDIDATE_CC FastReference(const char* s) {
+  const char* p = s;
+  while (reinterpret_cast<uintptr_t>(p) & 7) {
+    if (*p == 0) return static_cast<uint32_t>(p - s);
+    ++p;
+  }
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  for (;;) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    if (zeros != 0) return static_cast<uint32_t>(p - s) + static_cast<uint32_t>(__builtin_ctzll(zeros) / 8);
+    p += 8;
+  }
+}
+
+class NoDialogs : public ValidationReporter {
+ public:
+  bool ShowErrorDialog() const override { return false; }
+  void ShowFailureMessage(const std::string&) override {}
+};
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void TimeTests(const char* name, TStrLenFunction candidate) {
+  NoDialogs reporter;
+  ValidationTests tests(candidate, reporter);
+  double total = 0;
+  std::printf("%s\n", name);
+  for (int number = 1; number <= kValidationTestCount; ++number) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool passed = tests.RunTest(number);
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    total += seconds;
+    std::printf("  test %2d  %9.4f s  %s\n", number, seconds, passed ? "passed" : "FAILED");
+  }
+  std::printf("  all      %9.4f s\n", total);
+}
+
+// Test 11's stores and calls and nothing else: no guard, no report hooks.
+template <class Call>
+double MinimalTest11(Call call) {
+  std::vector<uint32_t> words(5, 0);
+  const char* s = reinterpret_cast<const char*>(words.data());
+  uint32_t disagreements = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (uint32_t a = 0; a <= 200; ++a) {
+    words[0] = a;
+    for (uint32_t b = 0; b <= 200; ++b) {
+      words[1] = b;
+      for (uint32_t c = 0; c <= 200; ++c) {
+        words[2] = c;
+        for (uint32_t d = 0; d <= 200; ++d) {
+          words[3] = d;
+          disagreements += call(s) != call(s);
+        }
+      }
+    }
+  }
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  if (disagreements != 0) std::printf("  (the routine disagreed with itself %u times)\n", disagreements);
+  return seconds;
+}
+
+void CompareTest11(const char* name, TStrLenFunction candidate) {
+  NoDialogs reporter;
+  ValidationTests tests(candidate, reporter);
+  auto start = std::chrono::steady_clock::now();
+  tests.Validate11();
+  const double tool = Seconds(std::chrono::steady_clock::now() - start);
+  const double thunked = MinimalTest11([candidate](const char* s) { return CallCandidate(candidate, s); });
+  const double direct = MinimalTest11([candidate](const char* s) { return candidate(s); });
+  std::printf("%s, test 11 (3.26e9 calls): tool %.2f s, minimal loop through the call thunk %.2f s (%+.1f %%), "
+              "minimal loop with direct calls %.2f s\n",
+              name, tool, thunked, (tool / thunked - 1) * 100, direct);
+}
+
+}  // namespace
+}  // namespace strlenbv
+
+int main(int argc, char** argv) {
+  using namespace strlenbv;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const bool skipRtl = argc > 1 && std::strcmp(argv[1], "--skip-rtl") == 0;
+  PrepareCandidateThread();
+  TimeTests("FastReference (C++, 8-byte words)", FastReference);
+  if (!skipRtl) TimeTests("StrLen_RTL (REPNE SCASB)", StrLen_RTL);
+  CompareTest11("FastReference", FastReference);
+  if (!skipRtl) CompareTest11("StrLen_RTL", StrLen_RTL);
+  return 0;
+}
