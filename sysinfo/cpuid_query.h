@@ -1,0 +1,49 @@
+// CPUID: the one operation through which every processor query of the tool passes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace strlenbv {
+
+struct TCpuidRegisters {
+  uint32_t eax = 0;
+  uint32_t ebx = 0;
+  uint32_t ecx = 0;
+  uint32_t edx = 0;
+};
+
+// CPUID with EAX = leaf and ECX = 0 (sub-leaf 0), or the replacement installed by ScopedCpuid.
+TCpuidRegisters QueryCpuid(uint32_t leaf);
+
+// The instruction itself.
+TCpuidRegisters ExecuteCpuid(uint32_t leaf);
+
+// True when the processor executes CPUID (the EFLAGS ID-bit test; always true in 64-bit code).
+bool CpuidSupported();
+
+// The x87 probe: FNINIT, FNSTSW must give 0, FNSTCW must give the reset control word. The calling
+// thread's control word is put back afterwards.
+bool FpuPresent();
+
+// The 12-character vendor string of leaf 0: EBX, EDX, ECX, each register's bytes lowest first.
+std::string VendorString(const TCpuidRegisters& leaf0);
+
+using CpuidFunction = std::function<TCpuidRegisters(uint32_t leaf)>;
+
+// While alive, every QueryCpuid of every thread answers from `replacement` (a table of fake
+// processors in tests). Install it only while no other thread is starting a query series.
+class ScopedCpuid {
+ public:
+  explicit ScopedCpuid(CpuidFunction replacement);
+  ~ScopedCpuid();
+  ScopedCpuid(const ScopedCpuid&) = delete;
+  ScopedCpuid& operator=(const ScopedCpuid&) = delete;
+
+ private:
+  std::shared_ptr<const CpuidFunction> previous_;
+};
+
+}  // namespace strlenbv

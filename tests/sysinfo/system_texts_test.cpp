@@ -1,0 +1,187 @@
+// The operating-system, compiler, version and instruction-set texts, and the window caption.
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#include "platform/os_version.h"
+#include "platform/own_file.h"
+#include "sysinfo/build_texts.h"
+#include "sysinfo/caption.h"
+#include "sysinfo/cpuid_table.h"
+#include "sysinfo/instruction_sets.h"
+#include "sysinfo/os_description.h"
+#include "sysinfo/program_version.h"
+
+namespace strlenbv {
+namespace {
+
+TEST(OperatingSystemDescription, FromVersionRecords) {
+  const struct {
+    OsVersionRecord record;
+    const char* text;
+  } cases[] = {
+      {{kPlatformWindowsNt, 5, 1, 2600, "Service Pack 2", ""}, "Windows XP (NT.5.1.2600) Service Pack 2"},
+      {{kPlatformWindowsNt, 5, 1, 2600, "", ""}, "Windows XP (NT.5.1.2600) "},
+      {{kPlatformWindowsNt, 5, 2, 3790, "Service Pack 1", ""},
+       "Windows Server 2003 (NT.5.2.3790) Service Pack 1"},
+      {{kPlatformWindowsNt, 6, 1, 7601, "Service Pack 1", ""}, " (NT.6.1.7601) Service Pack 1"},
+      {{kPlatformWindowsNt, 3, 51, 1057, "", ""}, "Windows NT 3.51 (NT.3.51.1057) "},
+      {{kPlatformWindows9x, 4, 10, 0x040A08AE, " A ", ""}, "Windows 98 (9x.4.10.67766446)  A "},
+      {{kPlatformWindows9x, 4, 90, 0x045A0BB8, "", ""}, "Windows Me (9x.4.90.73010104) "},
+      {{kPlatformWindows9x, 3, 10, 0, "", ""}, " (9x.3.10.0) "},
+      {{0, 3, 10, -1, "Win32s", ""}, "3.10.-1) Win32s"},
+      {{kPlatformWindowsNt, 5, 0, 2195, std::string("Service Pack 4\0junk", 19), ""},
+       "Windows 2000 (NT.5.0.2195) Service Pack 4"},
+      {{kPlatformLinux, 6, 1, 0, "#1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1", "Debian GNU/Linux 12 (bookworm)"},
+       "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) #1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1"},
+      {{kPlatformLinux, 6, 18, 44, "#1 SMP", ""}, " (Linux.6.18.44) #1 SMP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(OperatingSystemDescription(c.record), c.text);
+  }
+}
+
+TEST(OperatingSystemDescription, OsReleaseAndKernelRelease) {
+  const struct {
+    const char* text;
+    const char* name;
+  } names[] = {
+      {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+       "Debian GNU/Linux 12 (bookworm)"},
+      {"PRETTY_NAME='Fedora Linux 39'\r\nID=fedora\r\n", "Fedora Linux 39"},
+      {"ID=arch\nPRETTY_NAME=Arch", "Arch"},
+      {"PRETTY_NAME=\"Say \\\"hi\\\" \\\\ \\$HOME\"", "Say \"hi\" \\ $HOME"},
+      {"NAME=\"Debian GNU/Linux\"\n# PRETTY_NAME=\"not this\"\n", ""},
+      {"", ""},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.text);
+    EXPECT_EQ(PrettyNameOfOsRelease(n.text), n.name);
+  }
+  const struct {
+    const char* release;
+    int major, minor, build;
+  } releases[] = {
+      {"6.1.0-18-amd64", 6, 1, 0}, {"6.18.44-fc-v4990", 6, 18, 44},
+      {"5.10", 5, 10, 0},          {"4.19.0.1", 4, 19, 0},
+      {"unknown", 0, 0, 0},        {"99999999999.1.1", 0, 0, 0},
+  };
+  for (const auto& r : releases) {
+    SCOPED_TRACE(r.release);
+    OsVersionRecord record;
+    ParseKernelRelease(r.release, record);
+    EXPECT_EQ(record.major, r.major);
+    EXPECT_EQ(record.minor, r.minor);
+    EXPECT_EQ(record.build, r.build);
+  }
+}
+
+TEST(OperatingSystemDescription, OfTheRunningSystem) {
+  utsname names{};
+  ASSERT_EQ(uname(&names), 0);
+  OsVersionRecord kernel;
+  ParseKernelRelease(names.release, kernel);
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, " (Linux.%d.%d.%d) ", kernel.major, kernel.minor, kernel.build);
+  const std::string text = OperatingSystemDescription();
+  EXPECT_EQ(text, QueryOsVersion().name + numbers + names.version);
+  if (std::ifstream("/etc/os-release")) {
+    EXPECT_NE(QueryOsVersion().name, "");
+  }
+}
+
+TEST(BuildTexts, CompilerAndSettings) {
+  const std::string compiler = CompilerDescription();
+  EXPECT_TRUE(std::regex_match(compiler, std::regex(R"((GCC|Clang)-\d+\.\d+\.\d+)"))) << compiler;
+  const std::string settings = CompilerSettingsDescription();
+  ASSERT_TRUE(std::regex_match(settings, std::regex(R"(R[+-] Q[+-] O[+-])"))) << settings;
+#ifdef __OPTIMIZE__
+  EXPECT_EQ(settings[7], '+');  // built with the same flags as this test
+#else
+  EXPECT_EQ(settings[7], '-');
+#endif
+}
+
+std::string TemporaryFile(const std::string& content) {
+  char name[] = "/tmp/strlenbv_version_XXXXXX";
+  const int fd = mkstemp(name);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  close(fd);
+  return name;
+}
+
+std::string FirstBytes(const std::string& file, size_t count) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+TEST(ReadFileVersion, VersionBlocksOfProgramFiles) {
+  const FileVersionText own = ReadFileVersion(OwnModulePath(), false);
+  EXPECT_EQ(own.text, "1.3.2.24");
+  EXPECT_EQ(own.version.Major, 1u);
+  EXPECT_EQ(own.version.Minor, 3u);
+  EXPECT_EQ(own.version.Release, 2u);
+  EXPECT_EQ(own.version.Build, 24u);
+  EXPECT_EQ(ReadFileVersion(OwnModulePath(), true).text, "1.3.2.24");
+  EXPECT_EQ(ProgramVersion(), "1.3.2");
+
+  const FileVersionText fixture = ReadFileVersion(STRLENBV_VERSION_FIXTURE, false);
+  EXPECT_EQ(fixture.text, "2.0.15.300");
+  EXPECT_EQ(fixture.version.Build, 300u);
+  // The program itself shows three parts; the build part never.
+  FILE* run = popen(STRLENBV_VERSION_FIXTURE, "r");
+  ASSERT_NE(run, nullptr);
+  char line[64] = {};
+  ASSERT_NE(fgets(line, sizeof line, run), nullptr);
+  EXPECT_EQ(pclose(run), 0);
+  EXPECT_STREQ(line, "2.0.15\n");
+}
+
+TEST(ReadFileVersion, FilesWithoutABlock) {
+  const std::string text = TemporaryFile("no version here\n");
+  const std::string truncated = TemporaryFile(FirstBytes(OwnModulePath(), 64));
+  const std::string noNote = TemporaryFile(FirstBytes("/bin/true", 1 << 22));
+  for (const std::string& file :
+       {text, truncated, noNote, std::string("/nonexistent/strlenbv"), std::string()}) {
+    SCOPED_TRACE(file);
+    const FileVersionText read = ReadFileVersion(file, false);
+    EXPECT_EQ(read.text, "No version info");
+    EXPECT_EQ(read.version.Major + read.version.Minor + read.version.Release + read.version.Build, 0u);
+  }
+  for (const std::string& file : {text, truncated, noNote}) unlink(file.c_str());
+}
+
+TEST(VendorAndInstructionSets, FromTheRecord) {
+  TProcessorRecord intel;
+  intel.VendorIndex = kVendorIntel;
+  for (Feature f : {kFeatureMmx, kFeatureSse, kFeatureSse2, kFeatureSse3, kFeatureFpu, kFeature3DNow})
+    intel.Add(f);
+  EXPECT_EQ(VendorAndInstructionSets(intel), "Intel MMX SSE SSE2 SSE3");
+  EXPECT_EQ(VendorAndInstructionSets(TProcessorRecord{}), "Unknown");
+
+  // An SSE3-capable processor under a system that faults on XMM instructions.
+  CpuidTable cpu;
+  cpu.SetVendor(1, "AuthenticAMD").Set(1, {Signature(0, 15, 3, 1), 0, 1, 0x07808000 | 1});
+  ScopedCpuid fake(cpu);
+  EXPECT_EQ(VendorAndInstructionSets(IdentifyProcessor()), "AMD MMX SSE SSE2 SSE3");
+  EXPECT_EQ(VendorAndInstructionSets(IdentifyProcessor([] { asm volatile("ud2"); })), "AMD MMX");
+}
+
+TEST(WindowCaption, DesignedCaptionBuildAndMachine) {
+  const std::string caption = WindowCaption("StrLen Benchmark & Validation for Korvex Version 1.3.2");
+  EXPECT_EQ(caption, "StrLen Benchmark & Validation for Korvex Version 1.3.2   (" + CompilerDescription() +
+                         " with " + CompilerSettingsDescription() + ") (" + TargetNames[TuningTarget()] +
+                         " : " + VendorAndInstructionSets() + ")");
+}
+
+}  // namespace
+}  // namespace strlenbv
