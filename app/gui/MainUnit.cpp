@@ -1,0 +1,259 @@
+// The main window: its controls at their places, and its life.
+#include "app/gui/MainUnit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTextOption>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/gui/AboutUnit.h"
+#include "app/gui/message_boxes.h"
+#include "app/gui/report_printing.h"
+#include "app/gui/tool_glyphs.h"
+#include "app/gui/window_font.h"
+
+namespace strlenbv {
+namespace {
+
+template <class Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+QLabel* PlaceLabel(QWidget* parent, const char* name, const char* text, int left, int top) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QToolButton* PlaceToolButton(QWidget* parent, const char* name, const QIcon& glyph, const char* hint,
+                             int left) {
+  auto* button = Place(new QToolButton(parent), name, left, 16, 23, 22);
+  button->setIcon(glyph);
+  button->setAutoRaise(true);
+  if (hint != nullptr) button->setToolTip(hint);
+  return button;
+}
+
+std::vector<std::string> DisplayNames(const std::vector<CandidateRow>& candidates) {
+  std::vector<std::string> names;
+  for (const CandidateRow& row : candidates) names.emplace_back(row.name);
+  return names;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(std::vector<CandidateRow> candidates, CommandLineSwitches switches, QWidget* parent)
+    : QWidget(parent), host_(std::make_unique<WorkbenchHost>(std::move(candidates))), switches_(switches) {
+  setObjectName("MainForm");
+  setWindowTitle(kDesignedCaption);
+  setFixedSize(992, 686);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+  setFont(DesignedWindowFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont),
+                             DisplayNames(host_->Candidates()), logicalDpiX()));
+  CreateControls();
+  CreateRightColumn();
+  ConnectControls();
+  CentreOnDesktop();
+
+  aboutForm_ = new TAboutForm(this);
+  aboutForm_->setFont(font());
+  aboutForm_->hide();
+
+  makePrinter = [] { return DefaultPrinter(); };
+  exitProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
+
+  Render();
+  host_->Start();
+  host_->Queue([](Workbench& workbench) { workbench.FormCreate(); });
+  if (switches_.anyParameter)
+    QMetaObject::invokeMethod(this, &TMainForm::HandleCommandLine, Qt::QueuedConnection);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateControls() {
+  auto* panel = Place(new QFrame(this), "Panel1", 0, 0, 992, 49);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  SaveAsSpeedButton = PlaceToolButton(panel, "SaveAsSpeedButton", SaveGlyph(), "Save Results", 24);
+  PrintSpeedButton = PlaceToolButton(panel, "PrintSpeedButton", PrintGlyph(), "Print Results", 56);
+  AboutSpeedButton = PlaceToolButton(panel, "AboutSpeedButton", AboutGlyph(), nullptr, 728);
+
+  struct ButtonPlace {
+    int left, top, width, height;
+  };
+  // In the order of kButtonControls.
+  constexpr ButtonPlace kButtonPlaces[] = {{16, 88, 97, 33},    {16, 136, 97, 33},  {566, 592, 105, 49},
+                                           {686, 592, 121, 49}, {847, 448, 75, 25}, {24, 260, 75, 25},
+                                           {478, 592, 75, 25},  {478, 624, 75, 25}};
+  for (size_t i = 0; i < kButtonControls.size(); ++i) {
+    const ButtonPlace& p = kButtonPlaces[i];
+    buttons_[i] = Place(new QPushButton(this), kButtonControls[i].name, p.left, p.top, p.width, p.height);
+  }
+  QFont serif = font();
+  serif.setFamilies({"Serif"});
+  serif.setStyleHint(QFont::Serif);
+  findChild<QPushButton*>("ValidateAllButton")->setFont(serif);
+
+  // The caption would not fit the left column on one line; it breaks where its two words meet.
+  ShowErrorDialogCheckBox =
+      Place(new QCheckBox("ShowErrorDialog\nCheckBox", this), "ShowErrorDialogCheckBox", 16, 188, 118, 32);
+
+  auto* groupBox =
+      Place(new QGroupBox("Function Selection", this), "FunctionSelectionRadioGroupBox", 136, 64, 321, 593);
+  auto* scroll = new QScrollArea(groupBox);
+  scroll->setObjectName("FunctionSelectionScrollArea");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* groupLayout = new QVBoxLayout(groupBox);
+  groupLayout->setContentsMargins(4, 2, 0, 4);
+  groupLayout->addWidget(scroll);
+  auto* list = new QWidget;
+  auto* grid = new QGridLayout(list);
+  grid->setContentsMargins(2, 0, 2, 0);
+  grid->setVerticalSpacing(0);
+  grid->setHorizontalSpacing(4);
+  FunctionSelectionRadioGroup = new QButtonGroup(this);
+  FunctionSelectionRadioGroup->setObjectName("FunctionSelectionRadioGroup");
+  const int count = static_cast<int>(host_->Candidates().size());
+  const int perColumn = (count + 1) / 2;  // two columns, filled top to bottom
+  for (int i = 0; i < count; ++i) {
+    auto* radio = new QRadioButton(host_->Candidates()[static_cast<size_t>(i)].name, list);
+    FunctionSelectionRadioGroup->addButton(radio, i);
+    grid->addWidget(radio, i % perColumn, i / perColumn);
+  }
+  grid->setRowStretch(perColumn, 1);
+  scroll->setWidget(list);
+  if (count > 0) FunctionSelectionRadioGroup->button(0)->setChecked(true);
+
+  Place(new QLineEdit(this), "AlignCheckEdit", 9, 233, 121, 21);
+  PlaceLabel(this, "Label2", "Runtime", 8, 304);
+  Place(new QLineEdit(this), "RunTimeEdit", 8, 320, 121, 21);
+  Place(new QLineEdit(this), "ResultEdit", 9, 488, 121, 21)->hide();
+
+  PlaceLabel(this, "Label7", "Function Name", 463, 56);
+  PlaceLabel(this, "Label6", "Align", 576, 56);
+  PlaceLabel(this, "Label3", "SubBench1", 616, 55);
+  PlaceLabel(this, "Label4", "SubBench2", 680, 55);
+  PlaceLabel(this, "Label5", "Bench", 768, 56);
+
+  ReportRichEdit = Place(new QPlainTextEdit(this), "ReportRichEdit", 464, 72, 353, 505);
+  ReportRichEdit->setReadOnly(true);
+  ReportRichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  ReportRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ReportRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ReportRichEdit->setFocusPolicy(Qt::ClickFocus);
+  QPalette infoTip = ReportRichEdit->palette();
+  infoTip.setColor(QPalette::Base, infoTip.color(QPalette::ToolTipBase));
+  infoTip.setColor(QPalette::Text, infoTip.color(QPalette::ToolTipText));
+  ReportRichEdit->setPalette(infoTip);
+  ReportRichEdit->document()->setDocumentMargin(2);
+  QTextOption option = ReportRichEdit->document()->defaultTextOption();
+  QList<QTextOption::Tab> tabs;
+  for (double points : kReportTabStopsPt)
+    tabs.append(QTextOption::Tab(points * logicalDpiX() / 72, QTextOption::LeftTab));
+  option.setTabs(tabs);
+  ReportRichEdit->document()->setDefaultTextOption(option);
+
+  CloseBitBtn = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this),
+                      "CloseBitBtn", 870, 616, 75, 25);
+}
+
+void TMainForm::CreateRightColumn() {
+  struct Row {
+    const char* label;
+    const char* caption;
+    int labelLeft, labelTop;
+    const char* edit;
+    int editLeft, editTop;
+    bool readOnly;
+  };
+  constexpr Row kRows[] = {
+      {"Label8", "Benchmark 1", 824, 56, "SpreadBench1Edit", 825, 72, false},
+      {"Label13", "Benchmark 2", 824, 96, "SpreadBench2Edit", 825, 112, false},
+      {"Label17", "Function Name", 824, 136, "FunctionNameEdit", 825, 152, false},
+      {"Label18", "Max Spread [%]", 824, 176, "MaxSpreadBenchPercentageEdit", 825, 192, true},
+      {"Label1", "Benchmark 1", 824, 232, "AlignSpreadBench1Edit", 824, 248, true},
+      {"Label9", "Benchmark 2", 824, 272, "AlignSpreadBench2Edit", 824, 288, true},
+      {"Label14", "Alignment Max Spread", 824, 312, "AlignMaxSpreadBenchPercentageEdit", 825, 328, false},
+      {"Label15", "Function Name 1", 824, 352, "AlignFunctionName1Edit", 825, 368, false},
+      {"Label16", "Function Name 2", 824, 392, "AlignFunctionName2Edit", 825, 408, false},
+  };
+  for (const Row& row : kRows) {
+    PlaceLabel(this, row.label, row.caption, row.labelLeft, row.labelTop);
+    Place(new QLineEdit(this), row.edit, row.editLeft, row.editTop, 121, 21)->setReadOnly(row.readOnly);
+  }
+  for (size_t i = 0; i < kEditBoxControls.size(); ++i) {
+    editBoxes_[i] = findChild<QLineEdit*>(kEditBoxControls[i].name, Qt::FindDirectChildrenOnly);
+  }
+}
+
+void TMainForm::ConnectControls() {
+  using Slot = void (TMainForm::*)();
+  const std::pair<const char*, Slot> kClicks[] = {
+      {"ValidateButton", &TMainForm::ValidateButtonClick},
+      {"BenchmarkButton", &TMainForm::BenchmarkButtonClick},
+      {"ValidateAllButton", &TMainForm::ValidateAllButtonClick},
+      {"RunAllBenchmarksButton", &TMainForm::RunAllBenchmarksButtonClick},
+      {"BenchTestButton", &TMainForm::BenchTestButtonClick},
+      {"AlignCheckButton", &TMainForm::AlignCheckButtonClick},
+      {"ClearButton", &TMainForm::ClearButtonClick},
+      {"CleanButton", &TMainForm::CleanButtonClick},
+  };
+  for (const auto& [name, slot] : kClicks)
+    connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, slot);
+  connect(CloseBitBtn, &QPushButton::clicked, this, &TMainForm::CloseBitBtnClick);
+  connect(SaveAsSpeedButton, &QToolButton::clicked, this, &TMainForm::SaveButtonClick);
+  connect(PrintSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintSpeedButtonClick);
+  connect(AboutSpeedButton, &QToolButton::clicked, this, &TMainForm::AboutSpeedButtonClick);
+  connect(ShowErrorDialogCheckBox, &QCheckBox::clicked, this, &TMainForm::ShowErrorDialogCheckBoxClick);
+  connect(FunctionSelectionRadioGroup, &QButtonGroup::idClicked, this,
+          &TMainForm::FunctionSelectionRadioGroupClick);
+
+  connect(host_.get(), &WorkbenchHost::StateChanged, this, &TMainForm::Render);
+  host_->showMessageBox = [this](const std::string& caption, const std::string& text) {
+    ShowMessageBoxOk(this, caption, text);
+  };
+  host_->showError = [this](const std::string& text) { ShowErrorBox(this, text); };
+}
+
+void TMainForm::CentreOnDesktop() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (closeApproved_) {
+    event->accept();
+    return;
+  }
+  // Closing is a command like any other: it comes after the run in progress.
+  event->ignore();
+  CloseBitBtnClick();
+}
+
+}  // namespace strlenbv

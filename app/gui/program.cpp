@@ -1,0 +1,26 @@
+#include "app/gui/program.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <string>
+
+#include "app/command_line_switches.h"
+#include "app/gui/MainUnit.h"
+
+namespace strlenbv {
+
+int RunStrLenBV(int argc, char** argv, std::vector<CandidateRow> candidates) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("StrLenBV");
+  QApplication::setApplicationVersion("1.3.2");
+  QApplication::setDesktopFileName("strlenbv");
+  QApplication::setWindowIcon(QIcon(":/strlenbv/icons/strlenbv.png"));
+
+  // QApplication has taken its own options (-platform, ...) out of argv; the rest are ours.
+  const std::vector<std::string> parameters(argv + 1, argv + argc);
+  TMainForm mainForm(std::move(candidates), ParseCommandLineSwitches(parameters));
+  mainForm.show();
+  return QApplication::exec();
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,63 @@
+#include "app/gui/report_printing.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
+#include <QTextOption>
+#include <stdexcept>
+
+#include "app/gui/message_boxes.h"
+#include "app/gui/window_font.h"
+
+namespace strlenbv {
+
+std::unique_ptr<QPrinter> DefaultPrinter() {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) {
+    throw std::runtime_error(
+        "There is no default printer to print the results on. Install a printer, or save "
+        "the results to a file.");
+  }
+  return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+void PrintReportLines(QPrinter& printer, const std::vector<std::string>& lines, const QFont& font) {
+  printer.setDocName(kPrintJobTitle);
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    throw std::runtime_error(std::string("The printer did not accept the job \"") + kPrintJobTitle + "\".");
+  }
+
+  QTextDocument document;
+  document.documentLayout()->setPaintDevice(&printer);
+  document.setDocumentMargin(0);
+  document.setDefaultFont(font);
+  QTextOption option = document.defaultTextOption();
+  QList<QTextOption::Tab> tabs;
+  for (double points : kReportTabStopsPt)
+    tabs.append(QTextOption::Tab(points * printer.logicalDpiX() / 72, QTextOption::LeftTab));
+  option.setTabs(tabs);
+  document.setDefaultTextOption(option);
+  const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
+  document.setPageSize(page);
+  QString text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += ToolText(lines[i]);
+  }
+  document.setPlainText(text);
+
+  // The painter's origin is the printable area's corner; each page shows its own slice.
+  for (int number = 0; number < document.pageCount(); ++number) {
+    if (number > 0) printer.newPage();
+    painter.save();
+    painter.translate(0, -number * page.height());
+    document.drawContents(&painter, QRectF(0, number * page.height(), page.width(), page.height()));
+    painter.restore();
+  }
+  painter.end();
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,19 @@
+// The windows' font: the desktop's sans-serif at 8 points, narrowed where the widest display name
+// would not end before the report panel's first tab stop.
+#pragma once
+
+#include <QFont>
+#include <string>
+#include <vector>
+
+namespace strlenbv {
+
+// The report panel's tab stops in points from the left edge of its text.
+inline constexpr double kReportTabStopsPt[] = {95, 125, 170, 225};
+// The least room a name leaves before the first tab stop, in pixels.
+inline constexpr double kNameClearancePx = 4;
+
+// `desktop` is the desktop's general font; `names` the display names the report may show.
+QFont DesignedWindowFont(const QFont& desktop, const std::vector<std::string>& names, double dotsPerInch);
+
+}  // namespace strlenbv

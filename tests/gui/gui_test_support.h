@@ -1,0 +1,106 @@
+// Helpers of the GUI tests: reduced candidate lists, waiting for the worker, and answering the modal
+// boxes that commands open.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/gui/MainUnit.h"
+#include "tests/fixtures/broken_candidates.h"
+
+namespace strlenbv::gui_test {
+
+// Candidates that fail validation at once (test 1) and benchmarks at their first call.
+inline std::vector<CandidateRow> BrokenRows() {
+  return {{0, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
+          {1, "StrLen_Broken_Ud2", StrLen_Broken_Ud2},
+          {2, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer}};
+}
+
+// The reference first, as in the registry; then the broken ones.
+inline std::vector<CandidateRow> RowsWithReference() {
+  std::vector<CandidateRow> rows = {{0, "StrLen_RTL", StrLen_RTL}};
+  for (CandidateRow row : BrokenRows()) {
+    ++row.index;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Waits until every queued command has run and the window has shown the result.
+inline bool WaitIdle(TMainForm& form, int timeoutMs = 20000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (form.Host().Busy()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(5);
+  }
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  return true;
+}
+
+// Runs `read` on the worker thread, where the workbench lives, and waits for it.
+inline void OnWorker(TMainForm& form, std::function<void(Workbench&)> read) {
+  form.Host().Post(std::move(read));
+  WaitIdle(form);
+}
+
+inline QStringList PanelLines(TMainForm& form) {
+  const QString text = form.findChild<QPlainTextEdit*>("ReportRichEdit")->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+inline QString EditText(TMainForm& form, const char* name) {
+  return form.findChild<QLineEdit*>(name)->text();
+}
+
+inline QPushButton* Button(TMainForm& form, const char* name) {
+  return form.findChild<QPushButton*>(name);
+}
+
+// Answers every modal box that opens while it lives: records it, lets `inspect` look at the moment it
+// is open, then closes it the way the user would.
+class ModalAnswerer {
+ public:
+  struct Seen {
+    QString title, text;
+  };
+  explicit ModalAnswerer(std::function<void(QWidget&)> answer = {}) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(10);
+  }
+  std::vector<Seen> seen;
+  std::function<void()> inspect;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      seen.push_back({box->windowTitle(), box->text()});
+      if (inspect) inspect();
+      box->button(QMessageBox::Ok)->click();
+    } else if (answer_) {
+      seen.push_back({modal->windowTitle(), {}});
+      if (inspect) inspect();
+      answer_(*modal);
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      seen.push_back({dialog->windowTitle(), {}});
+      if (inspect) inspect();
+      dialog->accept();
+    }
+  }
+  std::function<void(QWidget&)> answer_;
+  QTimer timer_;
+};
+
+}  // namespace strlenbv::gui_test
