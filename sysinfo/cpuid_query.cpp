@@ -34,7 +34,6 @@ std::shared_ptr<const CpuidFunction> Installed() {
   return current.function;
 }
 
-constexpr uint32_t kEflagsId = 0x200000;
 constexpr uint16_t kFpuStatusPreset = 0x5A5A;
 constexpr uint16_t kControlWordMask = 0x103F;
 constexpr uint16_t kResetControlBits = 0x003F;
@@ -56,6 +55,7 @@ bool CpuidSupported() {
 #ifdef __x86_64__
   return true;
 #else
+  constexpr uint32_t kEflagsId = 0x200000;
   uint32_t before;
   uint32_t after;
   // Flip the ID flag and read it back; a processor without CPUID keeps it fixed. The flag is not

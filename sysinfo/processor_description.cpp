@@ -89,12 +89,13 @@ std::string CountsTail(const TProcessorCounts& c) {
   // AMD's counts can give 0 threads per core (fewer logical processors per package than cores);
   // the text is then made as if each core ran one thread.
   const uint32_t threadsPerCore = c.ThreadsPerCore == 0 ? 1 : c.ThreadsPerCore;
+  // The package counts describe whole packages, while LogicalCount is what this process may use (a
+  // cpuset or taskset narrows it): a quotient of 0 would claim the process runs on nothing.
+  const auto atLeastOne = [](uint32_t n) { return static_cast<int>(n == 0 ? 1 : n); };
   std::string tail;
   if (threadsPerCore > 1) tail += Format(", %d logical CPUs", static_cast<int>(c.LogicalCount));
-  if (c.CoresPerPackage > 1)
-    tail += Format(", %d CPU cores", static_cast<int>(c.LogicalCount / threadsPerCore));
-  tail +=
-      Format(", %d physical CPUs", static_cast<int>(c.LogicalCount / (threadsPerCore * c.CoresPerPackage)));
+  if (c.CoresPerPackage > 1) tail += Format(", %d CPU cores", atLeastOne(c.LogicalCount / threadsPerCore));
+  tail += Format(", %d physical CPUs", atLeastOne(c.LogicalCount / (threadsPerCore * c.CoresPerPackage)));
   return tail;
 }
 

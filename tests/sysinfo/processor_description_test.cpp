@@ -78,6 +78,9 @@ TEST(CountsTail, ShowsWhatTheCountsCallFor) {
       {{16, 2, 4}, ", 16 logical CPUs, 8 CPU cores, 2 physical CPUs"},
       // AMD's counts can give 0 threads per core; this used to divide by zero.
       {{4, 0, 2}, ", 4 CPU cores, 2 physical CPUs"},
+      // Two processors of a 15-core package allowed (taskset -c 3,5): this used to show 0 physical CPUs.
+      {{2, 1, 15}, ", 2 CPU cores, 1 physical CPUs"},
+      {{2, 4, 2}, ", 2 logical CPUs, 1 CPU cores, 1 physical CPUs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tail);
