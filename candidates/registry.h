@@ -1,6 +1,7 @@
 // The candidate registry: radio index to display name to entry point, in the order of the list.
 #pragma once
 
+#include <ostream>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct CandidateRow {
   const char* name;  // display name, "StrLen_QVR_IA32_7_c"
   TStrLenFunction entry;
 };
+
+// A row shows as its display name (test failures name the candidate).
+inline std::ostream& operator<<(std::ostream& out, const CandidateRow& row) { return out << row.name; }
 
 // Each contributor unit lists its rows with their fixed indices.
 std::span<const CandidateRow> StrLenQVRUnitRows();

@@ -26,5 +26,6 @@ using CommandRun = std::function<int(CliContext&)>;
 
 void AddListCommand(CLI::App& app, CommandRun& run);
 void AddValidateCommand(CLI::App& app, CommandRun& run);
+void AddSysinfoCommand(CLI::App& app, CommandRun& run);
 
 }  // namespace strlenbv
