@@ -4,13 +4,18 @@
 // turn user input into calls of its commands (ValidateButtonClick, ...). Commands run on one thread.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/controls.h"
+#include "app/machine_texts.h"
+#include "app/run_log.h"
 #include "app/report_lines.h"
 #include "app/workbench_view.h"
+#include "benchmark/sub_benchmark.h"
 #include "candidates/registry.h"
 #include "platform/counter.h"
 #include "platform/regional_formats.h"
@@ -27,9 +32,26 @@ class Workbench : public ValidationReporter {
                      HighResolutionCounter& counter = SystemCounter(),
                      const RegionalFormats& formats = ProcessRegionalFormats());
 
+  // Start-up, run logs and the command line.
   // The start-up steps of the main window, in order. Raises "QueryPerformanceFrequency failed" when
-  // the counter has no frequency; the steps after it then do not run.
-  void FormCreate();
+  // the counter has no frequency; the steps after it then do not run. `parameters` are the program's
+  // command-line parameters: when there is any, the view is asked to post the command-line message,
+  // whose handler is HandleCommandLine.
+  void FormCreate(std::vector<std::string> parameters = {});
+  void FormDestroy() { RunLogLines.clear(); }
+  // Switch C deletes the two run logs; B runs Benchmark All, else V Validate All, and then the view
+  // ends the program with exit code 0. An error of the run leaves the program running.
+  void HandleCommandLine();
+  // Deletes the validation and the benchmark run log where they exist, skipping one that cannot go.
+  void DeleteRunLogs();
+  // Loads the log (when it exists), adds the header line, the machine line, every report line and an
+  // empty line, and saves it whole. An error while the texts are gathered leaves the file as it was.
+  void AppendRunLog(RunLogKind kind, const std::string& fileName);
+  // The build and machine texts; the system's unless a test sets its own before FormCreate.
+  void SetMachineTexts(MachineTexts texts) { machineTexts_ = std::move(texts); }
+  std::string MachineTag, ValidationLogName, BenchmarkLogName, ResultsLogName;
+  std::vector<std::string> RunLogLines;
+  const std::vector<std::string>& CommandLineParameters() const { return parameters_; }
 
   // The radio list "Function Selection".
   const std::vector<CandidateRow>& Candidates() const { return candidates_; }
@@ -63,6 +85,29 @@ class Workbench : public ValidationReporter {
   void ValidateButtonClick();
   void ValidateAllButtonClick();
 
+  // Benchmark runs and spreads.
+  // The ticks of each repetition of the sub-benchmark that ran last.
+  std::array<int64_t, RepeatCount> RunTimes{};
+  // Workload 1 (short strings) on StrLenFunction, the generator reset to 0 first; workload 2 (long
+  // strings) goes on from where workload 1 left the generator. Each returns its score and leaves the
+  // last call's result in ResultEdit.
+  double RunSubBench1();
+  double RunSubBench2();
+  // Benchmarks the selected candidate and adds its line, or the failure line on any error.
+  void BenchmarkSelected();
+  // Ranks the report panel by the number in each line's last field, fastest first.
+  void SortReportByBench();
+  void UpdateRunSpread();
+  void UpdateAlignSpread();
+  // Deletes every line whose name equals the name of an earlier line.
+  void RemoveDuplicateLines();
+  void BenchmarkButtonClick();
+  void RunAllBenchmarksButtonClick();
+  void BenchTestButtonClick();
+  void CleanButtonClick();
+  void AlignCheckButtonClick();
+  // End of benchmark runs and spreads.
+
   // Small commands.
   void ClearButtonClick() { ReportRichEdit.Clear(); }
   void ClearEditBoxes();
@@ -86,12 +131,17 @@ class Workbench : public ValidationReporter {
   void ValidateSelected();
   // Validate All ends by appending the report panel to the validation run log.
   void AppendValidationRunLog();
+  // Benchmark runs and spreads: Benchmark All ends by appending the panel to the benchmark run log.
+  void AppendBenchmarkRunLog();
+  double RunSubBench(const Workload& workload);
 
   WorkbenchView& view_;
   std::vector<CandidateRow> candidates_;
   HighResolutionCounter& counter_;
   const RegionalFormats& formats_;
   int itemIndex_ = 0;
+  std::optional<MachineTexts> machineTexts_;
+  std::vector<std::string> parameters_;
 };
 
 // Restores a button's caption on every exit of the handler that set it to "Running".

@@ -1,0 +1,171 @@
+// The benchmark runs: Benchmark, Benchmark All and Bench Test with their ranking, the spread
+// analyses, Clean and Align Check.
+#include <chrono>
+#include <string>
+
+#include "app/workbench.h"
+#include "benchmark/benchmark_lines.h"
+#include "benchmark/float_text.h"
+#include "benchmark/line_cleanup.h"
+#include "benchmark/ranking.h"
+#include "benchmark/spreads.h"
+#include "candidates/random_state.h"
+
+namespace strlenbv {
+namespace {
+
+EditColour SpreadColour(double spread) {
+  if (spread > 2.0) return EditColour::Red;
+  if (spread > 1.0) return EditColour::Yellow;
+  return EditColour::Green;
+}
+
+}  // namespace
+
+double Workbench::RunSubBench(const Workload& workload) {
+  const SubBenchmarkResult result =
+      RunSubBenchmark(StrLenFunction, workload, counter_, CounterFrequency, RunTimes, RandomState);
+  ResultEdit.text = std::to_string(result.lastResult);
+  return result.score;
+}
+
+double Workbench::RunSubBench1() {
+  // Every benchmark of every candidate sees the same string starts: only this resets the generator.
+  RandomState = 0;
+  return RunSubBench(Workload1());
+}
+
+double Workbench::RunSubBench2() {
+  return RunSubBench(Workload2());
+}
+
+void Workbench::BenchmarkSelected() {
+  const std::string name = SelectedName();
+  try {
+    const char digit = AlignmentDigit(StrLenFunction);
+    view_.Repaint();
+    const double subBench1 = RunSubBench1();
+    const double subBench2 = RunSubBench2();
+    ReportRichEdit.Add(BenchmarkLine(name, digit, subBench1, subBench2));
+    view_.Repaint();
+  } catch (...) {
+    // A counter failure or a fault of the candidate: the failure line, and the run goes on.
+    ReportRichEdit.Add(FailureLine(name));
+  }
+}
+
+void Workbench::SortReportByBench() {
+  const std::vector<int> order = RankingOrder(ReportRichEdit.Lines(), formats_.decimalSeparator);
+  ApplyOrder(order, [this](int a, int b) { ReportRichEdit.Exchange(a, b); });
+}
+
+void Workbench::UpdateRunSpread() {
+  if (ReportRichEdit.Count() < 2) return;
+  for (EditBox* edit :
+       {&SpreadBench1Edit, &SpreadBench2Edit, &FunctionNameEdit, &MaxSpreadBenchPercentageEdit}) {
+    edit->text.clear();
+  }
+  MaxSpreadBenchPercentageEdit.colour = EditColour::InfoTip;
+  const auto pair = MaxRunSpread(ReportRichEdit.Lines(), formats_.decimalSeparator);
+  if (!pair) return;
+  SpreadBench1Edit.text = pair->text1;
+  SpreadBench2Edit.text = pair->text2;
+  FunctionNameEdit.text = pair->name1;
+  MaxSpreadBenchPercentageEdit.text = FormatFixed(pair->spread, 1, formats_.decimalSeparator);
+  // The colour follows the unrounded spread: 1.98 shows as 2.0 on yellow.
+  MaxSpreadBenchPercentageEdit.colour = SpreadColour(pair->spread);
+  view_.Repaint();
+}
+
+void Workbench::UpdateAlignSpread() {
+  if (ReportRichEdit.Count() < 2) return;
+  for (EditBox* edit : {&AlignSpreadBench1Edit, &AlignSpreadBench2Edit, &AlignMaxSpreadBenchPercentageEdit,
+                        &AlignFunctionName1Edit, &AlignFunctionName2Edit}) {
+    edit->text.clear();
+  }
+  const auto pair = MaxAlignSpread(ReportRichEdit.Lines(), formats_.decimalSeparator);
+  if (!pair) return;
+  AlignSpreadBench1Edit.text = pair->text1;
+  AlignSpreadBench2Edit.text = pair->text2;
+  AlignMaxSpreadBenchPercentageEdit.text = FormatFixed(pair->spread, 1, formats_.decimalSeparator);
+  AlignFunctionName1Edit.text = pair->name1;
+  AlignFunctionName2Edit.text = pair->name2;
+  view_.Repaint();
+}
+
+void Workbench::RemoveDuplicateLines() {
+  const std::vector<int> duplicates = DuplicateLines(ReportRichEdit.Lines());
+  for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) ReportRichEdit.Delete(*it);
+}
+
+void Workbench::BenchmarkButtonClick() {
+  // An error of the sort or of a spread leaves the handler; the caption is restored on that exit too.
+  RunningCaption running(BenchmarkButton);
+  BenchmarkSelected();
+  if (ReportRichEdit.Count() >= 2) SortReportByBench();
+  UpdateRunSpread();
+  UpdateAlignSpread();
+}
+
+void Workbench::RunAllBenchmarksButtonClick() {
+  {
+    RunningCaption running(RunAllBenchmarksButton);
+    const auto start = std::chrono::steady_clock::now();
+    view_.Repaint();
+    const int n = static_cast<int>(candidates_.size());
+    for (int i = 0; i < n; ++i) {
+      SetItemIndex(i);
+      BenchmarkSelected();
+      UpdateRunSpread();
+      UpdateAlignSpread();
+      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
+      if (ReportRichEdit.Count() >= 2) SortReportByBench();
+      view_.ScrollReportToTop();
+    }
+  }
+  RunAllBenchmarksButton.caption = "Run All";
+  AppendBenchmarkRunLog();
+}
+
+void Workbench::BenchTestButtonClick() {
+  RunningCaption running(BenchTestButton);
+  view_.Repaint();
+  const int n = static_cast<int>(candidates_.size());
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (int i = 0; i < n; ++i) {
+      SetItemIndex(i);
+      BenchmarkButtonClick();
+      view_.Repaint();
+    }
+    SetItemIndex(pass);
+    BenchmarkButtonClick();
+    view_.Repaint();
+  }
+}
+
+void Workbench::CleanButtonClick() {
+  RemoveDuplicateLines();
+  UpdateRunSpread();
+}
+
+void Workbench::AlignCheckButtonClick() {
+  AlignCheckEdit.text.clear();
+  AlignCheckEdit.colour = EditColour::Green;
+  view_.Repaint();
+  const int n = static_cast<int>(candidates_.size());
+  for (int i = 0; i < n; ++i) {
+    SetItemIndex(i);
+    ReportRichEdit.Add(SelectedName() + '\t' + AlignmentDigit(StrLenFunction));
+  }
+  if (const auto stem = SharedAlignment(ReportRichEdit.Lines())) {
+    AlignCheckEdit.text = *stem;
+    AlignCheckEdit.colour = EditColour::Red;
+  }
+}
+
+void Workbench::AppendBenchmarkRunLog() {
+  // The run logs are not written yet; Benchmark All calls this once its last line is ranked.
+}
+
+}  // namespace strlenbv

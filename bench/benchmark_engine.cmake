@@ -1,0 +1,8 @@
+# Benchmarks of the benchmark engine, run on demand (scripts/... or by hand), never by ctest.
+set(STRLENBV_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The harness floor: the tool's timed loop and the same loop as a standalone program.
+add_executable(strlenbv-bench-floor ${STRLENBV_BENCH_DIR}/harness_floor.cpp ${STRLENBV_BENCH_DIR}/return_at_once.cpp)
+target_link_libraries(strlenbv-bench-floor PRIVATE strlenbv_app)
+add_executable(strlenbv-bench-floor-standalone ${STRLENBV_BENCH_DIR}/harness_floor_standalone.cpp
+                                               ${STRLENBV_BENCH_DIR}/return_at_once.cpp)

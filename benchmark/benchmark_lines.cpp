@@ -1,0 +1,20 @@
+#include "benchmark/benchmark_lines.h"
+
+#include "benchmark/float_text.h"
+
+namespace strlenbv {
+
+std::string FormatScore(double score) {
+  return FormatFixed(score, 0, '.');
+}
+
+std::string BenchmarkLine(const std::string& name, char digit, double subBench1, double subBench2) {
+  return name + '\t' + digit + '\t' + FormatScore(subBench1) + '\t' + FormatScore(subBench2) + '\t' +
+         FormatScore(subBench1 + subBench2);
+}
+
+std::string FailureLine(const std::string& name) {
+  return name + "\tFailed\t" + kFailedScore + '\t' + kFailedScore + '\t' + kFailedScore;
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,197 @@
+// The timed sub-benchmark: the workload buffers, the batch, the minimum, the score and the errors.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+#include "benchmark/bench_strings.h"
+#include "benchmark/score.h"
+#include "benchmark/sub_benchmark.h"
+#include "candidates/random_state.h"
+#include "platform/fault_guard.h"
+#include "tests/benchmark/fake_counter.h"
+#include "tests/fixtures/broken_candidates.h"
+
+namespace strlenbv {
+namespace {
+
+using testing_support::FakeCounter;
+
+uint32_t STRLENBV_CANDIDATE_CC ReturnAtOnce(const char*) {
+  return 0;
+}
+
+// Records every string it is passed, returning its true length.
+std::vector<const char*> g_seen;
+uint32_t STRLENBV_CANDIDATE_CC RecordingStrLen(const char* s) {
+  g_seen.push_back(s);
+  return static_cast<uint32_t>(std::strlen(s));
+}
+
+Workload Small(uint32_t calls = 3) {
+  return {BenchString1, 24, calls, SubBench1Scale};
+}
+
+TEST(BenchStrings, FilledAndPlacedSoTheTerminatorsSitAtOffsets0And13) {
+  const struct {
+    const char* string;
+    size_t size;
+    uintptr_t start, terminator;  // offsets within 16-byte blocks
+  } cases[] = {{BenchString1, BenchString1Size, 8, 0}, {BenchString2, BenchString2Size, 4, 13}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(c.string) % 16, c.start);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(c.string + c.size - 1) % 16, c.terminator);
+    EXPECT_EQ(std::strlen(c.string), c.size - 1);
+    EXPECT_EQ(std::string(c.string, c.size - 1), std::string(c.size - 1, 'A'));
+  }
+  EXPECT_EQ(Workload1().bound, 24u);
+  EXPECT_EQ(Workload2().bound, 224u);
+}
+
+TEST(Score, FastestRepetitionIsTheFirstStrictMinimum) {
+  const struct {
+    std::vector<int64_t> ticks;
+    int64_t fastest;
+  } cases[] = {{{7}, 7}, {{3, 5, 9}, 3}, {{9, 5, 5, 7}, 5}, {{4, 4, 4}, 4}, {{0, 2}, 0}, {{8, 1}, 1}};
+  for (const auto& c : cases) EXPECT_EQ(FastestRepetition(c.ticks), c.fastest);
+}
+
+TEST(SubBenchmark, ScoresTheFastestRepetitionWithTiesToEven) {
+  // 557 ticks at 5560 per second are 278.5 points and 559 are 279.5; both round to the even neighbour.
+  const struct {
+    std::vector<int64_t> ticks;
+    int64_t frequency;
+    double scale, score;
+  } cases[] = {
+      {{557}, 5560, SubBench1Scale, 278},
+      {{559}, 5560, SubBench1Scale, 280},
+      {{557}, 6360, SubBench2Scale, 278},
+      {{559}, 6360, SubBench2Scale, 280},
+      {{559, 557, 600}, 5560, SubBench1Scale, 278},  // the first repetition counts like the others
+      {{557, 700, 700}, 5560, SubBench1Scale, 278},
+      {{0, 5, 5}, 5560, SubBench1Scale, 0},  // a difference of 0 is accepted
+      {{1'000'000'000}, 1'000'000'000, SubBench1Scale, 2780},
+  };
+  for (const auto& c : cases) {
+    FakeCounter counter(c.ticks, c.frequency);
+    std::array<int64_t, RepeatCount> times{};
+    uint32_t state = 0;
+    Workload workload = Small();
+    workload.scale = c.scale;
+    const SubBenchmarkResult result =
+        RunSubBenchmark(ReturnAtOnce, workload, counter, c.frequency, times, state);
+    EXPECT_EQ(result.score, c.score) << c.ticks[0] << " ticks at " << c.frequency;
+    EXPECT_EQ(counter.reads, 2 * RepeatCount) << "one counter read before and one after each batch";
+    for (size_t r = 0; r < times.size(); ++r) {
+      EXPECT_EQ(times[r], c.ticks[r < c.ticks.size() ? r : c.ticks.size() - 1]) << "repetition " << r + 1;
+    }
+  }
+}
+
+// The offsets a generator starting at `state` gives for `count` draws below `bound`.
+std::vector<const char*> ExpectedStarts(const char* base, uint32_t bound, uint32_t state, size_t count) {
+  std::vector<const char*> starts;
+  for (size_t i = 0; i < count; ++i) starts.push_back(base + DrawBelow(state, bound));
+  return starts;
+}
+
+TEST(SubBenchmark, CallsTheCandidateOnTheDrawnStartsAndKeepsTheLastResult) {
+  FakeCounter counter;
+  std::array<int64_t, RepeatCount> times{};
+  uint32_t state = 12345;
+  g_seen.clear();
+  const Workload workload{BenchString2, 224, 5, SubBench2Scale};
+  const SubBenchmarkResult result =
+      RunSubBenchmark(RecordingStrLen, workload, counter, 1'000'000, times, state);
+  const std::vector<const char*> expected = ExpectedStarts(BenchString2, 224, 12345, 5 * RepeatCount);
+  EXPECT_EQ(g_seen, expected);
+  EXPECT_EQ(result.lastResult, std::strlen(expected.back()));
+  uint32_t after = 12345;
+  for (size_t i = 0; i < expected.size(); ++i) DrawBelow(after, 224);
+  EXPECT_EQ(state, after) << "the generator state is stored back after each batch";
+}
+
+TEST(SubBenchmark, NoCallsLeaveTheResult0) {
+  FakeCounter counter;
+  std::array<int64_t, RepeatCount> times{};
+  uint32_t state = 7;
+  EXPECT_EQ(RunSubBenchmark(RecordingStrLen, Small(0), counter, 1000, times, state).lastResult, 0u);
+  EXPECT_EQ(state, 7u);
+}
+
+TEST(SubBenchmark, CounterErrorsStopTheRepetitions) {
+  const struct {
+    const char* what;
+    std::vector<int64_t> ticks;
+    int failAtRead;
+    int completed;  // repetitions stored before the error
+  } cases[] = {
+      {"QueryPerformanceCounter failed", {10}, 0, 0},
+      {"QueryPerformanceCounter failed", {10}, 9, 4},  // the end read of repetition 5
+      {"QueryPerformanceCounter failed", {10}, 10, 5},
+      {"Tick counter wrapped around", {10, 10, -1}, -1, 2},
+  };
+  for (const auto& c : cases) {
+    FakeCounter counter(c.ticks);
+    counter.failAtRead = c.failAtRead;
+    std::array<int64_t, RepeatCount> times{};
+    times.fill(-7);
+    uint32_t state = 0;
+    try {
+      RunSubBenchmark(ReturnAtOnce, Small(), counter, 1000, times, state);
+      ADD_FAILURE() << "no error, expected " << c.what;
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), c.what);
+    }
+    for (int r = 0; r < RepeatCount; ++r) EXPECT_EQ(times[r], r < c.completed ? 10 : -7) << r;
+  }
+}
+
+enum class Outcome { Fault, Unbalanced, Measured };
+
+TEST(SubBenchmark, ContractBreakersEndItWithAnErrorAndTheHarnessGoesOn) {
+  const struct {
+    const char* name;
+    TStrLenFunction candidate;
+    Outcome outcome;
+  } cases[] = {
+      {"Ud2", StrLen_Broken_Ud2, Outcome::Fault},
+      {"ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer, Outcome::Fault},
+      {"RecursesForever", StrLen_Broken_RecursesForever, Outcome::Fault},
+      {"PopsTooMuch", StrLen_Broken_PopsTooMuch, Outcome::Unbalanced},
+      // Overwrites the batch's generator register: its own draws go wrong, the harness's do not.
+      {"ClobbersCalleeSaved", StrLen_Broken_ClobbersCalleeSaved, Outcome::Measured},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeCounter counter;
+    std::array<int64_t, RepeatCount> times{};
+    uint32_t state = 0;
+    Outcome outcome = Outcome::Measured;
+    try {
+      RunSubBenchmark(c.candidate, Small(100), counter, 1000, times, state);
+    } catch (const CandidateFault&) {
+      outcome = Outcome::Fault;
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "Candidate returned with an unbalanced stack");
+      outcome = Outcome::Unbalanced;
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    // The harness's registers and stack survived: a correct candidate measures as before.
+    g_seen.clear();
+    state = 0;
+    EXPECT_EQ(RunSubBenchmark(RecordingStrLen, Small(), counter, 1000, times, state).lastResult,
+              std::strlen(ExpectedStarts(BenchString1, 24, 0, 3 * RepeatCount).back()));
+  }
+}
+
+TEST(SubBenchmark, WithoutAFrequencyThereIsNoScore) {
+  FakeCounter counter;
+  std::array<int64_t, RepeatCount> times{};
+  uint32_t state = 0;
+  EXPECT_THROW(RunSubBenchmark(ReturnAtOnce, Small(), counter, 0, times, state), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace strlenbv
