@@ -10,17 +10,6 @@ Workbench::Workbench(WorkbenchView& view, std::vector<CandidateRow> candidates, 
   ReportRichEdit.OnAdded([this](const std::string& line) { view_.ReportLineAdded(line); });
 }
 
-void Workbench::FormCreate() {
-  ClearEditBoxes();
-  ReportRichEdit.Clear();
-  FunctionSelectionRadioGroupClick();
-  if (!counter_.QueryFrequency(CounterFrequency)) throw std::runtime_error("QueryPerformanceFrequency failed");
-}
-
-void Workbench::AppendValidationRunLog() {
-  // The run logs are not written yet; Validate All calls this once its last line is in the panel.
-}
-
 void Workbench::SetItemIndex(int index) {
   if (index == itemIndex_) return;
   itemIndex_ = index;

@@ -1,6 +1,7 @@
 // What the workbench asks of the window that shows it: the Qt main window, the terminal, or a test.
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace strlenbv {
@@ -18,6 +19,14 @@ class WorkbenchView {
   virtual void ShowError(const std::string& text) = 0;
   // Benchmark All scrolls the report panel to its top after each candidate.
   virtual void ScrollReportToTop() {}
+  // Start-up gives the report panel its tab stops, in points from the left edge.
+  virtual void SetTabStops(std::span<const int> /*points*/) {}
+  // Start-up with command-line parameters: call HandleCommandLine once the window is shown.
+  virtual void PostCommandLineMessage() {}
+  // Before an unattended run: show the window, paint it while it takes no input, enable it again.
+  virtual void PrepareUnattendedRun() {}
+  // After an unattended run: end the program with this exit code.
+  virtual void EndProgram(int /*exitCode*/) {}
 };
 
 }  // namespace strlenbv

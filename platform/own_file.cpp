@@ -1,5 +1,8 @@
 #include "platform/own_file.h"
 
+#include <errno.h>
+#include <unistd.h>
+
 #include <elf.h>
 
 #include <cstring>
@@ -92,6 +95,14 @@ std::optional<VersionBlock> FindVersionNote(const std::vector<unsigned char>& no
 
 std::string OwnModulePath() {
   return "/proc/self/exe";
+}
+
+std::string OwnProgramFileName() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return program_invocation_short_name;
+  const std::string full(path, static_cast<size_t>(length));
+  return full.substr(full.rfind('/') + 1);
 }
 
 std::optional<VersionBlock> ReadVersionBlock(const std::string& fileName) {

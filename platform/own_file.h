@@ -18,6 +18,9 @@ namespace strlenbv {
 // on disk since the start.
 std::string OwnModulePath();
 
+// The name and extension of the running program's file, without its folder ("strlenbv-cli").
+std::string OwnProgramFileName();
+
 // The fixed part of a version block: each 32-bit value holds two 16-bit parts, the upper one first.
 struct VersionBlock {
   uint32_t fileVersionMs = 0;

@@ -21,9 +21,17 @@ class RecordingView : public WorkbenchView {
   }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   void ScrollReportToTop() override { ++scrollsToTop; }
+  void SetTabStops(std::span<const int> points) override { tabStops.assign(points.begin(), points.end()); }
+  void PostCommandLineMessage() override { ++commandLineMessages; }
+  void PrepareUnattendedRun() override { ++unattendedRuns; }
+  void EndProgram(int exitCode) override { endedWith = exitCode; }
 
   int repaints = 0;
   int scrollsToTop = 0;
+  int commandLineMessages = 0;
+  int unattendedRuns = 0;
+  int endedWith = -1;
+  std::vector<int> tabStops;
   std::vector<std::string> added, messages, errors;
   std::function<void()> onRepaint;
 };

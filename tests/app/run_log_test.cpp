@@ -1,0 +1,231 @@
+// The run logs: their names on fake processors, the lines of an entry, appends in the working
+// directory, errors that leave the old log whole, and the unattended switches.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "app/run_log.h"
+#include "app/text_file.h"
+#include "app/workbench.h"
+#include "sysinfo/cpuid_table.h"
+#include "sysinfo/processor_record.h"
+#include "tests/app/recording_view.h"
+#include "tests/fixtures/broken_candidates.h"
+
+namespace strlenbv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RecordingView;
+
+constexpr uint32_t kFpu = 1u << 0, kTsc = 1u << 4, kCx8 = 1u << 8, kCmov = 1u << 15, kMmx = 1u << 23,
+                   kFxsr = 1u << 24, kSse = 1u << 25, kSse2 = 1u << 26;
+
+void NoXmmProbe() {}
+
+std::string TagOfFake(const char* vendor, uint32_t signature, uint32_t edx) {
+  CpuidTable cpu;
+  cpu.SetVendor(1, vendor);
+  cpu.Set(1, {signature, 0, 0, edx});
+  ScopedCpuid fake(cpu);
+  const TProcessorRecord record = IdentifyProcessor(NoXmmProbe);
+  return MachineTagOf(record, ClassifyTuningTarget(record));
+}
+
+TEST(RunLogNames, OnFakeProcessors) {
+  const uint32_t sse2 = kFpu | kTsc | kCx8 | kCmov | kMmx | kFxsr | kSse | kSse2;
+  const struct {
+    const char* vendor;
+    uint32_t signature, edx;
+    const char* validationName;
+  } cases[] = {
+      {"GenuineIntel", Signature(0, 6, 15, 2), sse2, "StrLen_1.3.2_Validation_Blended_SSE2_Intel_F6_M15.txt"},
+      {"GenuineIntel", Signature(0, 6, 13, 6), sse2, "StrLen_1.3.2_Validation_Dothan.txt"},
+      {"CentaurHauls", Signature(0, 6, 9, 0), kFpu | kCmov | kMmx | kSse,
+       "StrLen_1.3.2_Validation_Blended_SSE_Centaur (VIA)_F6_M9.txt"},
+  };
+  for (const auto& c : cases) {
+    const RunLogNames names = ComposeRunLogNames("1.3.2", TagOfFake(c.vendor, c.signature, c.edx));
+    EXPECT_EQ(names.validation, c.validationName);
+  }
+  const RunLogNames dothan = ComposeRunLogNames("1.3.2", "Dothan");
+  EXPECT_EQ(dothan.benchmark, "StrLen_1.3.2_Benchmark_Dothan.txt");
+  EXPECT_EQ(dothan.results, "StrLen_1.3.2_Results_Dothan.txt");
+}
+
+TEST(RunLogLines, HeaderAndMachineLineFieldByField) {
+  const RunLogHeader header{"12/22/2026", "3:04:05 PM", "StrLenBV", "1.3.2", "R- Q- O+"};
+  EXPECT_EQ(RunLogHeaderLine(RunLogKind::Validation, header),
+            "[12/22/2026 3:04:05 PM] Running \"StrLenBV\" validation version 1.3.2 with compiler settings: "
+            "\"R- Q- O+\".");
+  EXPECT_EQ(RunLogHeaderLine(RunLogKind::Benchmark, header),
+            "[12/22/2026 3:04:05 PM] Running \"StrLenBV\" benchmark version 1.3.2 with compiler settings: "
+            "\"R- Q- O+\".");
+  EXPECT_EQ(RunLogMachineLine("Debian (Linux.6.1.0) #1", "Some CPU, 2000.0 MHz", "AMD MMX SSE"),
+            "OS: \"Debian (Linux.6.1.0) #1\". CPU :\"Some CPU, 2000.0 MHz / AMD MMX SSE\".");
+}
+
+// Runs in a working directory of its own with a reduced list and fixed texts.
+class RunLogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/strlenbv-runlog-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+
+  static MachineTexts FakeTexts() {
+    MachineTexts texts;
+    texts.operatingSystem = [] { return std::string("Test OS"); };
+    texts.processor = [] { return std::string("Test CPU"); };
+    texts.vendorAndInstructionSets = [] { return std::string("Test MMX"); };
+    texts.caption = [] { return std::string("caption"); };
+    texts.compilerSettings = "R- Q- O+";
+    texts.programVersion = "1.3.2";
+    texts.programFileName = "strlenbv_app_tests";
+    texts.machineTag = "Tag";
+    texts.now = [] {
+      std::tm t{};
+      t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 22, t.tm_hour = 9, t.tm_min = 8, t.tm_sec = 7;
+      return t;
+    };
+    return texts;
+  }
+
+  // Rows that fail at once under both Validate All and Benchmark All.
+  static std::vector<CandidateRow> FaultingRows() {
+    return {{0, "StrLen_Broken_Ud2", StrLen_Broken_Ud2}, {1, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer}};
+  }
+
+  std::unique_ptr<Workbench> MakeWorkbench(std::vector<std::string> parameters = {}) {
+    auto workbench = std::make_unique<Workbench>(view_, FaultingRows(), SystemCounter(), formats_);
+    workbench->SetMachineTexts(FakeTexts());
+    workbench->FormCreate(std::move(parameters));
+    return workbench;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  RecordingView view_;
+  RegionalFormats formats_;  // 24 hours, no leading zero, "%m/%d/%Y"
+  std::string folder_;
+  fs::path previous_;
+};
+
+const char* kValidationLog = "StrLen_1.3.2_Validation_Tag.txt";
+const char* kBenchmarkLog = "StrLen_1.3.2_Benchmark_Tag.txt";
+
+TEST_F(RunLogTest, TwoValidateAllRunsGiveTwoEntries) {
+  auto workbench = MakeWorkbench();
+  EXPECT_EQ(workbench->ValidationLogName, kValidationLog);
+  workbench->ValidateAllButtonClick();
+  workbench->ValidateAllButtonClick();
+  const std::string header =
+      "[12/22/2026 9:08:07] Running \"strlenbv_app_tests\" validation version 1.3.2 with compiler settings: "
+      "\"R- Q- O+\".\r\n";
+  const std::string machine = "OS: \"Test OS\". CPU :\"Test CPU / Test MMX\".\r\n";
+  const std::string ud2 = std::string("StrLen_Broken_Ud2\t") + AlignmentDigit(StrLen_Broken_Ud2) + "\tFailed\r\n";
+  const std::string zero = std::string("StrLen_Broken_ZeroesStackPointer\t") +
+                           AlignmentDigit(StrLen_Broken_ZeroesStackPointer) + "\tFailed\r\n";
+  EXPECT_EQ(Read(folder_ + "/" + kValidationLog),
+            header + machine + ud2 + zero + "\r\n" + header + machine + ud2 + zero + ud2 + zero + "\r\n");
+  EXPECT_FALSE(fs::exists(kBenchmarkLog));
+}
+
+TEST_F(RunLogTest, BenchmarkAllAfterValidateAllWritesOnlyItsEntry) {
+  auto workbench = MakeWorkbench();
+  workbench->ValidateAllButtonClick();
+  workbench->ClearButtonClick();
+  workbench->RunAllBenchmarksButtonClick();
+  const std::vector<std::string> lines = LoadTextLines(kBenchmarkLog);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NE(lines[0].find("] Running \"strlenbv_app_tests\" benchmark version 1.3.2"), std::string::npos);
+  EXPECT_EQ(lines[1], "OS: \"Test OS\". CPU :\"Test CPU / Test MMX\".");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(LoadTextLines(kValidationLog).size(), 5u);
+}
+
+TEST_F(RunLogTest, ErrorWhileTheMachineLineIsMadeLeavesTheLogAsItWas) {
+  auto workbench = MakeWorkbench();
+  workbench->ValidateAllButtonClick();
+  const std::string before = Read(kValidationLog);
+  MachineTexts failing = FakeTexts();
+  failing.processor = []() -> std::string { throw std::runtime_error("System Error.  Code: 110."); };
+  workbench->SetMachineTexts(failing);
+  EXPECT_THROW(workbench->ValidateAllButtonClick(), std::runtime_error);
+  EXPECT_EQ(Read(kValidationLog), before);
+  EXPECT_EQ(workbench->ReportRichEdit.Count(), 4);  // the report keeps its lines
+}
+
+TEST_F(RunLogTest, UnreadableExistingLogIsAnErrorNamingItAndStaysWhole) {
+  fs::create_directory(kValidationLog);  // a folder where the log should be
+  auto workbench = MakeWorkbench();
+  try {
+    workbench->ValidateAllButtonClick();
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find(kValidationLog), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(fs::is_directory(kValidationLog));
+}
+
+TEST_F(RunLogTest, SwitchesRunUnattendedAndEndTheProgram) {
+  const struct {
+    std::vector<std::string> parameters;
+    bool validationLog, benchmarkLog, ended;
+  } cases[] = {
+      {{"/V"}, true, false, true},          {{"-b", "/v"}, false, true, true}, {{"/B"}, false, true, true},
+      {{"/bx", "b", "V"}, false, false, false}, {{"/c"}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove(kValidationLog);
+    fs::remove(kBenchmarkLog);
+    view_ = RecordingView();
+    auto workbench = MakeWorkbench(c.parameters);
+    ASSERT_EQ(view_.commandLineMessages, 1);
+    workbench->HandleCommandLine();
+    EXPECT_EQ(fs::exists(kValidationLog), c.validationLog) << c.parameters[0];
+    EXPECT_EQ(fs::exists(kBenchmarkLog), c.benchmarkLog) << c.parameters[0];
+    EXPECT_EQ(view_.endedWith, c.ended ? 0 : -1) << c.parameters[0];
+  }
+}
+
+TEST_F(RunLogTest, SwitchCDeletesBothLogsFirst) {
+  auto workbench = MakeWorkbench();
+  workbench->ValidateAllButtonClick();
+  workbench->RunAllBenchmarksButtonClick();
+  std::ofstream(workbench->ResultsLogName) << "kept";
+  auto unattended = MakeWorkbench({"/C", "/V"});
+  unattended->HandleCommandLine();
+  EXPECT_EQ(LoadTextLines(kValidationLog).size(), 5u) << "only this run";
+  EXPECT_FALSE(fs::exists(kBenchmarkLog));
+  EXPECT_TRUE(fs::exists(workbench->ResultsLogName));
+
+  view_ = RecordingView();
+  auto alone = MakeWorkbench({"/C"});
+  alone->HandleCommandLine();
+  EXPECT_FALSE(fs::exists(kValidationLog));
+  EXPECT_EQ(view_.endedWith, -1) << "C alone keeps running";
+}
+
+TEST_F(RunLogTest, NoParameterPostsNoCommandLineMessage) {
+  auto workbench = MakeWorkbench();
+  EXPECT_EQ(view_.commandLineMessages, 0);
+  EXPECT_EQ(view_.tabStops, (std::vector<int>{95, 125, 170, 225}));
+  EXPECT_EQ(workbench->Caption, "caption");
+}
+
+}  // namespace
+}  // namespace strlenbv
