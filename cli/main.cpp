@@ -18,6 +18,7 @@ int Main(int argc, char** argv) {
   CommandRun run;
   AddListCommand(app, run);
   AddValidateCommand(app, run);
+  AddBenchCommands(app, run);
   AddSysinfoCommand(app, run);
   // After the subcommands, which keep rejecting extras themselves: an unknown command is named below.
   app.allow_extras();

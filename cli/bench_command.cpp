@@ -1,0 +1,140 @@
+// strlenbv-cli bench, benchtest and align-check.
+#include <cstdio>
+#include <string>
+
+#include "benchmark/line_fields.h"
+#include "cli/candidate_selection.h"
+#include "cli/commands.h"
+
+namespace strlenbv {
+namespace {
+
+const char* ColourName(EditColour colour) {
+  switch (colour) {
+    case EditColour::Green:
+      return "green";
+    case EditColour::Yellow:
+      return "yellow";
+    case EditColour::Red:
+      return "red";
+    default:
+      return "none";
+  }
+}
+
+// The ranked panel under its column captions, then the two spreads when there were two lines to compare.
+void PrintRanking(const Workbench& w) {
+  std::printf("\nRanking\nFunction Name\tAlign\tSubBench1\tSubBench2\tBench\n");
+  for (const std::string& line : w.ReportRichEdit.Lines()) std::printf("%s\n", line.c_str());
+  if (w.ReportRichEdit.Count() < 2) return;
+  if (w.FunctionNameEdit.text.empty()) {
+    std::printf("\nRun-to-run spread: none (no candidate has two results)\n");
+  } else {
+    std::printf("\nRun-to-run spread: %s %% (%s), %s: %s and %s\n",
+                w.MaxSpreadBenchPercentageEdit.text.c_str(),
+                ColourName(w.MaxSpreadBenchPercentageEdit.colour), w.FunctionNameEdit.text.c_str(),
+                w.SpreadBench1Edit.text.c_str(), w.SpreadBench2Edit.text.c_str());
+  }
+  if (w.AlignFunctionName1Edit.text.empty()) {
+    std::printf("Alignment spread: none (no two copies of one algorithm differ)\n");
+  } else {
+    std::printf("Alignment spread: %s %%, %s %s and %s %s\n",
+                w.AlignMaxSpreadBenchPercentageEdit.text.c_str(), w.AlignFunctionName1Edit.text.c_str(),
+                w.AlignSpreadBench1Edit.text.c_str(), w.AlignFunctionName2Edit.text.c_str(),
+                w.AlignSpreadBench2Edit.text.c_str());
+  }
+  std::fflush(stdout);
+}
+
+// The command starts on an empty panel, so every failure line in it is one of this run.
+bool AnyFailed(const ReportLines& report) {
+  for (const std::string& line : report.Lines()) {
+    if (LineAlignmentDigit(line) == "F") return true;
+  }
+  return false;
+}
+
+int Bench(CliContext& context, bool all, const std::vector<std::string>& targets) {
+  Workbench& w = context.workbench;
+  TerminalView& view = context.view;
+  const std::vector<int> positions = ResolveCandidates(w.Candidates(), targets);
+  bool completed = true;
+  if (all) {
+    view.StartProgress(static_cast<int>(w.Candidates().size()));
+    view.onRepaint = [&] { view.Progress(w.ItemIndex(), w.SelectedName()); };
+    completed = w.RunCommand([&] { w.RunAllBenchmarksButtonClick(); });
+  } else {
+    view.StartProgress(static_cast<int>(positions.size()));
+    int done = 0;
+    view.onRepaint = [&] { view.Progress(done, w.SelectedName()); };
+    for (int position : positions) {
+      w.SetItemIndex(position);
+      completed = w.RunCommand([&] { w.BenchmarkButtonClick(); }) && completed;
+      ++done;
+    }
+  }
+  view.onRepaint = nullptr;
+  view.EndProgress();
+  PrintRanking(w);
+  return completed && !AnyFailed(w.ReportRichEdit) ? kExitPassed : kExitFailed;
+}
+
+int BenchTest(CliContext& context) {
+  Workbench& w = context.workbench;
+  TerminalView& view = context.view;
+  const int n = static_cast<int>(w.Candidates().size());
+  view.StartProgress(2 * (n + 1));
+  view.onRepaint = [&] { view.Progress(w.ReportRichEdit.Count(), w.SelectedName()); };
+  const bool completed = w.RunCommand([&] { w.BenchTestButtonClick(); });
+  view.onRepaint = nullptr;
+  view.EndProgress();
+  PrintRanking(w);
+  return completed && !AnyFailed(w.ReportRichEdit) ? kExitPassed : kExitFailed;
+}
+
+int AlignCheck(CliContext& context) {
+  Workbench& w = context.workbench;
+  if (!w.RunCommand([&] { w.AlignCheckButtonClick(); })) return kExitFailed;
+  if (w.AlignCheckEdit.colour == EditColour::Red) {
+    std::printf("\nAlign Check: red, two copies of %s share an alignment\n", w.AlignCheckEdit.text.c_str());
+    return kExitFailed;
+  }
+  std::printf("\nAlign Check: green, the copies of every algorithm sit at different alignments\n");
+  return kExitPassed;
+}
+
+}  // namespace
+
+void AddBenchCommands(CLI::App& app, CommandRun& run) {
+  CLI::App* bench = app.add_subcommand(
+      "bench",
+      "Time candidates over the two workloads and print one line per candidate as it is made: name, "
+      "alignment "
+      "digit, SubBench1, SubBench2, Bench (lower is faster); then the lines ranked by Bench and the "
+      "run-to-run "
+      "and alignment spreads. Exit status 0 when every candidate was timed, 1 when any failed.");
+  auto all = std::make_shared<bool>(false);
+  auto targets = std::make_shared<std::vector<std::string>>();
+  bench->add_flag("--all", *all, "Benchmark every candidate in list order (Benchmark All)");
+  bench->add_option("candidates", *targets, "Indices or display names of the candidates to benchmark");
+  bench->callback([&run, all, targets] {
+    if (*all != targets->empty())
+      throw CLI::ValidationError("bench", "give either --all or one or more candidates");
+    run = [all, targets](CliContext& context) { return Bench(context, *all, *targets); };
+  });
+
+  CLI::App* benchTest = app.add_subcommand(
+      "benchtest",
+      "Bench Test: benchmark every candidate twice and entries 1 and 2 once more, ranking after each, so "
+      "that "
+      "the run-to-run spread covers repeated results; then the ranked lines and the spreads.");
+  benchTest->callback([&run] { run = [](CliContext& context) { return BenchTest(context); }; });
+
+  CLI::App* alignCheck = app.add_subcommand(
+      "align-check",
+      "List every candidate's alignment digit and check that no two copies of one algorithm share one. Exit "
+      "status 0 when they all differ, 1 when two copies share an alignment.");
+  alignCheck->callback([&run] { run = [](CliContext& context) { return AlignCheck(context); }; });
+}
+
+}  // namespace strlenbv
