@@ -6,3 +6,11 @@ add_executable(strlenbv-bench-floor ${STRLENBV_BENCH_DIR}/harness_floor.cpp ${ST
 target_link_libraries(strlenbv-bench-floor PRIVATE strlenbv_app)
 add_executable(strlenbv-bench-floor-standalone ${STRLENBV_BENCH_DIR}/harness_floor_standalone.cpp
                                                ${STRLENBV_BENCH_DIR}/return_at_once.cpp)
+
+# Scores of StrLen_RTL, the C library's strlen and named rows, three Benchmark runs each.
+add_executable(strlenbv-bench-scores ${STRLENBV_BENCH_DIR}/candidate_scores.cpp)
+target_link_libraries(strlenbv-bench-scores PRIVATE strlenbv_app)
+
+# The wall time of Benchmark All.
+add_executable(strlenbv-bench-all ${STRLENBV_BENCH_DIR}/benchmark_all_time.cpp)
+target_link_libraries(strlenbv-bench-all PRIVATE strlenbv_app)
