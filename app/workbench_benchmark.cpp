@@ -164,8 +164,5 @@ void Workbench::AlignCheckButtonClick() {
   }
 }
 
-void Workbench::AppendBenchmarkRunLog() {
-  // The run logs are not written yet; Benchmark All calls this once its last line is ranked.
-}
 
 }  // namespace strlenbv

@@ -30,4 +30,6 @@ void Workbench::AppendRunLog(RunLogKind kind, const std::string& fileName) {
 
 void Workbench::AppendValidationRunLog() { AppendRunLog(RunLogKind::Validation, ValidationLogName); }
 
+void Workbench::AppendBenchmarkRunLog() { AppendRunLog(RunLogKind::Benchmark, BenchmarkLogName); }
+
 }  // namespace strlenbv

@@ -26,6 +26,7 @@ using CommandRun = std::function<int(CliContext&)>;
 
 void AddListCommand(CLI::App& app, CommandRun& run);
 void AddValidateCommand(CLI::App& app, CommandRun& run);
+void AddCleanLogsCommand(CLI::App& app, CommandRun& run);
 void AddBenchCommands(CLI::App& app, CommandRun& run);
 void AddSysinfoCommand(CLI::App& app, CommandRun& run);
 

@@ -20,6 +20,7 @@ int Main(int argc, char** argv) {
   AddValidateCommand(app, run);
   AddBenchCommands(app, run);
   AddSysinfoCommand(app, run);
+  AddCleanLogsCommand(app, run);
   // After the subcommands, which keep rejecting extras themselves: an unknown command is named below.
   app.allow_extras();
 

@@ -55,11 +55,24 @@ void AddListCommand(CLI::App& app, CommandRun& run) {
   });
 }
 
+void AddCleanLogsCommand(CLI::App& app, CommandRun& run) {
+  CLI::App* clean = app.add_subcommand(
+      "clean-logs", "Delete this machine's validation and benchmark run logs in the working directory, as the "
+                    "GUI program's switch /C does (a log that cannot be deleted is left as it is)");
+  clean->callback([&run] {
+    run = [](CliContext& context) {
+      context.workbench.DeleteRunLogs();
+      return kExitPassed;
+    };
+  });
+}
+
 void AddValidateCommand(CLI::App& app, CommandRun& run) {
   CLI::App* validate = app.add_subcommand(
       "validate",
       "Run the seventeen validation tests and print one line per candidate as it is made: name, "
-      "alignment digit, Passed or Failed. Exit status 0 when every candidate passed, 1 when any failed.");
+      "alignment digit, Passed or Failed. With --all, the run is appended to the validation run log in the "
+      "working directory. Exit status 0 when every candidate passed, 1 when any failed.");
   auto all = std::make_shared<bool>(false);
   auto targets = std::make_shared<std::vector<std::string>>();
   validate->add_flag("--all", *all, "Validate every candidate in list order (Validate All)");

@@ -205,6 +205,7 @@ TEST_F(RunLogTest, SwitchesRunUnattendedAndEndTheProgram) {
 TEST_F(RunLogTest, SwitchCDeletesBothLogsFirst) {
   auto workbench = MakeWorkbench();
   workbench->ValidateAllButtonClick();
+  workbench->ClearButtonClick();
   workbench->RunAllBenchmarksButtonClick();
   std::ofstream(workbench->ResultsLogName) << "kept";
   auto unattended = MakeWorkbench({"/C", "/V"});
