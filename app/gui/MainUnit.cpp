@@ -147,6 +147,7 @@ void TMainForm::CreateControls() {
   }
   grid->setRowStretch(perColumn, 1);
   scroll->setWidget(list);
+  FunctionSelectionScrollArea = scroll;
   if (count > 0) FunctionSelectionRadioGroup->button(0)->setChecked(true);
 
   Place(new QLineEdit(this), "AlignCheckEdit", 9, 233, 121, 21);
@@ -208,6 +209,8 @@ void TMainForm::CreateRightColumn() {
   }
   for (size_t i = 0; i < kEditBoxControls.size(); ++i) {
     editBoxes_[i] = findChild<QLineEdit*>(kEditBoxControls[i].name, Qt::FindDirectChildrenOnly);
+    // The widest display names fill a 121-pixel box; the style's inner margin would clip their last letter.
+    editBoxes_[i]->setTextMargins(-1, 0, -1, 0);
   }
 }
 

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace strlenbv {
@@ -83,6 +84,7 @@ class TMainForm : public QWidget {
   QToolButton* PrintSpeedButton = nullptr;
   QToolButton* AboutSpeedButton = nullptr;
   QButtonGroup* FunctionSelectionRadioGroup = nullptr;
+  QScrollArea* FunctionSelectionScrollArea = nullptr;
   QPlainTextEdit* ReportRichEdit = nullptr;
   QCheckBox* ShowErrorDialogCheckBox = nullptr;
   QPushButton* CloseBitBtn = nullptr;

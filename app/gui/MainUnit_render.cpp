@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include "app/gui/MainUnit.h"
@@ -68,6 +69,9 @@ void TMainForm::Render() {
   }
   if (QAbstractButton* radio = FunctionSelectionRadioGroup->button(state->itemIndex)) {
     if (!radio->isChecked()) radio->setChecked(true);
+    // A run that steps through the list shows where it is.
+    if (last != nullptr && last->itemIndex != state->itemIndex)
+      FunctionSelectionScrollArea->ensureWidgetVisible(radio, 0, 4);
   }
   setWindowTitle(ToolText(state->caption));
   RenderReport(*state);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,11 +20,18 @@
 
 namespace strlenbv::gui_test {
 
-// Candidates that fail validation at once (test 1) and benchmarks at their first call.
+// Candidates that fail validation at once (test 1); all but the first fault in benchmarks too.
 inline std::vector<CandidateRow> BrokenRows() {
   return {{0, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
           {1, "StrLen_Broken_Ud2", StrLen_Broken_Ud2},
           {2, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer}};
+}
+
+// Candidates that fault at their first call, in validation and in benchmarks alike.
+inline std::vector<CandidateRow> FaultingRows() {
+  return {{0, "StrLen_Broken_Ud2", StrLen_Broken_Ud2},
+          {1, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer},
+          {2, "StrLen_Broken_RecursesForever", StrLen_Broken_RecursesForever}};
 }
 
 // The reference first, as in the registry; then the broken ones.
@@ -73,6 +81,7 @@ class ModalAnswerer {
  public:
   struct Seen {
     QString title, text;
+    QSize size;
   };
   explicit ModalAnswerer(std::function<void(QWidget&)> answer = {}) : answer_(std::move(answer)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
@@ -84,22 +93,35 @@ class ModalAnswerer {
  private:
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
+    if (modal == nullptr || modal == answered_) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      seen.push_back({box->windowTitle(), box->text()});
+      seen.push_back({box->windowTitle(), box->text(), box->frameGeometry().size()});
       if (inspect) inspect();
-      box->button(QMessageBox::Ok)->click();
-    } else if (answer_) {
-      seen.push_back({modal->windowTitle(), {}});
+      // OK, or Yes where the box asks (the overwrite question of the save dialog).
+      QAbstractButton* answer = box->button(QMessageBox::Ok);
+      if (answer == nullptr) answer = box->button(QMessageBox::Yes);
+      if (answer != nullptr) answer->click();
+    } else {
+      const auto* long_text = modal->findChild<QPlainTextEdit*>("MessageText");
+      seen.push_back({modal->windowTitle(), long_text ? long_text->toPlainText() : QString(),
+                      modal->frameGeometry().size()});
       if (inspect) inspect();
-      answer_(*modal);
-    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-      seen.push_back({dialog->windowTitle(), {}});
-      if (inspect) inspect();
-      dialog->accept();
+      // The answer may open a box of its own; it runs once this poll has returned.
+      answered_ = modal;
+      QMetaObject::invokeMethod(
+          modal,
+          [this, modal] {
+            if (answer_) {
+              answer_(*modal);
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+              dialog->accept();
+            }
+          },
+          Qt::QueuedConnection);
     }
   }
   std::function<void(QWidget&)> answer_;
+  QPointer<QWidget> answered_;
   QTimer timer_;
 };
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,13 @@
 #include "tests/gui/gui_test_support.h"
 
 namespace strlenbv::gui_test {
+
+// Right up to 2000 characters, one too many beyond.
+uint32_t STRLENBV_CANDIDATE_CC WrongWhenLong(const char* s) {
+  uint32_t n = 0;
+  while (s[n] != 0) ++n;
+  return n > 2000 ? n + 1 : n;
+}
 
 class MainFormTest : public QObject {
   Q_OBJECT
@@ -180,6 +188,24 @@ class MainFormTest : public QObject {
     QCOMPARE(linesWhileOpen, 1);  // the line comes once the box is closed
     QCOMPARE(captionWhileOpen, QString("Running"));
     QCOMPARE(PanelLines(form).size(), 2);
+  }
+
+  // Test 3 reports a string of 2001 characters: the box stays on the screen, text and all.
+  void aFailureOnALongStringFitsTheScreen() {
+    TMainForm form({{0, "StrLen_WrongWhenLong", WrongWhenLong}}, {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    auto* checkBox = form.findChild<QCheckBox*>("ShowErrorDialogCheckBox");
+    QTest::mouseClick(checkBox, Qt::LeftButton, {}, QPoint(6, checkBox->height() / 2));
+    ModalAnswerer answerer;
+    QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
+    QVERIFY(WaitIdle(form, 60000));
+    QCOMPARE(answerer.seen.size(), size_t{1});
+    const ModalAnswerer::Seen& box = answerer.seen[0];
+    QCOMPARE(box.title, QString("Error"));
+    QCOMPARE(box.text, "Function failed in Validate3 String: " + QString(2001, 'T'));
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    QVERIFY(box.size.width() <= screen.width() && box.size.height() <= screen.height());
   }
 
   void uncaughtErrorShowsAnErrorBoxAndTheProgramGoesOn() {

@@ -1,0 +1,129 @@
+// The switches of the GUI program and the unattended runs they start once the window is shown.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/gui/gui_test_support.h"
+
+namespace strlenbv::gui_test {
+
+class CommandLineTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir workingDir_;
+
+  struct Unattended {
+    std::unique_ptr<TMainForm> form;
+    int exitCode = -1;
+  };
+  // A window started with `parameters`; its end of program is recorded, not carried out.
+  static std::unique_ptr<Unattended> Start(const std::vector<std::string>& parameters,
+                                           std::function<void(TMainForm&)> beforeShow = {}) {
+    auto run = std::make_unique<Unattended>();
+    run->form = std::make_unique<TMainForm>(FaultingRows(), ParseCommandLineSwitches(parameters));
+    run->form->exitProgram = [raw = run.get()](int exitCode) { raw->exitCode = exitCode; };
+    if (beforeShow) beforeShow(*run->form);
+    run->form->show();
+    return run;
+  }
+
+  // Waits for the command line to be handled (it is posted at creation) and the run it starts.
+  static bool Settle(Unattended& run) {
+    QTest::qWait(20);
+    return WaitIdle(*run.form, 60000);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(workingDir_.isValid());
+    QDir::setCurrent(workingDir_.path());
+  }
+
+  void switchesNeedTheirPrefixAndTheExactText_data() {
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<bool>("c");
+    QTest::addColumn<bool>("b");
+    QTest::addColumn<bool>("v");
+    QTest::addRow("none") << QStringList() << false << false << false;
+    QTest::addRow("/b -B /B") << QStringList({"/b"}) << false << true << false;
+    QTest::addRow("-B") << QStringList({"-B"}) << false << true << false;
+    QTest::addRow("-b /v") << QStringList({"-b", "/v"}) << false << true << true;
+    QTest::addRow("/C /V") << QStringList({"/C", "/V"}) << true << false << true;
+    QTest::addRow("-c") << QStringList({"-c"}) << true << false << false;
+    QTest::addRow("no prefix") << QStringList({"C", "V", "b"}) << false << false << false;
+    QTest::addRow("longer text") << QStringList({"/bx", "-vv", "/"}) << false << false << false;
+    QTest::addRow("two prefixes") << QStringList({"--b", "//v", "-/c"}) << false << false << false;
+    QTest::addRow("empty") << QStringList({""}) << false << false << false;
+  }
+  void switchesNeedTheirPrefixAndTheExactText() {
+    QFETCH(QStringList, parameters);
+    QFETCH(bool, c);
+    QFETCH(bool, b);
+    QFETCH(bool, v);
+    std::vector<std::string> list;
+    for (const QString& parameter : parameters) list.push_back(parameter.toStdString());
+    const CommandLineSwitches switches = ParseCommandLineSwitches(list);
+    QCOMPARE(switches.anyParameter, !parameters.isEmpty());
+    QCOMPARE(switches.deleteLogs, c);
+    QCOMPARE(switches.benchmarkAll, b);
+    QCOMPARE(switches.validateAll, v);
+  }
+
+  void validateAllRunsAndEndsWithExitCode0() {
+    const auto run = Start({"/V"});
+    QVERIFY(Settle(*run));
+    QCOMPARE(run->exitCode, 0);
+    const QStringList lines = PanelLines(*run->form);
+    QCOMPARE(lines.size(), 3);
+    for (const QString& line : lines)
+      QVERIFY2(line.endsWith("\tFailed") && line.count('\t') == 2, qPrintable(line));
+    QCOMPARE(Button(*run->form, "ValidateAllButton")->text(), QString("Validate All"));
+    QVERIFY(run->form->isEnabled());
+  }
+
+  void benchmarkAllWinsOverValidateAll() {
+    const auto run = Start({"-b", "/v"});
+    QVERIFY(Settle(*run));
+    QCOMPARE(run->exitCode, 0);
+    const QStringList lines = PanelLines(*run->form);
+    QCOMPARE(lines.size(), 3);
+    for (const QString& line : lines) QVERIFY2(line.endsWith("\tFailed\t9999\t9999\t9999"), qPrintable(line));
+    QCOMPARE(Button(*run->form, "RunAllBenchmarksButton")->text(), QString("Run All"));
+  }
+
+  void otherParametersLeaveTheWindowOpen_data() {
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addRow("/C") << QStringList({"/C"});
+    QTest::addRow("V without prefix") << QStringList({"V"});
+    QTest::addRow("unknown") << QStringList({"/X", "results.txt"});
+  }
+  void otherParametersLeaveTheWindowOpen() {
+    QFETCH(QStringList, parameters);
+    std::vector<std::string> list;
+    for (const QString& parameter : parameters) list.push_back(parameter.toStdString());
+    const auto run = Start(list);
+    QVERIFY(Settle(*run));
+    QCOMPARE(run->exitCode, -1);
+    QVERIFY(PanelLines(*run->form).isEmpty());
+    QVERIFY(run->form->isVisible());
+  }
+
+  // An error that the run does not catch is shown, and the window stays open for interactive use.
+  void anUncaughtErrorKeepsTheWindowOpen() {
+    const auto run = Start({"/B"}, [](TMainForm& form) {
+      form.Host().Post(
+          [](Workbench& workbench) { workbench.ReportRichEdit.Add("StrLen_Earlier\t0\tPassed"); });
+    });
+    ModalAnswerer answerer;
+    QVERIFY(Settle(*run));
+    QCOMPARE(run->exitCode, -1);
+    QCOMPARE(answerer.seen.size(), size_t{1});
+    QCOMPARE(answerer.seen[0].text, QString("'Passed' is not a valid floating point value"));
+    QVERIFY(run->form->isVisible());
+  }
+};
+
+}  // namespace strlenbv::gui_test
+
+QTEST_MAIN(strlenbv::gui_test::CommandLineTest)
+#include "command_line_test.moc"
