@@ -56,9 +56,10 @@ void TimeTests(const char* name, TStrLenFunction candidate) {
   std::printf("  all      %9.4f s\n", total);
 }
 
-// Test 11's stores and calls and nothing else: no guard, no report hooks.
-template <class Call>
-double MinimalTest11(Call call) {
+// Test 11's stores and calls and nothing else: no guard, no report hooks. `calls` makes the repeat
+// check's two calls and returns whether they agree.
+template <class Calls>
+double MinimalTest11(Calls calls) {
   std::vector<uint32_t> words(5, 0);
   const char* s = reinterpret_cast<const char*>(words.data());
   uint32_t disagreements = 0;
@@ -71,7 +72,7 @@ double MinimalTest11(Call call) {
         words[2] = c;
         for (uint32_t d = 0; d <= 200; ++d) {
           words[3] = d;
-          disagreements += call(s) != call(s);
+          disagreements += !calls(s);
         }
       }
     }
@@ -87,8 +88,11 @@ void CompareTest11(const char* name, TStrLenFunction candidate) {
   auto start = std::chrono::steady_clock::now();
   tests.Validate11();
   const double tool = Seconds(std::chrono::steady_clock::now() - start);
-  const double thunked = MinimalTest11([candidate](const char* s) { return CallCandidate(candidate, s); });
-  const double direct = MinimalTest11([candidate](const char* s) { return candidate(s); });
+  const double thunked = MinimalTest11([candidate](const char* s) {
+    const RepeatedCall both = CallCandidateTwice(candidate, s);
+    return both.first == both.second;
+  });
+  const double direct = MinimalTest11([candidate](const char* s) { return candidate(s) == candidate(s); });
   std::printf("%s, test 11 (3.26e9 calls): tool %.2f s, minimal loop through the call thunk %.2f s (%+.1f %%), "
               "minimal loop with direct calls %.2f s\n",
               name, tool, thunked, (tool / thunked - 1) * 100, direct);

@@ -25,6 +25,17 @@ inline uint32_t CallCandidate(TStrLenFunction candidate, const char* s) {
   return strlenbv_call_candidate(reinterpret_cast<const void*>(candidate), s);
 }
 
+// The repeat check: two calls in succession on one string, through the thunk's two-call variant.
+struct RepeatedCall {
+  uint32_t first;
+  uint32_t second;
+};
+
+inline RepeatedCall CallCandidateTwice(TStrLenFunction candidate, const char* s) {
+  const uint64_t both = strlenbv_call_candidate_twice(reinterpret_cast<const void*>(candidate), s);
+  return {static_cast<uint32_t>(both), static_cast<uint32_t>(both >> 32)};
+}
+
 // The alignment digit: the entry address modulo 16 as one upper-case hexadecimal digit.
 inline char AlignmentDigit(TStrLenFunction candidate) {
   return "0123456789ABCDEF"[reinterpret_cast<uintptr_t>(candidate) & 0xF];

@@ -22,7 +22,9 @@
 #define ARG 8
 #define AFTER 9
 #define STATUS 16
-#define AREA_SLOTS 17
+#define FIRST_RESULT 17
+#define SECOND_SENTINEL 18
+#define AREA_SLOTS 19
 
 #ifdef __x86_64__
 #define TLS(i) qword ptr fs:SLOT(i) + strlenbv_thunk_area@tpoff
@@ -56,8 +58,8 @@ strlenbv_thunk_area:
   .text
 
 #ifdef __x86_64__
-/* uint32_t strlenbv_call_candidate(const void* fn, const char* s): fn in RDI, s in RSI. */
-ENTRY_ALIGNED(strlenbv_call_candidate)
+/* Keeps the harness's registers and the call's target and argument (fn in RDI, s in RSI). */
+.macro SAVE_HARNESS
   mov TLS(SAVED + 0), rbx
   mov TLS(SAVED + 1), rbp
   mov TLS(SAVED + 2), r12
@@ -67,37 +69,53 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   mov TLS(SAVED + 6), rsp
   mov TLS(FN), rdi
   mov TLS(ARG), rsi
-  /* One sentinel: it also brings the stack to the 16-byte alignment the call needs. */
-  lea rax, [rip + .Lreturned]
-  push rax
+  mov TLS(STATUS), 0
+.endm
+
+.macro POISON
   mov ebx, POISON_RBX
   mov ebp, POISON_RBP
   mov r12d, POISON_R12
   mov r13d, POISON_R13
   mov r14d, POISON_R14
   mov r15d, POISON_R15
-  mov r11, rdi
-  mov rdi, rsi
-  call r11
-.Lreturned:
+.endm
+
+/* After a call: a correct candidate left the poison and the stack pointer as they were. Otherwise (the
+ * rare path) keep what it left, set the status, and put poison and stack pointer back for what follows. */
+.macro CHECK_AFTER_CALL
   cmp rbx, POISON_RBX
-  jne .Lchanged
+  jne 8f
   cmp rbp, POISON_RBP
-  jne .Lchanged
+  jne 8f
   cmp r12, POISON_R12
-  jne .Lchanged
+  jne 8f
   cmp r13, POISON_R13
-  jne .Lchanged
+  jne 8f
   cmp r14, POISON_R14
-  jne .Lchanged
+  jne 8f
   cmp r15, POISON_R15
-  jne .Lchanged
+  jne 8f
   mov r11, TLS(SAVED + 6)
   sub r11, SENTINEL_BYTES
   cmp rsp, r11
-  jne .Lchanged
-  mov TLS(STATUS), 0
-.Lrestore:
+  je 9f
+8:
+  mov TLS(AFTER + 0), rbx
+  mov TLS(AFTER + 1), rbp
+  mov TLS(AFTER + 2), r12
+  mov TLS(AFTER + 3), r13
+  mov TLS(AFTER + 4), r14
+  mov TLS(AFTER + 5), r15
+  mov TLS(AFTER + 6), rsp
+  mov TLS(STATUS), 1
+  POISON
+  mov rsp, TLS(SAVED + 6)
+  sub rsp, SENTINEL_BYTES
+9:
+.endm
+
+.macro RESTORE_HARNESS
   mov rbx, TLS(SAVED + 0)
   mov rbp, TLS(SAVED + 1)
   mov r12, TLS(SAVED + 2)
@@ -107,23 +125,52 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   mov rsp, TLS(SAVED + 6)
   cld
   ret
+.endm
 
-/* Rare path: a preserved register or the stack pointer changed; keep what the candidate left. */
-.Lchanged:
-  mov TLS(AFTER + 0), rbx
-  mov TLS(AFTER + 1), rbp
-  mov TLS(AFTER + 2), r12
-  mov TLS(AFTER + 3), r13
-  mov TLS(AFTER + 4), r14
-  mov TLS(AFTER + 5), r15
-  mov TLS(AFTER + 6), rsp
-  mov TLS(STATUS), 1
-  jmp .Lrestore
+/* uint32_t strlenbv_call_candidate(const void* fn, const char* s) */
+ENTRY_ALIGNED(strlenbv_call_candidate)
+  SAVE_HARNESS
+  /* One sentinel: it also brings the stack to the 16-byte alignment the call needs. */
+  lea rax, [rip + .Lreturned]
+  push rax
+  POISON
+  mov rdi, rsi
+  call TLS(FN)
+.Lreturned:
+  CHECK_AFTER_CALL
+  RESTORE_HARNESS
 END(strlenbv_call_candidate)
 
+/* uint64_t strlenbv_call_candidate_twice(const void* fn, const char* s): the repeat check's two calls
+ * on one string with one save and restore of the harness; the first result in the low half. */
+ENTRY_ALIGNED(strlenbv_call_candidate_twice)
+  SAVE_HARNESS
+  lea rax, [rip + .Lfirst_returned]
+  push rax
+  POISON
+  mov rdi, rsi
+  call TLS(FN)
+.Lfirst_returned:
+  CHECK_AFTER_CALL
+  mov TLS(FIRST_RESULT), rax
+  /* The sentinel now leads to the end of the second call. */
+  lea rax, [rip + .Lsecond_returned]
+  mov [rsp], rax
+  mov rdi, TLS(ARG)
+  call TLS(FN)
+.Lsecond_returned:
+  CHECK_AFTER_CALL
+  mov edx, eax
+  shl rdx, 32
+  mov rax, TLS(FIRST_RESULT)
+  mov eax, eax
+  or rax, rdx
+  RESTORE_HARNESS
+END(strlenbv_call_candidate_twice)
+
 #else
-/* uint32_t strlenbv_call_candidate(const void* fn, const char* s): cdecl, both on the stack. */
-ENTRY_ALIGNED(strlenbv_call_candidate)
+/* Keeps the harness's registers and the call's target and argument (cdecl: fn and s on the stack). */
+.macro SAVE_HARNESS
   mov TLS(SAVED + 0), ebx
   mov TLS(SAVED + 1), esi
   mov TLS(SAVED + 2), edi
@@ -133,33 +180,49 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   mov TLS(FN), ecx
   mov eax, [esp + 8]
   mov TLS(ARG), eax
-  /* The sentinel's address, position-independent. */
-  call .Lhere
-.Lhere:
-  pop edx
-  lea edx, [edx + .Lreturned - .Lhere]
-  sub esp, SENTINEL_BYTES - 4
-  push edx
+  mov TLS(STATUS), 0
+.endm
+
+.macro POISON
   mov ebx, POISON_EBX
   mov esi, POISON_ESI
   mov edi, POISON_EDI
   mov ebp, POISON_EBP
-  call ecx
-.Lreturned:
+.endm
+
+/* Pushes the sentinel (the address in EDX) and the padding that keeps the call 16-byte aligned. */
+.macro PUSH_SENTINEL
+  sub esp, SENTINEL_BYTES - 4
+  push edx
+.endm
+
+.macro CHECK_AFTER_CALL
   cmp ebx, POISON_EBX
-  jne .Lchanged
+  jne 8f
   cmp esi, POISON_ESI
-  jne .Lchanged
+  jne 8f
   cmp edi, POISON_EDI
-  jne .Lchanged
+  jne 8f
   cmp ebp, POISON_EBP
-  jne .Lchanged
+  jne 8f
   mov ecx, TLS(SAVED + 4)
   sub ecx, SENTINEL_BYTES
   cmp esp, ecx
-  jne .Lchanged
-  mov TLS(STATUS), 0
-.Lrestore:
+  je 9f
+8:
+  mov TLS(AFTER + 0), ebx
+  mov TLS(AFTER + 1), esi
+  mov TLS(AFTER + 2), edi
+  mov TLS(AFTER + 3), ebp
+  mov TLS(AFTER + 4), esp
+  mov TLS(STATUS), 1
+  POISON
+  mov esp, TLS(SAVED + 4)
+  sub esp, SENTINEL_BYTES
+9:
+.endm
+
+.macro RESTORE_HARNESS
   mov ebx, TLS(SAVED + 0)
   mov esi, TLS(SAVED + 1)
   mov edi, TLS(SAVED + 2)
@@ -167,17 +230,50 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   mov esp, TLS(SAVED + 4)
   cld
   ret
+.endm
 
-/* Rare path: a preserved register or the stack pointer changed; keep what the candidate left. */
-.Lchanged:
-  mov TLS(AFTER + 0), ebx
-  mov TLS(AFTER + 1), esi
-  mov TLS(AFTER + 2), edi
-  mov TLS(AFTER + 3), ebp
-  mov TLS(AFTER + 4), esp
-  mov TLS(STATUS), 1
-  jmp .Lrestore
+/* uint32_t strlenbv_call_candidate(const void* fn, const char* s) */
+ENTRY_ALIGNED(strlenbv_call_candidate)
+  SAVE_HARNESS
+  /* The sentinel's address, position-independent. */
+  call .Lhere
+.Lhere:
+  pop edx
+  lea edx, [edx + .Lreturned - .Lhere]
+  PUSH_SENTINEL
+  POISON
+  call TLS(FN)
+.Lreturned:
+  CHECK_AFTER_CALL
+  RESTORE_HARNESS
 END(strlenbv_call_candidate)
+
+/* uint64_t strlenbv_call_candidate_twice(const void* fn, const char* s): the first result in EAX, the
+ * second in EDX. */
+ENTRY_ALIGNED(strlenbv_call_candidate_twice)
+  SAVE_HARNESS
+  call .Lhere_twice
+.Lhere_twice:
+  pop edx
+  lea ecx, [edx + .Lsecond_returned - .Lhere_twice]
+  mov TLS(SECOND_SENTINEL), ecx
+  lea edx, [edx + .Lfirst_returned - .Lhere_twice]
+  PUSH_SENTINEL
+  POISON
+  call TLS(FN)
+.Lfirst_returned:
+  CHECK_AFTER_CALL
+  mov TLS(FIRST_RESULT), eax
+  mov ecx, TLS(SECOND_SENTINEL)
+  mov [esp], ecx
+  mov eax, TLS(ARG)
+  call TLS(FN)
+.Lsecond_returned:
+  CHECK_AFTER_CALL
+  mov edx, eax
+  mov eax, TLS(FIRST_RESULT)
+  RESTORE_HARNESS
+END(strlenbv_call_candidate_twice)
 #endif
 
 NO_EXEC_STACK

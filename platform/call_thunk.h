@@ -11,11 +11,17 @@ struct StrLenBVThunkArea {
   uintptr_t argument;       // the string pointer of the last call
   uintptr_t after[7];       // the same registers as the candidate left them, when status is 1
   uintptr_t status;         // 0 when the last call left them as it must, 1 otherwise
+  uintptr_t firstResult;    // scratch of the repeated call
+  uintptr_t secondSentinel;
 };
 extern __thread StrLenBVThunkArea strlenbv_thunk_area;
 
 // Calls fn(s) under the candidate contract of the target and restores everything the harness needs.
 uint32_t strlenbv_call_candidate(const void* fn, const char* s);
+
+// Two calls on one string, as the repeat check makes them, with one save and restore of the harness:
+// the first result in the low half, the second in the high half.
+uint64_t strlenbv_call_candidate_twice(const void* fn, const char* s);
 }
 
 namespace strlenbv {

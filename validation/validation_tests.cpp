@@ -107,7 +107,8 @@ bool ValidationTests::RepeatSweep(int number, const char* buffer, size_t length)
   const char* failing = nullptr;
   if (!Guarded(number, [&] {
         for (size_t i = 0; i < length; ++i) {
-          if (CallCandidate(candidate_, buffer + i) != CallCandidate(candidate_, buffer + i)) {
+          const RepeatedCall calls = CallCandidateTwice(candidate_, buffer + i);
+          if (calls.first != calls.second) {
             failing = buffer + i;
             return;
           }
@@ -278,7 +279,7 @@ bool ValidationTests::Validate11() {
               words[2] = c;
               for (uint32_t d = 0; d <= kTest11Max; ++d) {
                 words[3] = d;
-                if (CallCandidate(candidate_, s) != CallCandidate(candidate_, s)) {
+                if (const RepeatedCall calls = CallCandidateTwice(candidate_, s); calls.first != calls.second) {
                   agreed = false;
                   return;
                 }
@@ -301,7 +302,7 @@ bool ValidationTests::Validate12() {
   if (!Guarded(12, [&] {
         for (uint32_t k = 0; k <= kTest12Max; ++k) {
           for (int j = 0; j < 32; ++j) buffer[j] = (k >> j) & 1 ? 'X' : 0;
-          if (CallCandidate(candidate_, s) != CallCandidate(candidate_, s)) {
+          if (const RepeatedCall calls = CallCandidateTwice(candidate_, s); calls.first != calls.second) {
             agreed = false;
             return;
           }

@@ -109,6 +109,23 @@ TEST(FaultGuard, ThunkRestoresRegistersAndReportsWhatChanged) {
   EXPECT_EQ(sum, 200);
 }
 
+TEST(FaultGuard, TwoCallVariantGivesBothResultsAndGuardsLikeOne) {
+  const RepeatedCall plain = CallCandidateTwice(StrLen_RTL, "seven!!");
+  EXPECT_EQ(plain.first, 7u);
+  EXPECT_EQ(plain.second, 7u);
+  EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
+  const RepeatedCall differing = CallCandidateTwice(StrLen_Broken_SecondCallDiffers, "abc");
+  EXPECT_EQ(differing.first + 1, differing.second);
+  // An unbalanced stack or a clobbered register in either call is seen, and both calls still run.
+  for (TStrLenFunction broken : {StrLen_Broken_PopsTooMuch, StrLen_Broken_ClobbersCalleeSaved}) {
+    const RepeatedCall calls = CallCandidateTwice(broken, "four");
+    EXPECT_EQ(calls.first, 4u);
+    EXPECT_EQ(calls.second, 4u);
+    EXPECT_FALSE(CheckLastCallPreservedRegisters().preserved);
+  }
+  EXPECT_EQ(FaultOf(StrLen_Broken_Ud2), SIGILL);
+}
+
 TEST(FaultGuard, UnguardedFaultTakesTheDefaultAction) {
   EXPECT_EXIT(
       {
