@@ -64,8 +64,9 @@ std::vector<std::string> DisplayNames(const std::vector<CandidateRow>& candidate
 
 }  // namespace
 
-TMainForm::TMainForm(std::vector<CandidateRow> candidates, CommandLineSwitches switches, QWidget* parent)
-    : QWidget(parent), host_(std::make_unique<WorkbenchHost>(std::move(candidates))), switches_(switches) {
+TMainForm::TMainForm(std::vector<CandidateRow> candidates, std::vector<std::string> parameters,
+                     QWidget* parent)
+    : QWidget(parent), host_(std::make_unique<WorkbenchHost>(std::move(candidates))) {
   setObjectName("MainForm");
   setWindowTitle(kDesignedCaption);
   setFixedSize(992, 686);
@@ -76,6 +77,7 @@ TMainForm::TMainForm(std::vector<CandidateRow> candidates, CommandLineSwitches s
   CreateControls();
   CreateRightColumn();
   ConnectControls();
+  ConnectWorkbench();
   CentreOnDesktop();
 
   aboutForm_ = new TAboutForm(this);
@@ -87,9 +89,8 @@ TMainForm::TMainForm(std::vector<CandidateRow> candidates, CommandLineSwitches s
 
   Render();
   host_->Start();
-  host_->Queue([](Workbench& workbench) { workbench.FormCreate(); });
-  if (switches_.anyParameter)
-    QMetaObject::invokeMethod(this, &TMainForm::HandleCommandLine, Qt::QueuedConnection);
+  host_->Queue(
+      [parameters = std::move(parameters)](Workbench& workbench) { workbench.FormCreate(parameters); });
 }
 
 TMainForm::~TMainForm() = default;
@@ -172,12 +173,6 @@ void TMainForm::CreateControls() {
   infoTip.setColor(QPalette::Text, infoTip.color(QPalette::ToolTipText));
   ReportRichEdit->setPalette(infoTip);
   ReportRichEdit->document()->setDocumentMargin(2);
-  QTextOption option = ReportRichEdit->document()->defaultTextOption();
-  QList<QTextOption::Tab> tabs;
-  for (double points : kReportTabStopsPt)
-    tabs.append(QTextOption::Tab(points * logicalDpiX() / 72, QTextOption::LeftTab));
-  option.setTabs(tabs);
-  ReportRichEdit->document()->setDefaultTextOption(option);
 
   CloseBitBtn = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this),
                       "CloseBitBtn", 870, 616, 75, 25);
@@ -235,12 +230,38 @@ void TMainForm::ConnectControls() {
   connect(ShowErrorDialogCheckBox, &QCheckBox::clicked, this, &TMainForm::ShowErrorDialogCheckBoxClick);
   connect(FunctionSelectionRadioGroup, &QButtonGroup::idClicked, this,
           &TMainForm::FunctionSelectionRadioGroupClick);
+}
 
+void TMainForm::ConnectWorkbench() {
   connect(host_.get(), &WorkbenchHost::StateChanged, this, &TMainForm::Render);
   host_->showMessageBox = [this](const std::string& caption, const std::string& text) {
     ShowMessageBoxOk(this, caption, text);
   };
   host_->showError = [this](const std::string& text) { ShowErrorBox(this, text); };
+  host_->setTabStops = [this](const std::vector<int>& points) { SetTabStops(points); };
+  // Handled once the message loop runs, that is after the window has been shown.
+  host_->postCommandLineMessage = [this] {
+    QMetaObject::invokeMethod(this, &TMainForm::HandleCommandLine, Qt::QueuedConnection);
+  };
+  host_->prepareUnattendedRun = [this] { PrepareUnattendedRun(); };
+  host_->endProgram = [this](int exitCode) { exitProgram(exitCode); };
+}
+
+void TMainForm::SetTabStops(const std::vector<int>& points) {
+  tabStopsPt_ = points;
+  QTextOption option = ReportRichEdit->document()->defaultTextOption();
+  QList<QTextOption::Tab> tabs;
+  for (int point : points) tabs.append(QTextOption::Tab(point * logicalDpiX() / 72.0, QTextOption::LeftTab));
+  option.setTabs(tabs);
+  ReportRichEdit->document()->setDefaultTextOption(option);
+}
+
+void TMainForm::PrepareUnattendedRun() {
+  // Painted while it takes no input, then open for input again: clicks queue behind the run.
+  show();
+  setEnabled(false);
+  QCoreApplication::processEvents();
+  setEnabled(true);
 }
 
 void TMainForm::CentreOnDesktop() {

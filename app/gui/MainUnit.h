@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/command_line_switches.h"
 #include "app/gui/workbench_host.h"
 
 class QButtonGroup;
@@ -28,11 +27,16 @@ class TMainForm : public QWidget {
   Q_OBJECT
 
  public:
-  TMainForm(std::vector<CandidateRow> candidates, CommandLineSwitches switches, QWidget* parent = nullptr);
+  // `parameters` are the program's command-line parameters.
+  TMainForm(std::vector<CandidateRow> candidates, std::vector<std::string> parameters,
+            QWidget* parent = nullptr);
   ~TMainForm() override;
 
   WorkbenchHost& Host() { return *host_; }
   TAboutForm& AboutForm() { return *aboutForm_; }
+
+  // The report panel's tab stops in points, as start-up set them.
+  const std::vector<int>& TabStops() const { return tabStopsPt_; }
 
   // Where Print goes: the default printer, or an error when there is none. Tests print to a file.
   std::function<std::unique_ptr<QPrinter>()> makePrinter;
@@ -54,7 +58,7 @@ class TMainForm : public QWidget {
   void AboutSpeedButtonClick();
   void CloseBitBtnClick();
   void ShowErrorDialogCheckBoxClick();
-  // The unattended modes, once the window is shown: C, then B or else V.
+  // Posted by start-up when the program has parameters; runs the workbench's command-line modes.
   void HandleCommandLine();
 
  protected:
@@ -69,13 +73,16 @@ class TMainForm : public QWidget {
   void Render();
   void RenderReport(const WorkbenchState& state);
   void CentreOnDesktop();
+  void ConnectWorkbench();
+  void SetTabStops(const std::vector<int>& points);
+  void PrepareUnattendedRun();
 
   // GUI-thread parts of the commands.
   std::string AskSaveFileName(const std::string& proposedName);
   void PrintReport(const std::vector<std::string>& lines);
 
   std::unique_ptr<WorkbenchHost> host_;
-  CommandLineSwitches switches_;
+  std::vector<int> tabStopsPt_;  // the report panel's, in points
   TAboutForm* aboutForm_ = nullptr;
   std::shared_ptr<const WorkbenchState> shown_;
   bool closeApproved_ = false;

@@ -58,7 +58,8 @@ void TMainForm::ShowErrorDialogCheckBoxClick() {
 void TMainForm::SaveButtonClick() {
   host_->Queue([this](Workbench& workbench) {
     std::string fileName;
-    host_->CallOnGui([&] { fileName = AskSaveFileName({}); });
+    const std::string proposed = workbench.ResultsLogName;
+    host_->CallOnGui([&] { fileName = AskSaveFileName(proposed); });
     if (!fileName.empty()) SaveTextLines(fileName, workbench.ReportRichEdit.Lines());
   });
 }
@@ -85,7 +86,7 @@ void TMainForm::PrintSpeedButtonClick() {
 
 void TMainForm::PrintReport(const std::vector<std::string>& lines) {
   const std::unique_ptr<QPrinter> printer = makePrinter();
-  PrintReportLines(*printer, lines, ReportRichEdit->font());
+  PrintReportLines(*printer, lines, ReportRichEdit->font(), tabStopsPt_);
 }
 
 void TMainForm::AboutSpeedButtonClick() {
@@ -102,23 +103,7 @@ void TMainForm::CloseBitBtnClick() {
 }
 
 void TMainForm::HandleCommandLine() {
-  if (!switches_.benchmarkAll && !switches_.validateAll) return;
-  show();
-  setEnabled(false);
-  QCoreApplication::processEvents();
-  setEnabled(true);
-  const bool benchmark = switches_.benchmarkAll;
-  host_->Post([this, benchmark](Workbench& workbench) {
-    const bool finished = workbench.RunCommand([&] {
-      if (benchmark) {
-        workbench.RunAllBenchmarksButtonClick();
-      } else {
-        workbench.ValidateAllButtonClick();
-      }
-    });
-    // An error that the run did not catch has been shown; the window then stays open.
-    if (finished) host_->CallOnGui([this] { exitProgram(0); });
-  });
+  host_->Queue([](Workbench& workbench) { workbench.HandleCommandLine(); });
 }
 
 }  // namespace strlenbv

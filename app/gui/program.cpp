@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <string>
 
-#include "app/command_line_switches.h"
 #include "app/gui/MainUnit.h"
 
 namespace strlenbv {
@@ -18,7 +17,7 @@ int RunStrLenBV(int argc, char** argv, std::vector<CandidateRow> candidates) {
 
   // QApplication has taken its own options (-platform, ...) out of argv; the rest are ours.
   const std::vector<std::string> parameters(argv + 1, argv + argc);
-  TMainForm mainForm(std::move(candidates), ParseCommandLineSwitches(parameters));
+  TMainForm mainForm(std::move(candidates), parameters);
   mainForm.show();
   return QApplication::exec();
 }

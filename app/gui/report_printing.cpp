@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "app/gui/message_boxes.h"
-#include "app/gui/window_font.h"
 
 namespace strlenbv {
 
@@ -25,7 +24,7 @@ std::unique_ptr<QPrinter> DefaultPrinter() {
 }
 
 std::unique_ptr<QTextDocument> ReportDocument(const std::vector<std::string>& lines, const QFont& font,
-                                              QPrinter& printer) {
+                                              const std::vector<int>& tabStopsPt, QPrinter& printer) {
   auto document = std::make_unique<QTextDocument>();
   document->documentLayout()->setPaintDevice(&printer);
   document->setDocumentMargin(0);
@@ -39,8 +38,7 @@ std::unique_ptr<QTextDocument> ReportDocument(const std::vector<std::string>& li
   document->setPlainText(text);
   // The layout scales tab positions from 96 dots per inch to the printer's resolution.
   QList<QTextOption::Tab> tabs;
-  for (double points : kReportTabStopsPt)
-    tabs.append(QTextOption::Tab(points * 96 / 72, QTextOption::LeftTab));
+  for (int points : tabStopsPt) tabs.append(QTextOption::Tab(points * 96 / 72.0, QTextOption::LeftTab));
   QTextBlockFormat format;
   format.setTabPositions(tabs);
   QTextCursor all(document.get());
@@ -49,14 +47,15 @@ std::unique_ptr<QTextDocument> ReportDocument(const std::vector<std::string>& li
   return document;
 }
 
-void PrintReportLines(QPrinter& printer, const std::vector<std::string>& lines, const QFont& font) {
+void PrintReportLines(QPrinter& printer, const std::vector<std::string>& lines, const QFont& font,
+                      const std::vector<int>& tabStopsPt) {
   printer.setDocName(kPrintJobTitle);
   QPainter painter;
   if (!painter.begin(&printer)) {
     throw std::runtime_error(std::string("The printer did not accept the job \"") + kPrintJobTitle + "\".");
   }
 
-  const std::unique_ptr<QTextDocument> document = ReportDocument(lines, font, printer);
+  const std::unique_ptr<QTextDocument> document = ReportDocument(lines, font, tabStopsPt, printer);
   const QSizeF page = document->pageSize();
   // The painter's origin is the printable area's corner; each page shows its own slice.
   for (int number = 0; number < document->pageCount(); ++number) {

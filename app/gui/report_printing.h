@@ -16,12 +16,13 @@ inline constexpr const char* kPrintJobTitle = "StrLen Benchmark Results";
 // The system's default printer; an error that says so when there is none.
 std::unique_ptr<QPrinter> DefaultPrinter();
 
-// The lines as the printer lays them out: `font`, the report panel's tab stops, pages of the
-// printable area.
+// The lines as the printer lays them out: `font`, the tab stops (points from the left edge), pages of
+// the printable area.
 std::unique_ptr<QTextDocument> ReportDocument(const std::vector<std::string>& lines, const QFont& font,
-                                              QPrinter& printer);
+                                              const std::vector<int>& tabStopsPt, QPrinter& printer);
 
-// One job titled kPrintJobTitle: the lines in `font`, with the report panel's tab stops, paginated.
-void PrintReportLines(QPrinter& printer, const std::vector<std::string>& lines, const QFont& font);
+// One job titled kPrintJobTitle: the lines laid out as ReportDocument does, page by page.
+void PrintReportLines(QPrinter& printer, const std::vector<std::string>& lines, const QFont& font,
+                      const std::vector<int>& tabStopsPt);
 
 }  // namespace strlenbv

@@ -19,7 +19,7 @@ double WidestName(const QFont& font, const std::vector<std::string>& names) {
 QFont DesignedWindowFont(const QFont& desktop, const std::vector<std::string>& names, double dotsPerInch) {
   QFont font = desktop;
   font.setPointSizeF(8);
-  const double room = kReportTabStopsPt[0] * dotsPerInch / 72 - kNameClearancePx;
+  const double room = kFirstReportTabStopPt * dotsPerInch / 72 - kNameClearancePx;
   // Wide faces such as DejaVu Sans put "StrLen_QVR_IA32_10_b" just past the first stop at 8 points;
   // their condensed face keeps the size and the look.
   for (int stretch : {QFont::Unstretched, QFont::SemiCondensed, QFont::Condensed}) {

@@ -8,8 +8,8 @@
 
 namespace strlenbv {
 
-// The report panel's tab stops in points from the left edge of its text.
-inline constexpr double kReportTabStopsPt[] = {95, 125, 170, 225};
+// The report panel's first tab stop in points, as start-up sets it; the font is chosen before that.
+inline constexpr double kFirstReportTabStopPt = 95;
 // The least room a name leaves before the first tab stop, in pixels.
 inline constexpr double kNameClearancePx = 4;
 

@@ -103,17 +103,13 @@ void WorkbenchHost::Publish() {
 void WorkbenchHost::ShowMessageBox(const std::string& caption, const std::string& text) {
   // The box shows the state of the moment it opens.
   Publish();
-  CallOnGui([&] {
-    if (showMessageBox) showMessageBox(caption, text);
-  });
+  OnGui(showMessageBox, caption, text);
 }
 
 void WorkbenchHost::ShowError(const std::string& text) {
   Publish();
   try {
-    CallOnGui([&] {
-      if (showError) showError(text);
-    });
+    OnGui(showError, text);
   } catch (...) {
     // An error box that fails to show has nothing left to report to.
   }
@@ -122,6 +118,24 @@ void WorkbenchHost::ShowError(const std::string& text) {
 void WorkbenchHost::ScrollReportToTop() {
   ++scrollsToTop_;
   Publish();
+}
+
+void WorkbenchHost::SetTabStops(std::span<const int> points) {
+  OnGui(setTabStops, std::vector<int>(points.begin(), points.end()));
+}
+
+void WorkbenchHost::PostCommandLineMessage() {
+  OnGui(postCommandLineMessage);
+}
+
+void WorkbenchHost::PrepareUnattendedRun() {
+  Publish();
+  OnGui(prepareUnattendedRun);
+}
+
+void WorkbenchHost::EndProgram(int exitCode) {
+  Publish();
+  OnGui(endProgram, exitCode);
 }
 
 }  // namespace strlenbv

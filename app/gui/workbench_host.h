@@ -52,6 +52,11 @@ class WorkbenchHost : public QObject, private WorkbenchView {
   // box is closed.
   std::function<void(const std::string& caption, const std::string& text)> showMessageBox;
   std::function<void(const std::string& text)> showError;
+  // The rest of what the workbench asks of its window, run on the GUI thread as well.
+  std::function<void(std::vector<int> points)> setTabStops;
+  std::function<void()> postCommandLineMessage;
+  std::function<void()> prepareUnattendedRun;
+  std::function<void(int exitCode)> endProgram;
 
  signals:
   // A new state copy is ready; one signal stands for every copy made before TakeState.
@@ -65,6 +70,17 @@ class WorkbenchHost : public QObject, private WorkbenchView {
   void ShowMessageBox(const std::string& caption, const std::string& text) override;
   void ShowError(const std::string& text) override;
   void ScrollReportToTop() override;
+  void SetTabStops(std::span<const int> points) override;
+  void PostCommandLineMessage() override;
+  void PrepareUnattendedRun() override;
+  void EndProgram(int exitCode) override;
+  // Runs `hook` on the GUI thread when the window has set it.
+  template <class Hook, class... Args>
+  void OnGui(const Hook& hook, Args... args) {
+    CallOnGui([&] {
+      if (hook) hook(args...);
+    });
+  }
 
   void Publish();
 

@@ -1,7 +1,9 @@
 // The switches of the GUI program and the unattended runs they start once the window is shown.
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/command_line_switches.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace strlenbv::gui_test {
@@ -20,7 +22,7 @@ class CommandLineTest : public QObject {
   static std::unique_ptr<Unattended> Start(const std::vector<std::string>& parameters,
                                            std::function<void(TMainForm&)> beforeShow = {}) {
     auto run = std::make_unique<Unattended>();
-    run->form = std::make_unique<TMainForm>(FaultingRows(), ParseCommandLineSwitches(parameters));
+    run->form = std::make_unique<TMainForm>(FaultingRows(), parameters);
     run->form->exitProgram = [raw = run.get()](int exitCode) { raw->exitCode = exitCode; };
     if (beforeShow) beforeShow(*run->form);
     run->form->show();
@@ -31,6 +33,26 @@ class CommandLineTest : public QObject {
   static bool Settle(Unattended& run) {
     QTest::qWait(20);
     return WaitIdle(*run.form, 60000);
+  }
+
+  struct LogNames {
+    QString validation, benchmark, results;
+  };
+  // The names start-up gives the logs on this machine, each holding an old entry.
+  static LogNames OldLogs() {
+    TMainForm form(FaultingRows(), {});
+    LogNames names;
+    OnWorker(form, [&](Workbench& workbench) {
+      names = {QString::fromStdString(workbench.ValidationLogName),
+               QString::fromStdString(workbench.BenchmarkLogName),
+               QString::fromStdString(workbench.ResultsLogName)};
+    });
+    for (const QString& name : {names.validation, names.benchmark, names.results}) {
+      QFile file(name);
+      file.open(QIODevice::WriteOnly);
+      file.write("old entry\r\n");
+    }
+    return names;
   }
 
  private slots:
@@ -93,7 +115,6 @@ class CommandLineTest : public QObject {
 
   void otherParametersLeaveTheWindowOpen_data() {
     QTest::addColumn<QStringList>("parameters");
-    QTest::addRow("/C") << QStringList({"/C"});
     QTest::addRow("V without prefix") << QStringList({"V"});
     QTest::addRow("unknown") << QStringList({"/X", "results.txt"});
   }
@@ -106,6 +127,34 @@ class CommandLineTest : public QObject {
     QCOMPARE(run->exitCode, -1);
     QVERIFY(PanelLines(*run->form).isEmpty());
     QVERIFY(run->form->isVisible());
+  }
+
+  void deleteLogsAloneKeepsTheWindowOpen() {
+    const LogNames logs = OldLogs();
+    QVERIFY(!logs.validation.isEmpty() && QFile::exists(logs.validation) && QFile::exists(logs.benchmark));
+    const auto run = Start({"/c"});
+    QVERIFY(Settle(*run));
+    QVERIFY(!QFile::exists(logs.validation));
+    QVERIFY(!QFile::exists(logs.benchmark));
+    QVERIFY(QFile::exists(logs.results));
+    QCOMPARE(run->exitCode, -1);
+    QVERIFY(run->form->isVisible());
+  }
+
+  void deleteLogsThenValidateAllLeavesOnlyThisRunInTheLog() {
+    const LogNames logs = OldLogs();
+    const auto run = Start({"/C", "/V"});
+    QVERIFY(Settle(*run));
+    QCOMPARE(run->exitCode, 0);
+    QFile log(logs.validation);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    QVERIFY(lines[0].startsWith("[") && lines[0].contains("] Running "));
+    QCOMPARE(lines.count("old entry\r"), 0);
+    QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                           [](const QByteArray& l) { return l.contains("] Running "); }),
+             1);
+    QVERIFY(!QFile::exists(logs.benchmark));
   }
 
   // An error that the run does not catch is shown, and the window stays open for interactive use.

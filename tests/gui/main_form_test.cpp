@@ -239,6 +239,7 @@ class MainFormTest : public QObject {
         workbench.ReportRichEdit.Add(std::string(row.name) + "\tFailed\t9999\t9999\t9999");
       }
     });
+    QCOMPARE(form.TabStops(), std::vector<int>({95, 125, 170, 225}));
     auto* panel = form.findChild<QPlainTextEdit*>("ReportRichEdit");
     const char* headings[] = {"Label6", "Label3", "Label4", "Label5"};
     const double dpi = panel->logicalDpiX();
@@ -253,7 +254,7 @@ class MainFormTest : public QObject {
         if (text[i] != '\t') continue;
         cursor.setPosition(block.position() + i + 1);
         const int x = panel->cursorRect(cursor).x();
-        QVERIFY2(qAbs(x - lineStart - kReportTabStopsPt[field] * dpi / 72) <= 1, qPrintable(text));
+        QVERIFY2(qAbs(x - lineStart - form.TabStops()[field] * dpi / 72) <= 1, qPrintable(text));
         const int formX = panel->viewport()->mapTo(&form, QPoint(x, 0)).x();
         const QLabel* heading = form.findChild<QLabel*>(headings[field]);
         QVERIFY2(formX >= heading->x() - 4 && formX <= heading->geometry().right(), qPrintable(text));

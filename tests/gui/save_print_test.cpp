@@ -171,21 +171,24 @@ class SavePrintTest : public QObject {
   // On paper as on the screen, each field starts at its tab stop.
   void printedFieldsStandAtTheTabStops() {
     TMainForm form(BrokenRows(), {});
+    QVERIFY(WaitIdle(form));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(workingDir_.filePath("layout.pdf"));
     const QString line = "StrLen_QVR_IA32_10_b\tC\t4567\t5678\t10245";
-    const auto document = ReportDocument({line.toStdString()},
-                                         form.findChild<QPlainTextEdit*>("ReportRichEdit")->font(), printer);
+    const auto document =
+        ReportDocument({line.toStdString()}, form.findChild<QPlainTextEdit*>("ReportRichEdit")->font(),
+                       form.TabStops(), printer);
     const QTextLine layout = document->firstBlock().layout()->lineAt(0);
     int field = 0;
     for (int i = 0; i < line.size(); ++i) {
       if (line[i] != '\t') continue;
       const double points = layout.cursorToX(i + 1) * 72 / printer.logicalDpiX();
-      QVERIFY2(qAbs(points - kReportTabStopsPt[field]) < 0.5, qPrintable(QString::number(points)));
+      QVERIFY2(qAbs(points - form.TabStops()[field]) < 0.5, qPrintable(QString::number(points)));
       ++field;
     }
     QCOMPARE(field, 4);
+    QCOMPARE(form.TabStops().size(), size_t{4});
   }
 
   void printWithoutAPrinterSaysSoAndKeepsThePanel() {
