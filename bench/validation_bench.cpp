@@ -93,7 +93,7 @@ void CompareTest11(const char* name, TStrLenFunction candidate) {
     return both.first == both.second;
   });
   const double direct = MinimalTest11([candidate](const char* s) { return candidate(s) == candidate(s); });
-  std::printf("%s, test 11 (3.26e9 calls): tool %.2f s, minimal loop through the call thunk %.2f s (%+.1f %%), "
+  std::printf("%s, test 11 (3.26e9 calls): tool %.2f s, minimal loop through the two-call thunk %.2f s (%+.1f %%), "
               "minimal loop with direct calls %.2f s\n",
               name, tool, thunked, (tool / thunked - 1) * 100, direct);
 }
