@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace strlenbv {
 namespace {
@@ -19,6 +21,17 @@ std::string Reason(int code) { return std::strerror(code); }
 std::string FolderOf(const std::string& fileName) {
   const size_t slash = fileName.rfind('/');
   return slash == std::string::npos ? std::string(".") : fileName.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A log kept elsewhere through a symbolic link is replaced where it lies: the temporary file goes
+// beside the real file (a rename cannot cross file systems) and the link stays. A link to nothing
+// is an error, not a reason to replace the link with a file.
+std::string ResolvedTarget(const std::string& fileName) {
+  struct stat entry {};
+  if (lstat(fileName.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return fileName;
+  const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(fileName.c_str(), nullptr), &std::free);
+  if (resolved == nullptr) Fail("Cannot create file", fileName, errno);
+  return resolved.get();
 }
 
 // Closes the descriptor and removes the temporary file unless the save completed.
@@ -98,7 +111,8 @@ std::vector<std::string> LoadTextLines(const std::string& fileName) {
 }
 
 void SaveTextLines(const std::string& fileName, const std::vector<std::string>& lines) {
-  TemporaryFile temporary(fileName);
+  const std::string target = ResolvedTarget(fileName);
+  TemporaryFile temporary(target);
   if (temporary.fd() < 0) Fail("Cannot create file", fileName, errno);
   std::string content;
   for (const std::string& line : lines) {
@@ -107,7 +121,7 @@ void SaveTextLines(const std::string& fileName, const std::vector<std::string>& 
   }
   // A new file gets the permissions a plain create would give it; a replaced one keeps its own.
   struct stat old {};
-  if (stat(fileName.c_str(), &old) == 0) {
+  if (stat(target.c_str(), &old) == 0) {
     fchmod(temporary.fd(), old.st_mode & 07777);
   } else {
     const mode_t mask = umask(0);
@@ -116,7 +130,7 @@ void SaveTextLines(const std::string& fileName, const std::vector<std::string>& 
   }
   if (!WriteAll(temporary.fd(), content) || fsync(temporary.fd()) != 0) Fail("Cannot write file", fileName, errno);
   if (temporary.Close() != 0) Fail("Cannot write file", fileName, errno);
-  if (rename(temporary.path().c_str(), fileName.c_str()) != 0) Fail("Cannot replace file", fileName, errno);
+  if (rename(temporary.path().c_str(), target.c_str()) != 0) Fail("Cannot replace file", fileName, errno);
   temporary.Keep();
 }
 

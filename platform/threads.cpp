@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 
@@ -33,6 +34,8 @@ class ProcessorSet {
 
 constexpr int kMaxProcessors = 1 << 16;
 
+std::atomic<ThreadStarter> g_threadStarter{pthread_create};
+
 void* RunBody(void* argument) {
   std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
   (*body)();
@@ -55,6 +58,10 @@ class ThreadAttributes {
 };
 
 }  // namespace
+
+ThreadStarter SetThreadStarter(ThreadStarter starter) {
+  return g_threadStarter.exchange(starter != nullptr ? starter : pthread_create);
+}
 
 std::vector<int> AllowedProcessors() {
   for (int count = CPU_SETSIZE;; count *= 2) {
@@ -81,7 +88,7 @@ PinnedThread::PinnedThread(int processor, std::function<void()> body) {
     RaiseOsError(error);
   }
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
-  if (const int error = pthread_create(&handle_, attributes.get(), RunBody, owned.get()); error != 0) {
+  if (const int error = g_threadStarter.load()(&handle_, attributes.get(), RunBody, owned.get()); error != 0) {
     RaiseOsError(error);
   }
   owned.release();  // the thread owns its body now

@@ -13,6 +13,12 @@ namespace strlenbv {
 // narrows), in ascending order. Raises OsError when the system refuses the query.
 std::vector<int> AllowedProcessors();
 
+// How threads are started: pthread_create, unless a test puts in a starter that fails.
+using ThreadStarter = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+// Sets the starter of every later PinnedThread and returns the one before; nullptr restores
+// pthread_create.
+ThreadStarter SetThreadStarter(ThreadStarter starter);
+
 // A thread that runs `body` on processor `processor` only: it is bound before its first
 // instruction. The body owns everything it touches, so a thread that outlives its PinnedThread
 // (after a wait that timed out) still works on valid memory; the body must not throw.
