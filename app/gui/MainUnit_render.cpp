@@ -73,7 +73,7 @@ void TMainForm::Render() {
     if (last != nullptr && last->itemIndex != state->itemIndex)
       FunctionSelectionScrollArea->ensureWidgetVisible(radio, 0, 4);
   }
-  setWindowTitle(ToolText(state->caption));
+  if (last == nullptr || last->caption != state->caption) setWindowTitle(ToolText(state->caption));
   RenderReport(*state);
   shown_ = state;
 }

@@ -160,6 +160,28 @@ class MainFormTest : public QObject {
     QCOMPARE(answerer.seen.size(), size_t{1});
   }
 
+  // Closing is input like any other: the window closes once the run in progress has ended.
+  void closeWaitsForTheRunInProgress() {
+    TMainForm form(BrokenRows(), {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    QSemaphore release;
+    form.Host().Post([&](Workbench&) { release.acquire(); });
+    form.close();
+    QTest::qWait(50);
+    QVERIFY(form.isVisible());
+    release.release();
+    QVERIFY(WaitIdle(form));
+    QVERIFY(!form.isVisible());
+
+    TMainForm idle(BrokenRows(), {});
+    idle.show();
+    QVERIFY(WaitIdle(idle));
+    QTest::mouseClick(idle.findChild<QPushButton*>("CloseBitBtn"), Qt::LeftButton);
+    QVERIFY(WaitIdle(idle));
+    QVERIFY(!idle.isVisible());
+  }
+
   void failureBoxOnlyWithTheCheckBoxAndTheRunWaitsForIt() {
     TMainForm form(BrokenRows(), {});
     form.show();

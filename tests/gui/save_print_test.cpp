@@ -46,6 +46,7 @@ class SavePrintTest : public QObject {
   struct DialogSeen {
     QString directory;
     QStringList filters;
+    QString proposedName;
     bool confirmsOverwrite = false;
   };
   static ModalAnswerer* SaveAs(const QString& fileName, DialogSeen& shown) {
@@ -54,6 +55,7 @@ class SavePrintTest : public QObject {
       if (dialog == nullptr) return;
       shown.directory = dialog->directory().absolutePath();
       shown.filters = dialog->nameFilters();
+      shown.proposedName = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
       shown.confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
       if (fileName.isEmpty()) {
         dialog->reject();
@@ -88,6 +90,10 @@ class SavePrintTest : public QObject {
     QVERIFY(WaitIdle(form));
     QCOMPARE(shown.directory, QDir(QCoreApplication::applicationDirPath()).absolutePath());
     QCOMPARE(shown.filters, QStringList({"Text files (*.txt)"}));
+    std::string resultsName;
+    OnWorker(form, [&](Workbench& workbench) { resultsName = workbench.ResultsLogName; });
+    QVERIFY(QString::fromStdString(resultsName).contains("_Results_"));
+    QCOMPARE(shown.proposedName, QString::fromStdString(resultsName));
     QVERIFY(shown.confirmsOverwrite);
     const QStringList lines = PanelLines(form);
     QCOMPARE(Contents(path), (lines[0] + "\r\n" + lines[1] + "\r\n").toLatin1());
