@@ -84,6 +84,13 @@ class Workbench : public ValidationReporter {
   // Validation runs.
   void ValidateButtonClick();
   void ValidateAllButtonClick();
+  // Parallel validation (workbench_parallel.cpp): Validate of `positions` in turn and Validate All on
+  // `jobs` worker threads (0: one per processor the process may run on). The lines are added in list
+  // order as each is in order; no message box is shown. Each candidate starts from the generator
+  // state the one-thread run would hand it if every earlier candidate passed, and the run leaves the
+  // state so too.
+  void ValidateInParallel(const std::vector<int>& positions, int jobs);
+  void ValidateAllInParallel(int jobs);
 
   // Benchmark runs and spreads.
   // The ticks of each repetition of the sub-benchmark that ran last.

@@ -1,4 +1,5 @@
 // strlenbv-cli list and validate.
+#include <charconv>  // parallel validation
 #include <cstdio>
 
 #include "cli/candidate_selection.h"
@@ -15,10 +16,34 @@ bool AllPassed(const ReportLines& report, int from) {
   return true;
 }
 
-int Validate(CliContext& context, bool all, const std::vector<std::string>& targets) {
+// Parallel validation: --jobs other than 1 runs the candidates on worker threads.
+int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& positions, int jobs) {
+  Workbench& workbench = context.workbench;
+  TerminalView& view = context.view;
+  const int first = workbench.ReportRichEdit.Count();
+  const int total = all ? static_cast<int>(workbench.Candidates().size()) : static_cast<int>(positions.size());
+  int done = 0;
+  view.StartProgress(total);
+  view.onRepaint = [&] { view.Progress(++done, workbench.SelectedName()); };
+  const bool completed = workbench.RunCommand([&] {
+    if (all) {
+      workbench.ValidateAllInParallel(jobs);
+    } else {
+      workbench.ValidateInParallel(positions, jobs);
+    }
+  });
+  view.onRepaint = nullptr;
+  view.EndProgress();
+  if (!completed) return kExitFailed;
+  return AllPassed(workbench.ReportRichEdit, first) ? kExitPassed : kExitFailed;
+}
+// End of parallel validation.
+
+int Validate(CliContext& context, bool all, const std::vector<std::string>& targets, int jobs) {
   Workbench& workbench = context.workbench;
   TerminalView& view = context.view;
   const std::vector<int> positions = ResolveCandidates(workbench.Candidates(), targets);
+  if (jobs != 1) return ValidateOnWorkers(context, all, positions, jobs);  // parallel validation
   const int first = workbench.ReportRichEdit.Count();
   if (all) {
     view.StartProgress(static_cast<int>(workbench.Candidates().size()));
@@ -77,11 +102,33 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
   auto targets = std::make_shared<std::vector<std::string>>();
   validate->add_flag("--all", *all, "Validate every candidate in list order (Validate All)");
   validate->add_option("candidates", *targets, "Indices or display names of the candidates to validate");
-  validate->callback([&run, all, targets] {
+  // Parallel validation.
+  auto jobs = std::make_shared<int>(1);
+  validate
+      ->add_option("--jobs", *jobs,
+                   "Validate on N worker threads (0: one per processor this process may run on); the lines "
+                   "still come in list order, each as soon as all before it are in. Each candidate starts "
+                   "from the random state that --jobs 1 would hand it if every candidate before it passed, "
+                   "so correct candidates get the same strings and lines as with --jobs 1. After a failing "
+                   "candidate --jobs 1 goes on from wherever its tests stopped drawing, so the candidates "
+                   "after it can get other random strings than here.")
+      ->default_val(1)
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            int value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+              return "expects a whole number of 0 or more, not '" + text + "'";
+            }
+            return std::string();
+          },
+          "N"));
+  // End of parallel validation.
+  validate->callback([&run, all, targets, jobs] {
     if (*all != targets->empty()) {
       throw CLI::ValidationError("validate", "give either --all or one or more candidates");
     }
-    run = [all, targets](CliContext& context) { return Validate(context, *all, *targets); };
+    run = [all, targets, jobs](CliContext& context) { return Validate(context, *all, *targets, *jobs); };
   });
 }
 

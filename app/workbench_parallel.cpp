@@ -1,0 +1,59 @@
+// Validate and Validate All on worker threads: the same lines, in the same order, as the runs of
+// workbench_validation.cpp make for correct candidates.
+#include <chrono>
+#include <numeric>
+
+#include "app/workbench.h"
+#include "candidates/random_state.h"
+#include "validation/parallel_validation.h"
+
+namespace strlenbv {
+namespace {
+
+std::vector<TStrLenFunction> EntriesAt(const std::vector<CandidateRow>& rows, const std::vector<int>& positions) {
+  std::vector<TStrLenFunction> entries;
+  entries.reserve(positions.size());
+  for (int position : positions) entries.push_back(rows.at(static_cast<size_t>(position)).entry);
+  return entries;
+}
+
+}  // namespace
+
+void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
+  RunningCaption running(ValidateButton);
+  ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
+                                WorkerCount(jobs, positions.size()));
+  for (size_t k = 0; k < positions.size(); ++k) {
+    const ValidationOutcome outcome = validation.Outcome(k);
+    SetItemIndex(positions[k]);
+    AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), outcome == ValidationOutcome::Passed);
+    view_.Repaint();
+  }
+  RandomState = validation.StartState(positions.size());
+}
+
+void Workbench::ValidateAllInParallel(int jobs) {
+  const auto start = std::chrono::steady_clock::now();
+  {
+    RunningCaption running(ValidateAllButton);
+    std::vector<int> positions(candidates_.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
+                                  WorkerCount(jobs, positions.size()));
+    for (int i : positions) {
+      const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
+      SetItemIndex(i);
+      AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), outcome == ValidationOutcome::Passed);
+      // As in the one-thread run, a candidate whose fault left its tests does not update the time.
+      if (outcome != ValidationOutcome::FailedByException) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
+      }
+      view_.Repaint();
+    }
+    RandomState = validation.StartState(positions.size());
+  }
+  AppendValidationRunLog();
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,73 @@
+// Validation of many candidates on worker threads, with outcomes taken in list order.
+//
+// Each worker prepares its thread for candidate calls and validates one candidate at a time with its
+// own tests and a reporter that shows no message. Candidate k starts from the generator state that a
+// sequential run would hand it if every earlier candidate passed (see draw_replay.h), so correct
+// candidates get exactly the strings of the sequential run. After a failing candidate the sequential
+// run goes on from wherever that candidate's tests stopped drawing; here the next one starts as if
+// it had passed.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "candidates/strlen_function.h"
+
+namespace strlenbv {
+
+enum class ValidationOutcome {
+  Passed,
+  Failed,             // a test returned false
+  FailedByException,  // an exception left the tests (a fault thrown on, or a report's repeated call)
+};
+
+// The tests 1 to 17 in order: what every validation run of the tool applies.
+std::span<const int> AllValidationTests();
+
+// The worker count for a request of `requested` threads (0: one per processor the process may run
+// on), never more than there are candidates and at least one.
+int WorkerCount(int requested, size_t candidates);
+
+class ParallelValidation {
+ public:
+  // Starts `workers` threads over `candidates`, the first of which starts from `startState`.
+  // `tests` are the tests each candidate gets, in order, stopping at the first that fails.
+  ParallelValidation(std::vector<TStrLenFunction> candidates, uint32_t startState, int workers,
+                     std::span<const int> tests = AllValidationTests());
+  // Hands out no further candidate and waits for the ones under way.
+  ~ParallelValidation() = default;
+  ParallelValidation(const ParallelValidation&) = delete;
+  ParallelValidation& operator=(const ParallelValidation&) = delete;
+
+  // Waits until candidate `position` is validated. Raises the error that stopped a worker before it
+  // could validate anything (a thread that could not be prepared for candidate calls).
+  ValidationOutcome Outcome(size_t position);
+
+  // The state candidate `position` starts from; position = the count gives the state after all.
+  uint32_t StartState(size_t position) const { return starts_.at(position); }
+
+ private:
+  void Work(std::stop_token stop);
+
+  const std::vector<TStrLenFunction> candidates_;
+  const std::vector<int> tests_;
+  std::vector<uint32_t> starts_;
+
+  std::mutex mutex_;
+  std::condition_variable done_;
+  size_t next_ = 0;  // the next candidate to hand out
+  std::vector<std::optional<ValidationOutcome>> outcomes_;
+  std::exception_ptr workerError_;
+
+  // Last, so that the threads are stopped and joined before the state they use goes.
+  std::vector<std::jthread> workers_;
+};
+
+}  // namespace strlenbv
