@@ -41,6 +41,8 @@ WorkbenchHost::~WorkbenchHost() {
   // A command may be waiting for the GUI thread; deliver its call, which returns at once now.
   while (!thread_.wait(QDeadlineTimer(20))) QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   context_.reset();
+  // The window's destruction event, now that no command can run beside it.
+  workbench_->FormDestroy();
 }
 
 void WorkbenchHost::Post(std::function<void(Workbench&)> task) {

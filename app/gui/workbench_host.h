@@ -28,7 +28,8 @@ class WorkbenchHost : public QObject, private WorkbenchView {
   explicit WorkbenchHost(std::vector<CandidateRow> candidates, QObject* parent = nullptr);
   // Starts the worker thread; connect to the signals first.
   void Start();
-  // Waits for the command that runs; the commands queued after it are dropped.
+  // Waits for the command that runs (the commands queued after it are dropped), then runs the
+  // workbench's FormDestroy.
   ~WorkbenchHost() override;
 
   // The radio list; fixed for the life of the workbench, so the GUI thread may read it.
