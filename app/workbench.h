@@ -19,6 +19,7 @@
 #include "candidates/registry.h"
 #include "platform/counter.h"
 #include "platform/regional_formats.h"
+#include "platform/watchdog.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
@@ -84,6 +85,11 @@ class Workbench : public ValidationReporter {
   // Validation runs.
   void ValidateButtonClick();
   void ValidateAllButtonClick();
+  // Robustness: the time limit of each candidate's validation and benchmark and the isolation of each
+  // validation (app/isolated_validation.h); none by default. A candidate that times out or takes its
+  // child process down fails, and onCandidateNotice hears why: ("StrLen_X", "timed out after 0.2 s").
+  CandidateLimits Limits;
+  std::function<void(const std::string& name, const std::string& what)> onCandidateNotice;
   // Parallel validation (workbench_parallel.cpp): Validate of `positions` in turn and Validate All on
   // `jobs` worker threads (0: one per processor the process may run on). The lines are added in list
   // order as each is in order; no message box is shown. Each candidate starts from the generator

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/isolated_validation.h"
 #include "app/workbench.h"
 #include "benchmark/benchmark_lines.h"
 #include "benchmark/float_text.h"
@@ -41,6 +42,7 @@ double Workbench::RunSubBench2() {
 
 void Workbench::BenchmarkSelected() {
   const std::string name = SelectedName();
+  CandidateDeadline deadline(Limits.timeoutSeconds);  // Robustness: the time limit of a benchmark
   try {
     const char digit = AlignmentDigit(StrLenFunction);
     view_.Repaint();
@@ -51,6 +53,8 @@ void Workbench::BenchmarkSelected() {
   } catch (...) {
     // A counter failure or a fault of the candidate: the failure line, and the run goes on.
     ReportRichEdit.Add(FailureLine(name));
+    // Robustness: the terminal says which candidate ran out of time.
+    if (deadline.Expired() && onCandidateNotice) onCandidateNotice(name, TimedOutNotice(*Limits.timeoutSeconds));
   }
 }
 

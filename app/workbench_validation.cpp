@@ -1,6 +1,7 @@
 // The validation runs: Validate (the selected candidate) and Validate All (every row in order).
 #include <chrono>
 
+#include "app/isolated_validation.h"
 #include "app/workbench.h"
 
 namespace strlenbv {
@@ -12,8 +13,11 @@ void Workbench::AddValidationLine(const std::string& name, char digit, bool pass
 void Workbench::ValidateSelected() {
   const std::string name = SelectedName();
   const char digit = AlignmentDigit(StrLenFunction);
-  ValidationTests tests(StrLenFunction, *this);
-  AddValidationLine(name, digit, tests.RunAll());
+  // Robustness: the tests run within the run's limits (a time limit, a child process).
+  const bool passed = ValidateWithinLimits(StrLenFunction, *this, Limits, [&](const std::string& what) {
+    if (onCandidateNotice) onCandidateNotice(name, what);
+  });
+  AddValidationLine(name, digit, passed);
 }
 
 void Workbench::ValidateButtonClick() {

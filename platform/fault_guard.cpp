@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <ucontext.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -54,12 +55,37 @@ void FaultHandler(int sig, siginfo_t* info, void* context) {
   siglongjmp(*state.current, 1);
 }
 
+// Time limits: the watchdog's signal. Outside a guard's body it only leaves the mark that makes the next
+// arming fail; inside one it ends the body as a fault does. Signals that the watchdog did not send are
+// ignored.
+void TimeoutHandler(int sig, siginfo_t* info, void* context) {
+  if (info->si_code != SI_TKILL || info->si_pid != getpid()) return;
+  detail::GuardState& state = t_state;
+  state.timedOut = 1;
+  if (state.current == nullptr || state.interruptible == 0) return;
+  ClearAlignmentCheck();
+  state.interruptible = 0;
+  state.fault = FaultInfo{sig, info->si_code, 0, InstructionPointer(context)};
+  siglongjmp(*state.current, 1);
+}
+
 void InstallHandlers() {
   struct sigaction action {};
   action.sa_sigaction = FaultHandler;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
+  // Time limits: the watchdog's signal waits until the fault path has unblocked the signals.
+  sigaddset(&action.sa_mask, kTimeoutSignal);
   for (int sig : kFaultSignals) sigaction(sig, &action, nullptr);
+}
+
+void InstallTimeoutHandlerOnce() {
+  struct sigaction action {};
+  action.sa_sigaction = TimeoutHandler;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kFaultSignals) sigaddset(&action.sa_mask, sig);
+  sigaction(kTimeoutSignal, &action, nullptr);
 }
 
 // Owns one thread's alternate signal stack and takes it out of use when the thread ends.
@@ -100,9 +126,18 @@ void RecoverAfterFault() {
   sigset_t faults;
   sigemptyset(&faults);
   for (int sig : kFaultSignals) sigaddset(&faults, sig);
+  sigaddset(&faults, kTimeoutSignal);  // Time limits: blocked while its handler ran
   pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
   ResetFloatingPointState();
 }
+
+// Time limits.
+void InstallTimeoutHandler() {
+  static std::once_flag installed;
+  std::call_once(installed, InstallTimeoutHandlerOnce);
+}
+
+void ThrowTimedOut() { throw CandidateFault(FaultInfo{kTimeoutSignal, SI_TKILL, 0, 0}); }
 
 }  // namespace detail
 
@@ -130,6 +165,8 @@ std::string FaultMessage(const FaultInfo& info) {
       }
     case SIGTRAP:
       return "Breakpoint at address " + Hex(info.instruction);
+    case kTimeoutSignal:  // Time limits
+      return "Time limit exceeded";
     default:
       return "Signal " + std::to_string(info.signal) + " in candidate";
   }

@@ -8,7 +8,9 @@
 // (the pointer of the failing call) outside it or read it from LastCandidateArgument().
 #pragma once
 
+#include <atomic>
 #include <csetjmp>
+#include <csignal>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,10 @@ class CandidateFault : public std::runtime_error {
   FaultInfo info_;
 };
 
+// Time limits (platform/watchdog.h): the signal a watchdog sends to a thread whose candidate run
+// outlasted its deadline. At an armed guard it ends the body as a fault does, with this signal number.
+constexpr int kTimeoutSignal = SIGUSR2;
+
 // The text of a fault: "Access violation at address ...", "Invalid floating point operation", ...
 std::string FaultMessage(const FaultInfo& info);
 
@@ -44,6 +50,10 @@ struct GuardState {
   sigjmp_buf* current = nullptr;
   FaultInfo fault;
   bool prepared = false;
+  // Time limits: set when the time-limit signal arrives; while it is set every arming fails at once.
+  volatile sig_atomic_t timedOut = 0;
+  // 1 while the body of the innermost guard runs: only then may the time-limit signal end it.
+  volatile sig_atomic_t interruptible = 0;
 };
 
 GuardState& ThreadGuardState();
@@ -51,18 +61,30 @@ GuardState& ThreadGuardState();
 // Unblocks the fault signals and restores the floating-point state after a siglongjmp.
 void RecoverAfterFault();
 
+// Installs the handler of kTimeoutSignal (once per process); the watchdog does before its first send.
+void InstallTimeoutHandler();
+[[noreturn]] void ThrowTimedOut();
+
 class GuardLink {
  public:
-  GuardLink(GuardState& state, sigjmp_buf* jump) : state_(state), previous_(state.current) {
+  GuardLink(GuardState& state, sigjmp_buf* jump)
+      : state_(state), previous_(state.current), outerInterruptible_(state.interruptible) {
     state_.current = jump;
   }
-  ~GuardLink() { state_.current = previous_; }
+  ~GuardLink() {
+    state_.interruptible = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    state_.current = previous_;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    state_.interruptible = outerInterruptible_;
+  }
   GuardLink(const GuardLink&) = delete;
   GuardLink& operator=(const GuardLink&) = delete;
 
  private:
   GuardState& state_;
   sigjmp_buf* const previous_;
+  const sig_atomic_t outerInterruptible_;
 };
 
 }  // namespace detail
@@ -78,8 +100,16 @@ void RunGuarded(Body&& body) {
   detail::GuardLink link(state, &jump);
   // The mask is not saved (saving costs a system call per arming); the fault path unblocks it.
   if (sigsetjmp(jump, 0) != 0) {
+    // The time-limit signal is blocked here until RecoverAfterFault: it cannot jump back in.
+    state.interruptible = 0;
     detail::RecoverAfterFault();
     throw CandidateFault(state.fault);
+  }
+  // Time limits: a limit that passed before the body could be interrupted ends it here instead.
+  state.interruptible = 1;
+  if (state.timedOut) {
+    state.interruptible = 0;
+    detail::ThrowTimedOut();
   }
   body();
 }

@@ -1,0 +1,147 @@
+#include "platform/watchdog.h"
+
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/fault_guard.h"
+
+namespace strlenbv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A thread that was signalled outside a guard's body and then entered a candidate without arming a
+// guard again is signalled anew after this.
+constexpr auto kResendInterval = std::chrono::milliseconds(100);
+
+struct Watched {
+  long id;
+  pid_t thread;
+  Clock::time_point due;
+  bool fired;
+};
+
+class Watchdog {
+ public:
+  static Watchdog& Instance() {
+    static Watchdog watchdog;
+    return watchdog;
+  }
+
+  long Watch(pid_t thread, Clock::time_point due) {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) {
+      detail::InstallTimeoutHandler();
+      thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+    }
+    const long id = ++lastId_;
+    watched_.push_back({id, thread, due, false});
+    wake_.notify_one();
+    return id;
+  }
+
+  // Removes the entry; true when its thread was signalled. Nothing is sent for it after this returns.
+  bool Forget(long id) {
+    std::lock_guard lock(mutex_);
+    for (auto it = watched_.begin(); it != watched_.end(); ++it) {
+      if (it->id != id) continue;
+      const bool fired = it->fired;
+      watched_.erase(it);
+      return fired;
+    }
+    return false;
+  }
+
+  bool Fired(long id) {
+    std::lock_guard lock(mutex_);
+    for (const Watched& w : watched_) {
+      if (w.id == id) return w.fired;
+    }
+    return false;
+  }
+
+  ~Watchdog() {
+    if (!thread_.joinable()) return;
+    thread_.request_stop();
+    {
+      std::lock_guard lock(mutex_);
+      wake_.notify_one();
+    }
+    thread_.join();
+  }
+
+ private:
+  void Run(std::stop_token stop) {
+    const pid_t process = getpid();
+    std::unique_lock lock(mutex_);
+    while (!stop.stop_requested()) {
+      const Clock::time_point now = Clock::now();
+      Clock::time_point next = Clock::time_point::max();
+      for (Watched& w : watched_) {
+        if (now >= w.due) {
+          // Sent under the lock: once Forget has returned, no signal for that entry is on its way.
+          syscall(SYS_tgkill, process, w.thread, kTimeoutSignal);
+          w.fired = true;
+          w.due = now + kResendInterval;
+        }
+        if (w.due < next) next = w.due;
+      }
+      if (next == Clock::time_point::max()) {
+        wake_.wait(lock);
+      } else {
+        wake_.wait_until(lock, next);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Watched> watched_;
+  long lastId_ = 0;
+  std::jthread thread_;
+};
+
+pid_t ThisThread() {
+  thread_local const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+  return tid;
+}
+
+// A signal sent before the entry was forgotten may still be pending: take it while it is blocked, so
+// that it cannot end a later candidate's guard.
+void ConsumePendingTimeout() {
+  sigset_t timeout;
+  sigemptyset(&timeout);
+  sigaddset(&timeout, kTimeoutSignal);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &timeout, &previous);
+  const timespec zero{};
+  while (sigtimedwait(&timeout, nullptr, &zero) == kTimeoutSignal) {
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+CandidateDeadline::CandidateDeadline(std::optional<double> seconds) {
+  if (!seconds) return;
+  PrepareCandidateThread();
+  const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*seconds));
+  id_ = Watchdog::Instance().Watch(ThisThread(), due);
+}
+
+CandidateDeadline::~CandidateDeadline() {
+  if (id_ == 0) return;
+  if (Watchdog::Instance().Forget(id_)) ConsumePendingTimeout();
+  detail::ThreadGuardState().timedOut = 0;
+}
+
+bool CandidateDeadline::Expired() const { return id_ != 0 && Watchdog::Instance().Fired(id_); }
+
+}  // namespace strlenbv

@@ -1,0 +1,114 @@
+// Time limits: a candidate that never returns is ended at its guard, fails, and the run goes on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "benchmark/benchmark_lines.h"
+#include "platform/fault_guard.h"
+#include "platform/watchdog.h"
+#include "tests/benchmark/fake_counter.h"
+#include "tests/fixtures/broken_candidates.h"
+#include "tests/robust/robust_support.h"
+
+namespace strlenbv {
+namespace {
+
+using testing_support::NoticedWorkbench;
+using testing_support::ScratchDirectory;
+using testing_support::ValidationLine;
+
+constexpr double kLimit = 0.2;
+
+bool CallFaultsWithTimeout(TStrLenFunction candidate) {
+  try {
+    RunGuarded([&] { CallCandidate(candidate, "abc"); });
+  } catch (const CandidateFault& fault) {
+    return fault.info().signal == kTimeoutSignal && std::string(fault.what()) == "Time limit exceeded";
+  }
+  return false;
+}
+
+TEST(CandidateDeadline, EndsACandidateThatNeverReturnsAtItsGuard) {
+  const auto start = std::chrono::steady_clock::now();
+  {
+    CandidateDeadline deadline(kLimit);
+    EXPECT_TRUE(CallFaultsWithTimeout(StrLen_Broken_NeverReturns));
+    EXPECT_TRUE(deadline.Expired());
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, kLimit);
+  EXPECT_LT(seconds, kLimit + 2.0);
+  // After the deadline the thread calls candidates as before.
+  uint32_t result = 0;
+  RunGuarded([&] { result = CallCandidate(StrLen_RTL, "abcd"); });
+  EXPECT_EQ(result, 4u);
+}
+
+// The signal may arrive while no guard is armed: the next arming fails, and once the deadline has
+// ended nothing of it is left, not even a signal still pending.
+TEST(CandidateDeadline, ALimitThatPassesOutsideAGuardFailsTheNextArmingOnly) {
+  {
+    CandidateDeadline deadline(0.05);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // three resends go by, unguarded
+    EXPECT_TRUE(deadline.Expired());
+    EXPECT_TRUE(CallFaultsWithTimeout(StrLen_RTL));
+  }
+  for (int i = 0; i < 3; ++i) {
+    uint32_t result = 0;
+    EXPECT_NO_THROW(RunGuarded([&] { result = CallCandidate(StrLen_RTL, "ab"); }));
+    EXPECT_EQ(result, 2u);
+  }
+}
+
+TEST(CandidateDeadline, WithoutALimitOrBeforeItNothingHappens) {
+  CandidateDeadline none(std::nullopt);
+  EXPECT_FALSE(none.Expired());
+  CandidateDeadline later(60.0);
+  uint32_t result = 0;
+  RunGuarded([&] { result = CallCandidate(StrLen_RTL, "abc"); });
+  EXPECT_EQ(result, 3u);
+  EXPECT_FALSE(later.Expired());
+}
+
+// A fault still ends a body under a deadline as a fault, not as a time limit.
+TEST(CandidateDeadline, AFaultUnderADeadlineStaysAFault) {
+  CandidateDeadline deadline(60.0);
+  try {
+    RunGuarded([] { CallCandidate(StrLen_Broken_Ud2, ""); });
+    FAIL() << "no fault";
+  } catch (const CandidateFault& fault) {
+    EXPECT_EQ(fault.info().signal, SIGILL);
+  }
+}
+
+std::vector<CandidateRow> HungThenBrokenRows() {
+  return {{0, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns},
+          {1, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
+          {2, "StrLen_Broken_NeverReturns_again", StrLen_Broken_NeverReturns}};
+}
+
+TEST(TimeLimit, ValidateAllFailsTheHungCandidatesAndGoesOn) {
+  ScratchDirectory scratch;
+  NoticedWorkbench w(HungThenBrokenRows());
+  w.workbench.Limits.timeoutSeconds = kLimit;
+  w.workbench.ValidateAllButtonClick();
+  const auto& rows = w.workbench.Candidates();
+  EXPECT_EQ(w.Lines(), (std::vector<std::string>{ValidationLine(rows[0], "Failed"), ValidationLine(rows[1], "Failed"),
+                                                 ValidationLine(rows[2], "Failed")}));
+  EXPECT_EQ(w.notices, (std::vector<std::string>{"StrLen_Broken_NeverReturns: timed out after 0.2 s",
+                                                 "StrLen_Broken_NeverReturns_again: timed out after 0.2 s"}));
+}
+
+TEST(TimeLimit, ABenchmarkThatHangsGivesItsFailureLine) {
+  testing_support::FakeCounter counter;
+  NoticedWorkbench w({{0, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns}}, counter);
+  w.workbench.Limits.timeoutSeconds = kLimit;
+  w.workbench.BenchmarkButtonClick();
+  w.workbench.BenchmarkButtonClick();
+  EXPECT_EQ(w.Lines(), std::vector<std::string>(2, FailureLine("StrLen_Broken_NeverReturns")));
+  EXPECT_EQ(w.notices, std::vector<std::string>(2, "StrLen_Broken_NeverReturns: timed out after 0.2 s"));
+}
+
+}  // namespace
+}  // namespace strlenbv
