@@ -1,7 +1,6 @@
 // The run logs: their names on fake processors, the lines of an entry, appends in the working
 // directory, errors that leave the old log whole, and the unattended switches.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "sysinfo/processor_record.h"
 #include "tests/app/recording_view.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "tests/support/fake_machine_texts.h"
 
 namespace strlenbv {
 namespace {
@@ -72,34 +72,7 @@ TEST(RunLogLines, HeaderAndMachineLineFieldByField) {
 // Runs in a working directory of its own with a reduced list and fixed texts.
 class RunLogTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/strlenbv-runlog-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-
-  static MachineTexts FakeTexts() {
-    MachineTexts texts;
-    texts.operatingSystem = [] { return std::string("Test OS"); };
-    texts.processor = [] { return std::string("Test CPU"); };
-    texts.vendorAndInstructionSets = [] { return std::string("Test MMX"); };
-    texts.caption = [] { return std::string("caption"); };
-    texts.compilerSettings = "R- Q- O+";
-    texts.programVersion = "1.3.2";
-    texts.programFileName = "strlenbv_app_tests";
-    texts.machineTag = "Tag";
-    texts.now = [] {
-      std::tm t{};
-      t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 22, t.tm_hour = 9, t.tm_min = 8, t.tm_sec = 7;
-      return t;
-    };
-    return texts;
-  }
+  static MachineTexts FakeTexts() { return testing_support::FakeMachineTexts(); }
 
   // Rows that fail at once under both Validate All and Benchmark All.
   static std::vector<CandidateRow> FaultingRows() {
@@ -118,10 +91,10 @@ class RunLogTest : public testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  testing_support::TemporaryWorkingDirectory directory_;
+  const std::string folder_ = directory_.Path();
   RecordingView view_;
   RegionalFormats formats_;  // 24 hours, no leading zero, "%m/%d/%Y"
-  std::string folder_;
-  fs::path previous_;
 };
 
 const char* kValidationLog = "StrLen_1.3.2_Validation_Tag.txt";

@@ -7,6 +7,7 @@
 #include "app/workbench.h"
 #include "tests/app/recording_view.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "tests/support/fake_machine_texts.h"
 
 namespace strlenbv {
 namespace {
@@ -103,9 +104,11 @@ TEST(Validate, FailureMessageOnlyWithTheCheckBox) {
 }
 
 TEST(ValidateAll, OneLinePerRowInOrderThenTheLastRowStaysSelected) {
+  testing_support::TemporaryWorkingDirectory directory;  // Validate All appends its run log here
   RecordingView view;
   const RegionalFormats noLeadingZero;
   Workbench workbench(view, BrokenRows(), SystemCounter(), noLeadingZero);
+  workbench.SetMachineTexts(testing_support::FakeMachineTexts());
   workbench.FormCreate();
   std::vector<std::string> captions;
   view.onRepaint = [&] { captions.push_back(workbench.ValidateAllButton.caption); };
