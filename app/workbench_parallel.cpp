@@ -3,6 +3,7 @@
 #include <chrono>
 #include <numeric>
 
+#include "app/isolated_validation.h"
 #include "app/workbench.h"
 #include "candidates/random_state.h"
 #include "validation/parallel_validation.h"
@@ -17,15 +18,26 @@ std::vector<TStrLenFunction> EntriesAt(const std::vector<CandidateRow>& rows, co
   return entries;
 }
 
+// A worker's validation of one candidate: as in the one-thread runs, within the run's limits.
+CandidateValidation WithinLimits(CandidateLimits limits) {
+  return [limits](TStrLenFunction candidate, ValidationReporter& reporter, std::vector<std::string>& notices) {
+    return ValidateWithinLimits(candidate, reporter, limits,
+                                [&notices](const std::string& what) { notices.push_back(what); });
+  };
+}
+
 }  // namespace
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
   RunningCaption running(ValidateButton);
-  ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
-                                WorkerCount(jobs, positions.size()));
+  ParallelValidation validation(EntriesAt(candidates_, positions), RandomState, WorkerCount(jobs, positions.size()),
+                                AllValidationTests(), WithinLimits(Limits));
   for (size_t k = 0; k < positions.size(); ++k) {
     const ValidationOutcome outcome = validation.Outcome(k);
     SetItemIndex(positions[k]);
+    for (const std::string& what : validation.Notices(k)) {
+      if (onCandidateNotice) onCandidateNotice(SelectedName(), what);
+    }
     AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), outcome == ValidationOutcome::Passed);
     view_.Repaint();
   }
@@ -39,10 +51,13 @@ void Workbench::ValidateAllInParallel(int jobs) {
     std::vector<int> positions(candidates_.size());
     std::iota(positions.begin(), positions.end(), 0);
     ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
-                                  WorkerCount(jobs, positions.size()));
+                                  WorkerCount(jobs, positions.size()), AllValidationTests(), WithinLimits(Limits));
     for (int i : positions) {
       const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
       SetItemIndex(i);
+      for (const std::string& what : validation.Notices(static_cast<size_t>(i))) {
+        if (onCandidateNotice) onCandidateNotice(SelectedName(), what);
+      }
       AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), outcome == ValidationOutcome::Passed);
       // As in the one-thread run, a candidate whose fault left its tests does not update the time.
       if (outcome != ValidationOutcome::FailedByException) {

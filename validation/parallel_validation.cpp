@@ -10,7 +10,6 @@
 #include "platform/threads.h"
 #include "platform/x87.h"
 #include "validation/draw_replay.h"
-#include "validation/validation_tests.h"
 
 namespace strlenbv {
 namespace {
@@ -26,18 +25,14 @@ struct FloatingPointReset {
   ~FloatingPointReset() { ResetFloatingPointState(); }
 };
 
-ValidationOutcome Validate(TStrLenFunction candidate, std::span<const int> tests) {
-  SilentReporter reporter;
+// The tests in order, stopping at the first that fails; the floating-point unit is reset after them.
+bool RunTestsInOrder(TStrLenFunction candidate, ValidationReporter& reporter, std::span<const int> tests) {
+  FloatingPointReset reset;
   ValidationTests validation(candidate, reporter);
-  try {
-    FloatingPointReset reset;
-    for (int number : tests) {
-      if (!validation.RunTest(number)) return ValidationOutcome::Failed;
-    }
-    return ValidationOutcome::Passed;
-  } catch (...) {
-    return ValidationOutcome::FailedByException;
+  for (int number : tests) {
+    if (!validation.RunTest(number)) return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -58,10 +53,15 @@ int WorkerCount(int requested, size_t candidates) {
 }
 
 ParallelValidation::ParallelValidation(std::vector<TStrLenFunction> candidates, uint32_t startState, int workers,
-                                       std::span<const int> tests)
+                                       std::span<const int> tests, CandidateValidation validate)
     : candidates_(std::move(candidates)),
       tests_(tests.begin(), tests.end()),
-      outcomes_(candidates_.size()) {
+      validate_(validate ? std::move(validate)
+                         : [this](TStrLenFunction candidate, ValidationReporter& reporter, std::vector<std::string>&) {
+                             return RunTestsInOrder(candidate, reporter, tests_);
+                           }),
+      outcomes_(candidates_.size()),
+      notices_(candidates_.size()) {
   starts_.reserve(candidates_.size() + 1);
   starts_.push_back(startState);
   for (size_t i = 0; i < candidates_.size(); ++i) starts_.push_back(StateAfterPassingTests(tests_, starts_.back()));
@@ -87,8 +87,17 @@ void ParallelValidation::Work(std::stop_token stop) {
       position = next_++;
     }
     RandomState = starts_[position];
-    const ValidationOutcome outcome = Validate(candidates_[position], tests_);
+    SilentReporter reporter;
+    std::vector<std::string> notices;
+    ValidationOutcome outcome;
+    try {
+      outcome = validate_(candidates_[position], reporter, notices) ? ValidationOutcome::Passed
+                                                                    : ValidationOutcome::Failed;
+    } catch (...) {
+      outcome = ValidationOutcome::FailedByException;
+    }
     std::lock_guard lock(mutex_);
+    notices_[position] = std::move(notices);
     outcomes_[position] = outcome;
     done_.notify_all();
   }

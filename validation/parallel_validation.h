@@ -11,14 +11,17 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "candidates/strlen_function.h"
+#include "validation/validation_tests.h"
 
 namespace strlenbv {
 
@@ -31,6 +34,12 @@ enum class ValidationOutcome {
 // The tests 1 to 17 in order: what every validation run of the tool applies.
 std::span<const int> AllValidationTests();
 
+// One candidate's validation on a worker thread, with the worker's silent reporter: true when it
+// passed; an exception that leaves it is a failure by exception. What it adds to `notices` (a time
+// limit that ran out, ...) is handed on with its outcome.
+using CandidateValidation =
+    std::function<bool(TStrLenFunction candidate, ValidationReporter& reporter, std::vector<std::string>& notices)>;
+
 // The worker count for a request of `requested` threads (0: one per processor the process may run
 // on), never more than there are candidates and at least one.
 int WorkerCount(int requested, size_t candidates);
@@ -38,9 +47,10 @@ int WorkerCount(int requested, size_t candidates);
 class ParallelValidation {
  public:
   // Starts `workers` threads over `candidates`, the first of which starts from `startState`.
-  // `tests` are the tests each candidate gets, in order, stopping at the first that fails.
+  // `tests` are the tests each candidate gets, in order, stopping at the first that fails; or, when
+  // `validate` is given, the tests that it runs (they give the start states).
   ParallelValidation(std::vector<TStrLenFunction> candidates, uint32_t startState, int workers,
-                     std::span<const int> tests = AllValidationTests());
+                     std::span<const int> tests = AllValidationTests(), CandidateValidation validate = {});
   // Hands out no further candidate and waits for the ones under way.
   ~ParallelValidation() = default;
   ParallelValidation(const ParallelValidation&) = delete;
@@ -49,6 +59,8 @@ class ParallelValidation {
   // Waits until candidate `position` is validated. Raises the error that stopped a worker before it
   // could validate anything (a thread that could not be prepared for candidate calls).
   ValidationOutcome Outcome(size_t position);
+  // What the validation of candidate `position` had to tell, once Outcome(position) has returned.
+  const std::vector<std::string>& Notices(size_t position) const { return notices_.at(position); }
 
   // The state candidate `position` starts from; position = the count gives the state after all.
   uint32_t StartState(size_t position) const { return starts_.at(position); }
@@ -58,12 +70,14 @@ class ParallelValidation {
 
   const std::vector<TStrLenFunction> candidates_;
   const std::vector<int> tests_;
+  const CandidateValidation validate_;
   std::vector<uint32_t> starts_;
 
   std::mutex mutex_;
   std::condition_variable done_;
   size_t next_ = 0;  // the next candidate to hand out
   std::vector<std::optional<ValidationOutcome>> outcomes_;
+  std::vector<std::vector<std::string>> notices_;
   std::exception_ptr workerError_;
 
   // Last, so that the threads are stopped and joined before the state they use goes.

@@ -146,5 +146,53 @@ TEST_F(ParallelWorkbenchTest, ValidateOfAListOnWorkersKeepsItsOrderAndRepeats) {
   EXPECT_FALSE(fs::exists(parallel->workbench->ValidationLogName)) << "Validate appends no log";
 }
 
+
+// The run's limits hold on the workers too: a candidate that never returns runs out of time, one that
+// ends its process takes only its child down, and the notices come in list order with the lines.
+TEST_F(ParallelWorkbenchTest, LimitsHoldOnTheWorkersAndTheirNoticesComeInOrder) {
+  const struct {
+    const char* name;
+    CandidateLimits limits;
+    std::vector<CandidateRow> rows;
+  } cases[] = {
+      {"time limit", {0.3, false},
+       {{0, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns},
+        {1, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
+        {2, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns}}},
+      {"isolated", {0.3, true},
+       {{0, "StrLen_Broken_ExitsProcess", StrLen_Broken_ExitsProcess},
+        {1, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns},
+        {2, "StrLen_Broken_Ud2", StrLen_Broken_Ud2}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> positions(c.rows.size());
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<int>(i);
+    std::vector<std::string> lines[2], notices[2];
+    for (int parallel = 0; parallel < 2; ++parallel) {
+      RecordingView view;
+      Workbench workbench(view, c.rows, SystemCounter(), formats_);
+      workbench.SetMachineTexts(FixedTexts());
+      workbench.FormCreate();
+      workbench.Limits = c.limits;
+      workbench.onCandidateNotice = [&](const std::string& name, const std::string& what) {
+        notices[parallel].push_back(std::to_string(workbench.ReportRichEdit.Count()) + " " + name + ": " + what);
+      };
+      if (parallel) {
+        workbench.ValidateInParallel(positions, 3);
+      } else {
+        for (int position : positions) {
+          workbench.SetItemIndex(position);
+          workbench.ValidateButtonClick();
+        }
+      }
+      lines[parallel] = workbench.ReportRichEdit.Lines();
+    }
+    EXPECT_EQ(lines[1], lines[0]) << c.name;
+    EXPECT_EQ(notices[1], notices[0]) << c.name;
+    EXPECT_EQ(lines[1].size(), c.rows.size()) << c.name;
+    EXPECT_EQ(notices[1].size(), 2u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace strlenbv
