@@ -28,6 +28,14 @@ std::string Workbench::SelectedName() const {
   return candidates_[static_cast<size_t>(itemIndex_)].name;
 }
 
+char Workbench::SelectedAlignmentDigit() const {
+  if (itemIndex_ >= 0 && itemIndex_ < static_cast<int>(candidates_.size())) {
+    const CandidateRow& row = candidates_[static_cast<size_t>(itemIndex_)];
+    if (row.entry == StrLenFunction) return AlignmentDigit(row);
+  }
+  return AlignmentDigit(StrLenFunction);
+}
+
 void Workbench::ClearEditBoxes() {
   for (EditBox* edit : {&AlignCheckEdit, &RunTimeEdit, &ResultEdit, &SpreadBench1Edit, &SpreadBench2Edit,
                         &FunctionNameEdit, &MaxSpreadBenchPercentageEdit, &AlignSpreadBench1Edit,

@@ -63,6 +63,9 @@ class Workbench : public ValidationReporter {
   void FunctionSelectionRadioGroupClick();
   // The display name at the list's current index.
   std::string SelectedName() const;
+  // The alignment digit of StrLenFunction: the selected row's own digit while it holds that row's
+  // entry (a loaded routine's digit is its own, not its adapter's).
+  char SelectedAlignmentDigit() const;
 
   // The selected candidate; every validation and benchmark calls it through this.
   TStrLenFunction StrLenFunction = nullptr;

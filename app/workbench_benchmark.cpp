@@ -44,7 +44,7 @@ void Workbench::BenchmarkSelected() {
   const std::string name = SelectedName();
   CandidateDeadline deadline(Limits.timeoutSeconds);  // Robustness: the time limit of a benchmark
   try {
-    const char digit = AlignmentDigit(StrLenFunction);
+    const char digit = SelectedAlignmentDigit();
     view_.Repaint();
     const double subBench1 = RunSubBench1();
     const double subBench2 = RunSubBench2();
@@ -160,7 +160,7 @@ void Workbench::AlignCheckButtonClick() {
   const int n = static_cast<int>(candidates_.size());
   for (int i = 0; i < n; ++i) {
     SetItemIndex(i);
-    ReportRichEdit.Add(SelectedName() + '\t' + AlignmentDigit(StrLenFunction));
+    ReportRichEdit.Add(SelectedName() + '\t' + SelectedAlignmentDigit());
   }
   if (const auto stem = SharedAlignment(ReportRichEdit.Lines())) {
     AlignCheckEdit.text = *stem;

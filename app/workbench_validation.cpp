@@ -12,7 +12,7 @@ void Workbench::AddValidationLine(const std::string& name, char digit, bool pass
 
 void Workbench::ValidateSelected() {
   const std::string name = SelectedName();
-  const char digit = AlignmentDigit(StrLenFunction);
+  const char digit = SelectedAlignmentDigit();
   // Robustness: the tests run within the run's limits (a time limit, a child process).
   const bool passed = ValidateWithinLimits(StrLenFunction, *this, Limits, [&](const std::string& what) {
     if (onCandidateNotice) onCandidateNotice(name, what);
@@ -27,7 +27,7 @@ void Workbench::ValidateButtonClick() {
     view_.Repaint();
   } catch (...) {
     // A fault thrown on by tests 14 to 17 or by a report's repeated call: the candidate failed.
-    AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), false);
+    AddValidationLine(SelectedName(), SelectedAlignmentDigit(), false);
   }
 }
 
@@ -43,7 +43,7 @@ void Workbench::ValidateAllButtonClick() {
         RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
         view_.Repaint();
       } catch (...) {
-        AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), false);
+        AddValidationLine(SelectedName(), SelectedAlignmentDigit(), false);
         view_.Repaint();
       }
     }

@@ -18,12 +18,15 @@ constexpr int kExitUsage = 2;
 
 // The terminal and the workbench it shows, made once the command line has been parsed.
 struct CliContext {
+  explicit CliContext(std::vector<CandidateRow> candidates = Registry()) : workbench{view, std::move(candidates)} {}
   TerminalView view;
-  Workbench workbench{view};
+  Workbench workbench;
 };
 
 using CommandRun = std::function<int(CliContext&)>;
 
+// --candidate, an option of the program before the subcommand; its values land in `options`.
+void AddCandidateOption(CLI::App& app, std::vector<std::string>& options);
 void AddListCommand(CLI::App& app, CommandRun& run);
 void AddValidateCommand(CLI::App& app, CommandRun& run);
 void AddCleanLogsCommand(CLI::App& app, CommandRun& run);

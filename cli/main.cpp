@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/user_candidates.h"
 #include "cli/commands.h"
 
 namespace strlenbv {
@@ -16,6 +17,8 @@ int Main(int argc, char** argv) {
   app.require_subcommand(1, 1);
 
   CommandRun run;
+  std::vector<std::string> candidateOptions;
+  AddCandidateOption(app, candidateOptions);
   AddListCommand(app, run);
   AddValidateCommand(app, run);
   AddBenchCommands(app, run);
@@ -37,8 +40,17 @@ int Main(int argc, char** argv) {
     return status == 0 ? kExitPassed : kExitUsage;
   }
 
+  // Every --candidate loads before anything runs; it outlives the workbench that calls its routines.
+  UserCandidates candidates;
   try {
-    auto context = std::make_unique<CliContext>();
+    candidates.Load(candidateOptions);
+  } catch (const UserCandidateError& error) {
+    std::fprintf(stderr, "strlenbv-cli: %s\n", error.what());
+    return kExitUsage;
+  }
+
+  try {
+    auto context = std::make_unique<CliContext>(candidates.Rows());
     context->workbench.FormCreate();
     return run(*context);
   } catch (const std::invalid_argument& error) {

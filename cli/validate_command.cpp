@@ -46,9 +46,14 @@ int Validate(CliContext& context, bool all, const std::vector<std::string>& targ
   if (jobs != 1) return ValidateOnWorkers(context, all, positions, jobs);  // parallel validation
   const int first = workbench.ReportRichEdit.Count();
   if (all) {
-    view.StartProgress(static_cast<int>(workbench.Candidates().size()));
-    view.onRepaint = [&] { view.Progress(workbench.ItemIndex() + 1, workbench.SelectedName()); };
+    const std::vector<CandidateRow>& rows = workbench.Candidates();
+    view.StartProgress(static_cast<int>(rows.size()));
+    // Validate All repaints after each candidate: show the next one, the one the run is at now.
+    auto at = [&](size_t done) { view.Progress(static_cast<int>(done), done < rows.size() ? rows[done].name : ""); };
+    at(0);
+    view.onRepaint = [&] { at(static_cast<size_t>(workbench.ItemIndex()) + 1); };
     const bool completed = workbench.RunCommand([&] { workbench.ValidateAllButtonClick(); });
+    view.onRepaint = nullptr;
     view.EndProgress();
     if (!completed) return kExitFailed;
   } else {
@@ -73,7 +78,7 @@ void AddListCommand(CLI::App& app, CommandRun& run) {
     run = [](CliContext& context) {
       const auto& rows = context.workbench.Candidates();
       for (size_t i = 0; i < rows.size(); ++i) {
-        std::printf("%zu\t%s\t%c\n", i, rows[i].name, AlignmentDigit(rows[i].entry));
+        std::printf("%zu\t%s\t%c\n", i, rows[i].name, AlignmentDigit(rows[i]));
       }
       return kExitPassed;
     };

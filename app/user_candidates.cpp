@@ -1,0 +1,128 @@
+#include "app/user_candidates.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "app/candidate_adapter.h"
+
+namespace strlenbv {
+namespace {
+
+constexpr const char* kOptionName = "--candidate";
+
+UserCandidateError OptionError(const std::string& text, const std::string& what) {
+  return UserCandidateError(std::string(kOptionName) + " '" + text + "': " + what);
+}
+
+// The loader's text for its last failure; dlerror() may be empty when dlsym found a null symbol.
+std::string LoaderText() {
+  const char* text = dlerror();
+  return text != nullptr ? text : "the symbol has the address 0";
+}
+
+struct LibraryCloser {
+  void operator()(void* handle) const { dlclose(handle); }
+};
+
+}  // namespace
+
+// One loaded option: the library stays open while its routine may be called.
+struct UserCandidates::Library {
+  std::unique_ptr<void, LibraryCloser> handle;
+  std::unique_ptr<CandidateAdapter> adapter;
+};
+
+UserCandidateOption ParseUserCandidateOption(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
+    throw OptionError(text, "expected FILE:SYMBOL or FILE:SYMBOL=NAME");
+  }
+  UserCandidateOption option;
+  option.file = text.substr(0, colon);
+  const std::string rest = text.substr(colon + 1);
+  const size_t equals = rest.find('=');
+  option.symbol = rest.substr(0, equals);
+  option.name = equals == std::string::npos ? option.symbol : rest.substr(equals + 1);
+  if (option.symbol.empty()) throw OptionError(text, "the symbol is empty");
+  if (option.name.empty()) throw OptionError(text, "the display name after '=' is empty");
+  // Report lines are tab-separated fields, one line each.
+  if (option.name.find_first_of("\t\r\n") != std::string::npos) {
+    throw OptionError(text, "the display name may not hold a tab or a line break");
+  }
+  return option;
+}
+
+std::vector<std::string> TakeUserCandidateOptions(std::vector<char*>& args) {
+  std::vector<std::string> options;
+  const std::string prefix = std::string(kOptionName) + "=";
+  std::vector<char*> kept;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const char* arg = args[i];
+    if (i > 0 && std::strcmp(arg, kOptionName) == 0) {
+      if (i + 1 == args.size())
+        throw UserCandidateError(std::string(kOptionName) + " needs FILE:SYMBOL[=NAME]");
+      options.emplace_back(args[++i]);
+    } else if (i > 0 && std::strncmp(arg, prefix.c_str(), prefix.size()) == 0) {
+      options.emplace_back(arg + prefix.size());
+    } else {
+      kept.push_back(args[i]);
+    }
+  }
+  args = std::move(kept);
+  return options;
+}
+
+UserCandidates::UserCandidates(std::vector<CandidateRow> builtIn) : rows_(std::move(builtIn)) {}
+
+UserCandidates::~UserCandidates() = default;
+
+void UserCandidates::Load(const std::vector<std::string>& options) {
+  // Everything goes into these first and joins the list only when every option has loaded.
+  std::vector<CandidateRow> rows;
+  std::list<std::string> names;
+  std::vector<std::unique_ptr<Library>> libraries;
+
+  for (const std::string& text : options) {
+    const UserCandidateOption option = ParseUserCandidateOption(text);
+    // Clean and the spreads take lines of one name for results of one candidate.
+    auto taken = [&](const CandidateRow& row) { return option.name == row.name; };
+    for (const auto* list : {&rows_, &rows}) {
+      for (const CandidateRow& row : *list) {
+        if (taken(row)) {
+          throw OptionError(text, "the display name '" + option.name + "' is taken by candidate " +
+                                      std::to_string(row.index) + "; give another with =NAME");
+        }
+      }
+    }
+
+    auto library = std::make_unique<Library>();
+    dlerror();
+    library->handle.reset(dlopen(option.file.c_str(), RTLD_NOW | RTLD_LOCAL));
+    if (!library->handle) throw OptionError(text, "cannot load '" + option.file + "': " + LoaderText());
+    dlerror();
+    const void* routine = dlsym(library->handle.get(), option.symbol.c_str());
+    if (routine == nullptr) {
+      throw OptionError(text, "no routine '" + option.symbol + "' in '" + option.file + "': " + LoaderText());
+    }
+    try {
+      library->adapter = std::make_unique<CandidateAdapter>(routine);
+    } catch (const std::length_error& error) {
+      throw OptionError(text, error.what());
+    }
+
+    names.push_back(option.name);
+    CandidateRow row{static_cast<int>(rows_.size() + rows.size()), names.back().c_str(),
+                     library->adapter->Entry()};
+    if (reinterpret_cast<const void*>(row.entry) != routine)
+      row.digitAddress = reinterpret_cast<uintptr_t>(routine);
+    rows.push_back(row);
+    libraries.push_back(std::move(library));
+  }
+
+  rows_.insert(rows_.end(), rows.begin(), rows.end());
+  names_.splice(names_.end(), names);
+  for (auto& library : libraries) libraries_.push_back(std::move(library));
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# strlenbv-cli --candidate: the rows of loaded routines in every command, the errors that name what
+# did not load, and the progress that goes to a terminal and nowhere else.
+set -u
+cli="$1" routines="$2" unresolved="$3" not_library="$4"
+passed=0
+failed=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+# expect STATUS PATTERN ARGS...: the exit status, and an extended pattern the combined output must match.
+expect() {
+  local status="$1" pattern="$2"
+  shift 2
+  local output actual
+  output=$("$cli" "$@" 2>&1)
+  actual=$?
+  if [ "$actual" -eq "$status" ] && grep -qE -- "$pattern" <<<"$output"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: strlenbv-cli $* -> status $actual (want $status), output:" >&2
+    echo "$output" | head -5 >&2
+  fi
+}
+
+check() {
+  if eval "$2"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1" >&2; fi
+}
+
+# digit INDEX: the alignment digit `list` shows for a row of the loaded routines.
+digit() { "$cli" "${mine[@]}" list | awk -F '\t' -v i="$1" '$1 == i { print $3 }'; }
+
+mine=(--candidate "$routines:usercand_strlen=Mine" --candidate "$routines:usercand_reads16"
+      --candidate "$routines:usercand_wrong")
+
+expect 0 $'^133\tMine\t4$' "${mine[@]}" list
+expect 0 $'^135\tusercand_wrong\t[0-9A-F]$' "${mine[@]}" list
+expect 0 $'^133\tStrLen_LIBC\t[0-9A-F]$' --candidate libc.so.6:strlen=StrLen_LIBC list
+expect 0 $'Mine\t4' "${mine[@]}" align-check
+
+# What does not load is named with the loader's text; nothing runs and nothing reaches stdout.
+expect 2 "--candidate '/nonexistent/lib.so:f': cannot load '/nonexistent/lib.so': .*No such file or directory" \
+  --candidate /nonexistent/lib.so:f list
+expect 2 "cannot load '$not_library': .*invalid ELF header" --candidate "$not_library:f" list
+expect 2 "cannot load '$unresolved': .*undefined symbol: usercand_missing_dependency" \
+  --candidate "$unresolved:usercand_forwards" list
+expect 2 "no routine 'usercand_nothing' in '$routines': .*undefined symbol: usercand_nothing" \
+  --candidate "$routines:usercand_nothing" list
+expect 2 "expected FILE:SYMBOL or FILE:SYMBOL=NAME" --candidate "$routines" list
+out=$("$cli" --candidate "$routines:usercand_strlen" --candidate /nonexistent/lib.so:f validate 133 2>/dev/null)
+check "a failed load printed '$out' to stdout" '[ -z "$out" ]'
+
+# The verdicts of the broken routines, with progress on a terminal: stderr is the pseudo-terminal of
+# script(1), stdout goes to a file.
+command=$(printf '%q ' "$cli" "${mine[@]}" validate usercand_reads16 135)
+script -qec "$command >$(printf '%q' "$work/stdout.txt")" "$work/terminal.txt" >/dev/null 2>&1
+status=$?
+check "validate of the broken routines exited $status (want 1)" '[ "$status" -eq 1 ]'
+want=$(printf 'usercand_reads16\t%s\tFailed\nusercand_wrong\t%s\tFailed' "$(digit 134)" "$(digit 135)")
+check "stdout holds the verdicts of the broken routines and nothing else" '[ "$(cat "$work/stdout.txt")" = "$want" ]'
+check "progress names the candidate it is at and the count done" \
+  'grep -q "\[0/2\] usercand_reads16" "$work/terminal.txt" && grep -q "\[1/2\] usercand_wrong" "$work/terminal.txt"'
+check "progress estimates the time left" 'grep -qE "\[1/2\] usercand_wrong  \(about [0-9]+:[0-9]{2} left\)" "$work/terminal.txt"'
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

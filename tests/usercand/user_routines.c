@@ -1,0 +1,36 @@
+/* Routines of a user's own in the platform's C convention, loaded by the tests through --candidate:
+ * one correct, two broken in the ways a validator must catch, and one that only returns. */
+#include <stddef.h>
+
+static size_t Scan(const char* s) {
+  const char* p = s;
+  while (*p != 0) ++p;
+  return (size_t)(p - s);
+}
+
+/* Correct. Its entry sits 4 bytes into a 16-byte line, so its alignment digit (4) is not that of the
+ * i386 adapter in front of it (0). */
+__attribute__((aligned(16), patchable_function_entry(4, 4))) size_t usercand_strlen(const char* s) {
+  return Scan(s);
+}
+
+/* Reads the 16 bytes from the start of every string whatever its length: past the end of a short
+ * string that ends at a page boundary. Entry at offset 8. */
+__attribute__((aligned(16), patchable_function_entry(8, 8))) size_t usercand_reads16(const char* s) {
+  const volatile char* v = s;
+  volatile char sink = 0;
+  for (int i = 0; i < 16; ++i) sink = (char)(sink | v[i]);
+  return Scan(s);
+}
+
+/* One short from 64 bytes on, as a block loop that drops its last byte would be. Entry at offset 12. */
+__attribute__((aligned(16), patchable_function_entry(12, 12))) size_t usercand_wrong(const char* s) {
+  const size_t n = Scan(s);
+  return n >= 64 ? n - 1 : n;
+}
+
+/* Returns 0 at once: wrong, but the cheapest routine to benchmark. Entry at offset 4. */
+__attribute__((aligned(16), patchable_function_entry(4, 4))) size_t usercand_quick(const char* s) {
+  (void)s;
+  return 0;
+}
