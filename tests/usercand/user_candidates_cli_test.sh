@@ -64,5 +64,12 @@ check "progress names the candidate it is at and the count done" \
   'grep -q "\[0/2\] usercand_reads16" "$work/terminal.txt" && grep -q "\[1/2\] usercand_wrong" "$work/terminal.txt"'
 check "progress estimates the time left" 'grep -qE "\[1/2\] usercand_wrong  \(about [0-9]+:[0-9]{2} left\)" "$work/terminal.txt"'
 
+# bench shows its progress the same way (one routine that only returns keeps it short).
+command=$(printf '%q ' "$cli" --candidate "$routines:usercand_quick" bench usercand_quick)
+script -qec "$command >$(printf '%q' "$work/bench.txt")" "$work/bench_terminal.txt" >/dev/null 2>&1
+check "bench progress names the candidate and the count" 'grep -q "\[0/1\] usercand_quick" "$work/bench_terminal.txt"'
+check "bench keeps its progress off stdout" \
+  'grep -qE "^usercand_quick\s4\s" "$work/bench.txt" && ! grep -q "left)" "$work/bench.txt"'
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
