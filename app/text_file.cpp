@@ -77,7 +77,8 @@ bool WriteAll(int fd, const std::string& data) {
 
 }  // namespace
 
-std::vector<std::string> LoadTextLines(const std::string& fileName) {
+// Raw text for machine-readable results.
+std::string LoadText(const std::string& fileName) {
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail("Cannot open file", fileName, errno);
   std::string content;
@@ -94,6 +95,12 @@ std::vector<std::string> LoadTextLines(const std::string& fileName) {
     content.append(chunk, static_cast<size_t>(n));
   }
   close(fd);
+  return content;
+}
+// End of raw text.
+
+std::vector<std::string> LoadTextLines(const std::string& fileName) {
+  const std::string content = LoadText(fileName);
   std::vector<std::string> lines;
   std::string line;
   for (size_t i = 0; i < content.size(); ++i) {
@@ -111,14 +118,19 @@ std::vector<std::string> LoadTextLines(const std::string& fileName) {
 }
 
 void SaveTextLines(const std::string& fileName, const std::vector<std::string>& lines) {
-  const std::string target = ResolvedTarget(fileName);
-  TemporaryFile temporary(target);
-  if (temporary.fd() < 0) Fail("Cannot create file", fileName, errno);
   std::string content;
   for (const std::string& line : lines) {
     content += line;
     content += "\r\n";
   }
+  SaveText(fileName, content);
+}
+
+// Raw text for machine-readable results: the lines above are saved through this as well.
+void SaveText(const std::string& fileName, const std::string& content) {
+  const std::string target = ResolvedTarget(fileName);
+  TemporaryFile temporary(target);
+  if (temporary.fd() < 0) Fail("Cannot create file", fileName, errno);
   // A new file gets the permissions a plain create would give it; a replaced one keeps its own.
   struct stat old {};
   if (stat(target.c_str(), &old) == 0) {

@@ -21,4 +21,10 @@ std::vector<std::string> LoadTextLines(const std::string& fileName);
 // never a truncated file. On an error the target is untouched and the temporary file is removed.
 void SaveTextLines(const std::string& fileName, const std::vector<std::string>& lines);
 
+// Raw text for machine-readable results: the file's bytes as they are, and a save of bytes as they
+// are through the same temporary file and rename as SaveTextLines (which is built on it).
+std::string LoadText(const std::string& fileName);
+void SaveText(const std::string& fileName, const std::string& content);
+// End of raw text.
+
 }  // namespace strlenbv

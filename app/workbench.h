@@ -124,6 +124,19 @@ class Workbench : public ValidationReporter {
   void AlignCheckButtonClick();
   // End of benchmark runs and spreads.
 
+  // Results observer (machine-readable reports): what one benchmark of one candidate gave.
+  struct BenchmarkedCandidate {
+    int itemIndex = 0;  // the list's index of the candidate
+    std::string name;
+    char digit = '0';
+    bool failed = false;  // the failure line was added; the scores and times are then not meaningful
+    double subBench1 = 0, subBench2 = 0;
+    std::array<int64_t, RepeatCount> runTimes1{}, runTimes2{};  // RunTimes after each sub-benchmark
+  };
+  // Runs after each candidate's benchmark or failure line is added (every benchmark command).
+  std::function<void(const BenchmarkedCandidate&)> OnCandidateBenchmarked;
+  // End of results observer.
+
   // Small commands.
   void ClearButtonClick() { ReportRichEdit.Clear(); }
   void ClearEditBoxes();

@@ -5,6 +5,7 @@
 #include "benchmark/line_fields.h"
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
+#include "cli/json_report.h"
 
 namespace strlenbv {
 namespace {
@@ -117,10 +118,13 @@ void AddBenchCommands(CLI::App& app, CommandRun& run) {
   auto targets = std::make_shared<std::vector<std::string>>();
   bench->add_flag("--all", *all, "Benchmark every candidate in list order (Benchmark All)");
   bench->add_option("candidates", *targets, "Indices or display names of the candidates to benchmark");
-  bench->callback([&run, all, targets] {
+  auto benchJson = std::make_shared<std::string>();  // machine-readable results
+  AddJsonOption(*bench, *benchJson);                 // machine-readable results
+  bench->callback([&run, all, targets, benchJson] {
     if (*all != targets->empty())
       throw CLI::ValidationError("bench", "give either --all or one or more candidates");
     run = [all, targets](CliContext& context) { return Bench(context, *all, *targets); };
+    RecordBenchmarkResults(run, "bench", *benchJson);  // machine-readable results
   });
 
   CLI::App* benchTest = app.add_subcommand(
@@ -128,7 +132,12 @@ void AddBenchCommands(CLI::App& app, CommandRun& run) {
       "Bench Test: benchmark every candidate twice and entries 1 and 2 once more, ranking after each, so "
       "that "
       "the run-to-run spread covers repeated results; then the ranked lines and the spreads.");
-  benchTest->callback([&run] { run = [](CliContext& context) { return BenchTest(context); }; });
+  auto benchTestJson = std::make_shared<std::string>();  // machine-readable results
+  AddJsonOption(*benchTest, *benchTestJson);             // machine-readable results
+  benchTest->callback([&run, benchTestJson] {
+    run = [](CliContext& context) { return BenchTest(context); };
+    RecordBenchmarkResults(run, "benchtest", *benchTestJson);  // machine-readable results
+  });
 
   CLI::App* alignCheck = app.add_subcommand(
       "align-check",

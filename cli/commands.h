@@ -32,5 +32,6 @@ void AddValidateCommand(CLI::App& app, CommandRun& run);
 void AddCleanLogsCommand(CLI::App& app, CommandRun& run);
 void AddBenchCommands(CLI::App& app, CommandRun& run);
 void AddSysinfoCommand(CLI::App& app, CommandRun& run);
+void AddCompareCommand(CLI::App& app, CommandRun& run);  // machine-readable results
 
 }  // namespace strlenbv

@@ -23,6 +23,7 @@ int Main(int argc, char** argv) {
   AddValidateCommand(app, run);
   AddBenchCommands(app, run);
   AddSysinfoCommand(app, run);
+  AddCompareCommand(app, run);  // machine-readable results
   AddCleanLogsCommand(app, run);
   // After the subcommands, which keep rejecting extras themselves: an unknown command is named below.
   app.allow_extras();

@@ -4,6 +4,7 @@
 
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
+#include "cli/json_report.h"
 
 namespace strlenbv {
 namespace {
@@ -129,11 +130,14 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
           },
           "N"));
   // End of parallel validation.
-  validate->callback([&run, all, targets, jobs] {
+  auto json = std::make_shared<std::string>();  // machine-readable results
+  AddJsonOption(*validate, *json);              // machine-readable results
+  validate->callback([&run, all, targets, json, jobs] {
     if (*all != targets->empty()) {
       throw CLI::ValidationError("validate", "give either --all or one or more candidates");
     }
     run = [all, targets, jobs](CliContext& context) { return Validate(context, *all, *targets, *jobs); };
+    RecordValidationResults(run, *json, *all, *targets);  // machine-readable results
   });
 }
 

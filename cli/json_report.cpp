@@ -1,0 +1,236 @@
+#include "cli/json_report.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+
+#include "app/text_file.h"
+#include "benchmark/line_fields.h"
+#include "cli/candidate_selection.h"
+#include "sysinfo/build_texts.h"
+#include "sysinfo/instruction_sets.h"
+#include "sysinfo/os_description.h"
+#include "sysinfo/processor_description.h"
+#include "sysinfo/program_version.h"
+
+namespace strlenbv {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+json ProcessorRecordJson(const TProcessorRecord& r) {
+  const char* vendor = r.VendorIndex < VendorNames.size() ? VendorNames[r.VendorIndex] : VendorNames[kVendorUnknown];
+  return {{"VendorIndex", r.VendorIndex},     {"VendorName", vendor},
+          {"ProcessorSignature", r.ProcessorSignature},
+          {"Family", r.Family},               {"Model", r.Model},
+          {"BaseModel", r.BaseModel},         {"L1CodeCacheKB", r.L1CodeCacheKB},
+          {"L1DataCacheKB", r.L1DataCacheKB}, {"L2CacheKB", r.L2CacheKB},
+          {"L3CacheKB", r.L3CacheKB},         {"FeatureSet", r.FeatureSet}};
+}
+
+json MachineJson(const ResultsMachine& m) {
+  const char* target = m.tuningTarget < TargetNames.size() ? TargetNames[m.tuningTarget] : "";
+  return {{"processorRecord", ProcessorRecordJson(m.processor)},
+          {"tuningTarget", m.tuningTarget},
+          {"tuningTargetName", target},
+          {"processorDescription", m.processorDescription},
+          {"vendorAndInstructionSets", m.vendorAndInstructionSets},
+          {"operatingSystemDescription", m.operatingSystemDescription}};
+}
+
+json ResultJson(const CandidateResult& r) {
+  json entry = {{"index", r.index}, {"name", r.name}, {"alignment", std::string(1, r.digit)}, {"verdict", r.verdict}};
+  if (r.verdict == "Timed") {
+    entry["SubBench1"] = r.subBench1;
+    entry["SubBench2"] = r.subBench2;
+    entry["Bench"] = r.subBench1 + r.subBench2;
+    entry["SubBench1Times"] = r.subBench1Times;
+    entry["SubBench2Times"] = r.subBench2Times;
+  }
+  return entry;
+}
+
+std::vector<double> Seconds(const std::array<int64_t, RepeatCount>& ticks, int64_t ticksPerSecond) {
+  std::vector<double> seconds;
+  for (int64_t t : ticks) seconds.push_back(static_cast<double>(t) / static_cast<double>(ticksPerSecond));
+  return seconds;
+}
+
+std::string FolderOf(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  return slash == std::string::npos ? std::string(".") : fileName.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+ResultsMachine SystemResultsMachine() {
+  ResultsMachine m;
+  m.toolVersion = ProgramVersion();
+  m.compiler = CompilerDescription();
+  m.compilerSettings = CompilerSettingsDescription();
+  m.processor = ProcessorRecord();
+  m.tuningTarget = TuningTarget();
+  m.processorDescription = ProcessorDescription();
+  m.vendorAndInstructionSets = VendorAndInstructionSets();
+  m.operatingSystemDescription = OperatingSystemDescription();
+  return m;
+}
+
+std::string Iso8601(std::chrono::system_clock::time_point time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+  const long offset = local.tm_gmtoff / 60;
+  const long magnitude = offset < 0 ? -offset : offset;
+  char text[80];
+  std::snprintf(text, sizeof text, "%s%c%02ld:%02ld", stamp, offset < 0 ? '-' : '+', magnitude / 60,
+                magnitude % 60);
+  return text;
+}
+
+CandidateResult BenchmarkResult(const Workbench::BenchmarkedCandidate& b, int64_t ticksPerSecond) {
+  CandidateResult r;
+  r.index = b.itemIndex;
+  r.name = b.name;
+  r.digit = b.digit;
+  r.verdict = b.failed ? "Failed" : "Timed";
+  if (b.failed) return r;
+  // Scores are whole numbers held in doubles.
+  r.subBench1 = static_cast<int64_t>(b.subBench1);
+  r.subBench2 = static_cast<int64_t>(b.subBench2);
+  r.subBench1Times = Seconds(b.runTimes1, ticksPerSecond);
+  r.subBench2Times = Seconds(b.runTimes2, ticksPerSecond);
+  return r;
+}
+
+std::vector<CandidateResult> ValidationResults(const ReportLines& report, int firstLine,
+                                               const std::vector<int>& positions) {
+  std::vector<CandidateResult> results;
+  for (int line = firstLine; line < report.Count() && static_cast<size_t>(line - firstLine) < positions.size();
+       ++line) {
+    const std::string_view text = report[line];
+    const std::string_view digit = LineAlignmentDigit(text);
+    CandidateResult& r = results.emplace_back();
+    r.index = positions[static_cast<size_t>(line - firstLine)];
+    r.name = LineName(text);
+    r.digit = digit.empty() ? '0' : digit.front();
+    r.verdict = LastField(text);
+  }
+  return results;
+}
+
+nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachine& machine) {
+  json results = json::array();
+  for (const CandidateResult& r : run.results) results.push_back(ResultJson(r));
+  return {{"format", kResultsFormat},
+          {"formatVersion", kResultsFormatVersion},
+          {"command", run.command},
+          {"tool",
+           {{"name", "StrLenBV"},
+            {"version", machine.toolVersion},
+            {"compiler", machine.compiler},
+            {"compilerSettings", machine.compilerSettings}}},
+          {"machine", MachineJson(machine)},
+          {"counterFrequency", run.counterFrequency},
+          {"start", Iso8601(run.start)},
+          {"end", Iso8601(run.end)},
+          {"results", std::move(results)}};
+}
+
+void CheckResultsFileWritable(const std::string& fileName) {
+  const std::string folder = FolderOf(fileName);
+  struct stat entry {};
+  if (fileName.empty() || fileName.back() == '/' || (stat(fileName.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode))) {
+    throw std::invalid_argument("--json \"" + fileName + "\": a file name is needed, not a folder");
+  }
+  if (stat(folder.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode)) {
+    throw std::invalid_argument("--json \"" + fileName + "\": the folder \"" + folder + "\" does not exist");
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    throw std::invalid_argument("--json \"" + fileName + "\": the folder \"" + folder + "\" is not writable");
+  }
+}
+
+void SaveResultsDocument(const std::string& fileName, const nlohmann::ordered_json& document) {
+  SaveText(fileName, document.dump(2) + "\n");
+}
+
+namespace {
+
+// Machine facts first (they may measure the clock), then the start time, the command, the end time.
+int RunWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
+                   const std::function<int()>& command,
+                   const std::function<void(ResultsRun&)>& collectAfter) {
+  CheckResultsFileWritable(fileName);
+  const ResultsMachine machine = SystemResultsMachine();
+  ResultsRun run;
+  run.command = commandName;
+  run.start = std::chrono::system_clock::now();
+  const int status = command();
+  run.end = std::chrono::system_clock::now();
+  run.counterFrequency = workbench.CounterFrequency;
+  collectAfter(run);
+  SaveResultsDocument(fileName, ResultsDocument(run, machine));
+  return status;
+}
+
+}  // namespace
+
+int RunValidationWithResults(Workbench& workbench, const std::string& fileName, const std::vector<int>& positions,
+                             const std::function<int()>& command) {
+  const int firstLine = workbench.ReportRichEdit.Count();
+  return RunWithResults(workbench, "validate", fileName, command, [&](ResultsRun& run) {
+    run.results = ValidationResults(workbench.ReportRichEdit, firstLine, positions);
+  });
+}
+
+int RunBenchmarkWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
+                            const std::function<int()>& command) {
+  std::vector<CandidateResult> results;
+  workbench.OnCandidateBenchmarked = [&](const Workbench::BenchmarkedCandidate& benchmarked) {
+    results.push_back(BenchmarkResult(benchmarked, workbench.CounterFrequency));
+  };
+  // The observer refers to `results`: it goes when this returns, also by an error.
+  struct Detach {
+    Workbench& w;
+    ~Detach() { w.OnCandidateBenchmarked = nullptr; }
+  } detach{workbench};
+  return RunWithResults(workbench, commandName, fileName, command,
+                        [&](ResultsRun& run) { run.results = std::move(results); });
+}
+
+void AddJsonOption(CLI::App& command, std::string& fileName) {
+  command
+      .add_option("--json", fileName,
+                  "Also write the run's results as one JSON document to FILE (replaced whole at the end of the "
+                  "run; see docs/results-json.md)")
+      ->type_name("FILE");
+}
+
+void RecordValidationResults(CommandRun& run, const std::string& fileName, bool all,
+                             const std::vector<std::string>& targets) {
+  if (fileName.empty()) return;
+  run = [inner = run, fileName, all, targets](CliContext& context) {
+    std::vector<int> positions;
+    if (all) {
+      for (int i = 0; i < static_cast<int>(context.workbench.Candidates().size()); ++i) positions.push_back(i);
+    } else {
+      positions = ResolveCandidates(context.workbench.Candidates(), targets);
+    }
+    return RunValidationWithResults(context.workbench, fileName, positions, [&] { return inner(context); });
+  };
+}
+
+void RecordBenchmarkResults(CommandRun& run, const std::string& commandName, const std::string& fileName) {
+  if (fileName.empty()) return;
+  run = [inner = run, commandName, fileName](CliContext& context) {
+    return RunBenchmarkWithResults(context.workbench, commandName, fileName, [&] { return inner(context); });
+  };
+}
+
+}  // namespace strlenbv

@@ -1,0 +1,183 @@
+// strlenbv-cli compare on crafted documents: its lines, marks and exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "cli/json_report.h"
+#include "tests/results/results_fixture.h"
+
+namespace strlenbv {
+namespace {
+
+using testing_support::ScratchFolder;
+using testing_support::TestMachine;
+
+struct Outcome {
+  int status;
+  std::string output;  // stdout and stderr
+};
+
+// Runs the binary with arguments made by the test itself (scratch paths, fixed options).
+Outcome RunCli(const std::string& arguments, const std::string& prefix = "") {
+  const std::string command = prefix + "'" + STRLENBV_CLI + "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, "popen failed"};
+  Outcome outcome{0, {}};
+  char chunk[4096];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) outcome.output.append(chunk, n);
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+// A result: a Bench score for a timed benchmark, or a verdict.
+CandidateResult Result(const char* name, std::optional<int64_t> bench, const char* verdict = "Timed") {
+  CandidateResult r;
+  r.name = name;
+  r.digit = '4';
+  r.verdict = bench ? "Timed" : verdict;
+  if (bench) {
+    r.subBench1 = *bench / 2;
+    r.subBench2 = *bench - *bench / 2;
+    r.subBench1Times.assign(RepeatCount, 0.1);
+    r.subBench2Times.assign(RepeatCount, 0.2);
+  }
+  return r;
+}
+
+std::string Write(const ScratchFolder& folder, const std::string& name, const std::string& command,
+                  const std::vector<CandidateResult>& results) {
+  ResultsRun run;
+  run.command = command;
+  run.results = results;
+  const std::string file = folder.File(name);
+  SaveResultsDocument(file, ResultsDocument(run, TestMachine()));
+  return file;
+}
+
+std::string Compare(const std::string& before, const std::string& after, const std::string& options = "") {
+  return "compare '" + before + "' '" + after + "' " + options;
+}
+
+TEST(Compare, MarksChangesBeyondTheThresholdAndFailsOnSlowerOnes) {
+  ScratchFolder folder;
+  const std::string before = Write(folder, "old.json", "bench",
+                                   {Result("StrLen_Faster_a", 1000), Result("StrLen_Within_a", 1000),
+                                    Result("StrLen_AtThreshold_a", 1000), Result("StrLen_Slower_a", 1000),
+                                    Result("StrLen_Gone_a", 500)});
+  const std::string after = Write(folder, "new.json", "bench",
+                                  {Result("StrLen_Faster_a", 900), Result("StrLen_Within_a", 1015),
+                                   Result("StrLen_AtThreshold_a", 1020), Result("StrLen_Slower_a", 1030),
+                                   Result("StrLen_New_a", 700)});
+  const Outcome outcome = RunCli(Compare(before, after));
+  EXPECT_EQ(outcome.status, 1) << outcome.output;
+  const std::string& out = outcome.output;
+  EXPECT_NE(out.find("Function Name\tAlign\tOld Bench\tNew Bench\tChange\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("StrLen_Faster_a\t4\t1000\t900\t-10.0 %\tfaster\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("StrLen_Within_a\t4\t1000\t1015\t+1.5 %\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("StrLen_AtThreshold_a\t4\t1000\t1020\t+2.0 %\n"), std::string::npos) << "2 % is not beyond 2 %";
+  EXPECT_NE(out.find("StrLen_Slower_a\t4\t1000\t1030\t+3.0 %\tslower\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("StrLen_New_a\t4\t-\t700\t-\tonly in " + after + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("StrLen_Gone_a\t4\t500\t-\t-\tonly in " + before + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("4 compared, 1 slower and 1 faster by more than 2.0 %, 0 changed verdict, 2 in one file only"),
+            std::string::npos)
+      << out;
+
+  // A wider threshold lets the slower one through; faster runs and one-sided candidates never fail.
+  const Outcome wide = RunCli(Compare(before, after, "--threshold 3"));
+  EXPECT_EQ(wide.status, 0) << wide.output;
+  EXPECT_NE(wide.output.find("StrLen_Slower_a\t4\t1000\t1030\t+3.0 %\n"), std::string::npos) << wide.output;
+}
+
+TEST(Compare, AChangedVerdictFailsInBothKindsOfRun) {
+  ScratchFolder folder;
+  const struct {
+    const char* command;
+    std::vector<CandidateResult> before, after;
+    const char* line;
+  } cases[] = {
+      {"validate",
+       {Result("StrLen_A_a", {}, "Passed"), Result("StrLen_B_a", {}, "Passed")},
+       {Result("StrLen_A_a", {}, "Passed"), Result("StrLen_B_a", {}, "Failed")},
+       "StrLen_B_a\t4\tPassed\tFailed\t-\tverdict changed\n"},
+      {"bench",
+       {Result("StrLen_A_a", 1000), Result("StrLen_B_a", 1000)},
+       {Result("StrLen_A_a", 1000), Result("StrLen_B_a", {}, "Failed")},
+       "StrLen_B_a\t4\t1000\tFailed\t-\tverdict changed\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunCli(Compare(Write(folder, "old.json", c.command, c.before),
+                                           Write(folder, "new.json", c.command, c.after)));
+    EXPECT_EQ(outcome.status, 1) << c.command << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(c.line), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("1 changed verdict"), std::string::npos) << outcome.output;
+  }
+  const Outcome same = RunCli(Compare(Write(folder, "old.json", "validate", cases[0].before),
+                                      Write(folder, "new.json", "validate", cases[0].before)));
+  EXPECT_EQ(same.status, 0) << same.output;
+}
+
+TEST(Compare, ACandidateWithSeveralResultsCountsWithItsBestAndAnyFailure) {
+  ScratchFolder folder;
+  const std::string before = Write(folder, "old.json", "benchtest",
+                                   {Result("StrLen_A_a", 1100), Result("StrLen_A_a", 1000), Result("StrLen_B_a", 800)});
+  const std::string after = Write(folder, "new.json", "benchtest",
+                                  {Result("StrLen_A_a", 1010), Result("StrLen_A_a", 1200), Result("StrLen_B_a", 800),
+                                   Result("StrLen_B_a", {}, "Failed")});
+  const Outcome outcome = RunCli(Compare(before, after));
+  EXPECT_EQ(outcome.status, 1) << outcome.output;
+  EXPECT_NE(outcome.output.find("StrLen_A_a\t4\t1000\t1010\t+1.0 %\n"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("StrLen_B_a\t4\t800\tFailed\t-\tverdict changed\n"), std::string::npos)
+      << outcome.output;
+}
+
+TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
+  ScratchFolder folder;
+  const std::string good = Write(folder, "good.json", "bench", {Result("StrLen_A_a", 1000)});
+  const std::string validation = Write(folder, "validation.json", "validate", {Result("StrLen_A_a", {}, "Passed")});
+  const auto withText = [&](const char* name, const std::string& text) {
+    const std::string file = folder.File(name);
+    SaveText(file, text);
+    return file;
+  };
+  nlohmann::json noBench = testing_support::ReadJson(good);
+  noBench["results"][0].erase("Bench");
+  nlohmann::json badVerdict = testing_support::ReadJson(good);
+  badVerdict["results"][0]["verdict"] = "Passed";
+  const struct {
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {folder.File("missing.json"), "No such file or directory"},
+      {withText("truncated.json", "{\"format\": \"StrLenBV res"), "not a JSON document"},
+      {withText("other.json", "{\"format\": \"something else\"}"), "not a results document"},
+      {withText("list.json", "[1, 2]"), "not a results document"},
+      {withText("no-bench.json", noBench.dump()), "results[0]: \"Bench\" is missing"},
+      {withText("bad-verdict.json", badVerdict.dump()), "results[0]: \"verdict\" \"Passed\" does not belong"},
+      {validation, "a validation run; compare two of one kind"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunCli(Compare(good, c.file));
+    EXPECT_EQ(outcome.status, 2) << c.file << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(c.file), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
+  }
+  for (const char* threshold : {"-1", "x"}) {
+    EXPECT_EQ(RunCli(Compare(good, good, std::string("--threshold ") + threshold)).status, 2) << threshold;
+  }
+}
+
+// Through the binary, the CLI knows only the built-in candidates: a run that started anyway is cut
+// short so that the test fails fast.
+TEST(JsonOption, FailsBeforeTheRunWhenTheFileCannotBeWritten) {
+  const Outcome outcome = RunCli("validate 0 --json /nonexistent-folder/run.json", "timeout 10 ");
+  EXPECT_EQ(outcome.status, 2) << outcome.output;
+  EXPECT_NE(outcome.output.find("/nonexistent-folder"), std::string::npos) << outcome.output;
+  EXPECT_EQ(outcome.output.find("StrLen_RTL"), std::string::npos) << "nothing ran: " << outcome.output;
+}
+
+}  // namespace
+}  // namespace strlenbv
