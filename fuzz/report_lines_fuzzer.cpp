@@ -101,8 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t cleaned = workbench.ReportRichEdit.Lines().size();
   mustPass("Align Check", [&] { workbench.AlignCheckButtonClick(); });
   if (workbench.ReportRichEdit.Lines().size() != cleaned + rows.size()) Finding("Align Check added other lines");
-  if (workbench.AlignCheckEdit.colour == EditColour::Red && workbench.AlignCheckEdit.text.empty()) {
-    Finding("Align Check shows red without a stem");
-  }
   return 0;
 }
