@@ -17,6 +17,8 @@ int Main(int argc, char** argv) {
   app.require_subcommand(1, 1);
 
   CommandRun run;
+  CandidateLimits limits;  // Robustness: --timeout, --isolate
+  AddRunLimitOptions(app, limits);
   std::vector<std::string> candidateOptions;
   AddCandidateOption(app, candidateOptions);
   AddListCommand(app, run);
@@ -25,6 +27,7 @@ int Main(int argc, char** argv) {
   AddSysinfoCommand(app, run);
   AddCompareCommand(app, run);  // machine-readable results
   AddCleanLogsCommand(app, run);
+  AddAuditCommand(app, run);  // Robustness
   // After the subcommands, which keep rejecting extras themselves: an unknown command is named below.
   app.allow_extras();
 
@@ -53,6 +56,7 @@ int Main(int argc, char** argv) {
   try {
     auto context = std::make_unique<CliContext>(candidates.Rows());
     context->workbench.FormCreate();
+    ApplyRunLimits(*context, limits);  // Robustness
     return run(*context);
   } catch (const std::invalid_argument& error) {
     std::fprintf(stderr, "strlenbv-cli: %s\n", error.what());

@@ -1,5 +1,8 @@
 // strlenbv-cli list and validate.
 #include <charconv>  // parallel validation
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 
 #include "cli/candidate_selection.h"
@@ -139,6 +142,31 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
     run = [all, targets, jobs](CliContext& context) { return Validate(context, *all, *targets, *jobs); };
     RecordValidationResults(run, *json, *all, *targets);  // machine-readable results
   });
+}
+
+// Robustness: --timeout and --isolate.
+void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits) {
+  app.add_option_function<double>(
+         "--timeout",
+         [&limits](double seconds) {
+           if (!std::isfinite(seconds) || seconds <= 0) throw CLI::ValidationError("--timeout", "give a positive number of seconds");
+           limits.timeoutSeconds = seconds;
+         },
+         "End a candidate's validation or benchmark that runs longer than SECONDS: it fails, the terminal says "
+         "so, and the run goes on with the next candidate (default: no limit)")
+      ->type_name("SECONDS");
+  app.add_flag("--isolate", limits.isolate,
+               "Validate each candidate in a child process, so that one that ends or damages its process fails alone "
+               "and the run goes on");
+}
+
+void ApplyRunLimits(CliContext& context, const CandidateLimits& limits) {
+  context.workbench.Limits = limits;
+  context.workbench.onCandidateNotice = [](const std::string& name, const std::string& what) {
+    // Above the progress line, which the next candidate draws again.
+    if (isatty(STDERR_FILENO) == 1) std::fputs("\r\033[K", stderr);
+    std::fprintf(stderr, "strlenbv-cli: %s %s\n", name.c_str(), what.c_str());
+  };
 }
 
 }  // namespace strlenbv

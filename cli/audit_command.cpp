@@ -1,0 +1,58 @@
+// strlenbv-cli audit: the contract audit of candidates, one line each.
+#include <cstdio>
+
+#include "cli/candidate_selection.h"
+#include "cli/commands.h"
+#include "validation/contract_audit.h"
+
+namespace strlenbv {
+namespace {
+
+int Audit(CliContext& context, bool all, const std::vector<std::string>& targets) {
+  Workbench& w = context.workbench;
+  TerminalView& view = context.view;
+  std::vector<int> positions;
+  if (all) {
+    for (int i = 0; i < static_cast<int>(w.Candidates().size()); ++i) positions.push_back(i);
+  } else {
+    positions = ResolveCandidates(w.Candidates(), targets);
+  }
+  view.StartProgress(static_cast<int>(positions.size()));
+  bool clean = true;
+  int done = 0;
+  for (int position : positions) {
+    w.SetItemIndex(position);
+    view.Progress(done++, w.SelectedName());
+    std::vector<std::string> deviations;
+    {
+      CandidateDeadline deadline(w.Limits.timeoutSeconds);
+      deviations = AuditCandidate(w.StrLenFunction);
+    }
+    clean = clean && deviations.empty();
+    view.ReportLineAdded(AuditLine(w.SelectedName(), w.SelectedAlignmentDigit(), deviations));
+  }
+  view.EndProgress();
+  return clean ? kExitPassed : kExitFailed;
+}
+
+}  // namespace
+
+void AddAuditCommand(CLI::App& app, CommandRun& run) {
+  CLI::App* audit = app.add_subcommand(
+      "audit",
+      "Check what candidates leave behind around each call, beyond the seventeen tests: results and repeated "
+      "calls, callee-saved registers, stack pointer, direction and alignment-check flags, MXCSR, the x87 "
+      "control, status and tag words, YMM upper halves (with AVX), and faults near guard pages. Prints one "
+      "line per candidate: name, alignment digit, \"clean\" or every deviation found. Exit status 0 when all "
+      "are clean, 1 otherwise.");
+  auto all = std::make_shared<bool>(false);
+  auto targets = std::make_shared<std::vector<std::string>>();
+  audit->add_flag("--all", *all, "Audit every candidate in list order");
+  audit->add_option("candidates", *targets, "Indices or display names of the candidates to audit");
+  audit->callback([&run, all, targets] {
+    if (*all != targets->empty()) throw CLI::ValidationError("audit", "give either --all or one or more candidates");
+    run = [all, targets](CliContext& context) { return Audit(context, *all, *targets); };
+  });
+}
+
+}  // namespace strlenbv
