@@ -38,7 +38,7 @@ void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) 
     for (const std::string& what : validation.Notices(k)) {
       if (onCandidateNotice) onCandidateNotice(SelectedName(), what);
     }
-    AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), outcome == ValidationOutcome::Passed);
+    AddValidationLine(SelectedName(), SelectedAlignmentDigit(), outcome == ValidationOutcome::Passed);
     view_.Repaint();
   }
   RandomState = validation.StartState(positions.size());
@@ -58,7 +58,7 @@ void Workbench::ValidateAllInParallel(int jobs) {
       for (const std::string& what : validation.Notices(static_cast<size_t>(i))) {
         if (onCandidateNotice) onCandidateNotice(SelectedName(), what);
       }
-      AddValidationLine(SelectedName(), AlignmentDigit(StrLenFunction), outcome == ValidationOutcome::Passed);
+      AddValidationLine(SelectedName(), SelectedAlignmentDigit(), outcome == ValidationOutcome::Passed);
       // As in the one-thread run, a candidate whose fault left its tests does not update the time.
       if (outcome != ValidationOutcome::FailedByException) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
