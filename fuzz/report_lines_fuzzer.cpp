@@ -50,9 +50,10 @@ void CheckRanking(const std::vector<std::string>& before, const std::vector<std:
                   char separator) {
   std::vector<std::string> expected = before;
   if (expected.size() >= 2) {
-    std::stable_sort(expected.begin(), expected.end(), [separator](const std::string& a, const std::string& b) {
-      return *ParseFloat(LastField(a), separator) < *ParseFloat(LastField(b), separator);
-    });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [separator](const std::string& a, const std::string& b) {
+                       return *ParseFloat(LastField(a), separator) < *ParseFloat(LastField(b), separator);
+                     });
   }
   if (after != expected) Finding("the ranking is not the stable ascending order of the last fields");
 }
@@ -100,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckClean(ranked, workbench.ReportRichEdit.Lines());
   const size_t cleaned = workbench.ReportRichEdit.Lines().size();
   mustPass("Align Check", [&] { workbench.AlignCheckButtonClick(); });
-  if (workbench.ReportRichEdit.Lines().size() != cleaned + rows.size()) Finding("Align Check added other lines");
+  if (workbench.ReportRichEdit.Lines().size() != cleaned + rows.size())
+    Finding("Align Check added other lines");
   return 0;
 }

@@ -15,7 +15,9 @@ namespace {
 
 using namespace testing_support;
 
-uint32_t STRLENBV_CANDIDATE_CC ReturnAtOnce(const char*) { return 0; }
+uint32_t STRLENBV_CANDIDATE_CC ReturnAtOnce(const char*) {
+  return 0;
+}
 
 // 1 MHz; every read 0.1 s after the one before, so that each candidate scores 278 + 318. Read
 // `failAt` (from 0) fails, and so does the frequency when `frequencyFails`.
@@ -50,8 +52,9 @@ TEST(CounterFaults, FrequencyFailingAtStartUpStopsTheStepsAfterIt) {
 }
 
 TEST(CounterFaults, OneFailingReadInBenchmarkAllFailsOnlyThatCandidate) {
-  const std::vector<CandidateRow> rows = {
-      {0, "StrLen_Quick_a", ReturnAtOnce}, {1, "StrLen_Quick_b", ReturnAtOnce}, {2, "StrLen_Quick_c", ReturnAtOnce}};
+  const std::vector<CandidateRow> rows = {{0, "StrLen_Quick_a", ReturnAtOnce},
+                                          {1, "StrLen_Quick_b", ReturnAtOnce},
+                                          {2, "StrLen_Quick_c", ReturnAtOnce}};
   RegionalFormats formats;
   // How many reads one candidate's benchmark takes.
   int readsPerCandidate = 0;
@@ -66,7 +69,8 @@ TEST(CounterFaults, OneFailingReadInBenchmarkAllFailsOnlyThatCandidate) {
   ASSERT_GT(readsPerCandidate, 2);
   TemporaryFolder folder;
   ScopedWorkingDirectory inFolder(folder.path());
-  const std::vector<std::string> oldLog = {"[1/2/2026 3:04:05] Running \"old\" benchmark version 1.3.2", "old", ""};
+  const std::vector<std::string> oldLog = {"[1/2/2026 3:04:05] Running \"old\" benchmark version 1.3.2",
+                                           "old", ""};
   SaveTextLines(kBenchmarkLog, oldLog);
 
   RecordingView view;

@@ -46,7 +46,8 @@ inline std::vector<CandidateRow> FaultingRows() {
 // The validation lines Validate All gives over FaultingRows.
 inline std::vector<std::string> FaultingRowsLines() {
   std::vector<std::string> lines;
-  for (const CandidateRow& row : FaultingRows()) lines.push_back(row.name + std::string("\t") + AlignmentDigit(row) + "\tFailed");
+  for (const CandidateRow& row : FaultingRows())
+    lines.push_back(row.name + std::string("\t") + AlignmentDigit(row) + "\tFailed");
   return lines;
 }
 

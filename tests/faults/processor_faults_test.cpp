@@ -57,7 +57,8 @@ void* CountedRoutine(void* argument) {
   return result;
 }
 
-int CountingStarter(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*), void* argument) {
+int CountingStarter(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                    void* argument) {
   if (g_starts.load() == g_failAt.load()) return EAGAIN;
   auto start = std::make_unique<Start>(Start{routine, argument});
   const int error = pthread_create(thread, attributes, CountedRoutine, start.get());
@@ -138,7 +139,8 @@ TEST(ProcessorFaults, ThreadCreationFailingIsAnOsErrorAndTheNextDescriptionWorks
 }
 
 TEST(ProcessorFaults, ThreadCreationFailingDuringTheAppendKeepsTheLogAndTheReport) {
-  if (AllowedProcessors().size() < 2) GTEST_SKIP() << "one processor: the description starts no probe threads";
+  if (AllowedProcessors().size() < 2)
+    GTEST_SKIP() << "one processor: the description starts no probe threads";
   ScopedCpuid fake(TwoThreadsPerCore());
   TemporaryFolder folder;
   ScopedWorkingDirectory inFolder(folder.path());

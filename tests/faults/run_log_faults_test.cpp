@@ -31,7 +31,9 @@ std::string Read(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void Write(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+void Write(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
 
 // Every entry below `folder`: its kind and content, link targets unresolved.
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
@@ -50,7 +52,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 }
 
 // What the child reports: the error shown (empty when none), then the report's lines.
-std::vector<std::string> ValidateAllInChild(const std::string& folder, bool unprivileged, rlim_t fileSizeLimit) {
+std::vector<std::string> ValidateAllInChild(const std::string& folder, bool unprivileged,
+                                            rlim_t fileSizeLimit) {
   if (chdir(folder.c_str()) != 0) return {"chdir failed"};
   if (unprivileged && !DropPrivileges()) return {"cannot drop privileges"};
   if (fileSizeLimit != 0) {
@@ -87,9 +90,8 @@ TEST(RunLogFaults, ErrorNamesTheLogAndTheReasonAndNothingChanges) {
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
        },
        true, 0, "Cannot create file \"" + log + "\". Permission denied"},
-      {"disk full while saving",
-       [](const fs::path& folder) { Write(folder / kValidationLog, kOldLog); }, false, kOldLog.size() + 16,
-       "Cannot write file \"" + log + "\". File too large"},
+      {"disk full while saving", [](const fs::path& folder) { Write(folder / kValidationLog, kOldLog); },
+       false, kOldLog.size() + 16, "Cannot write file \"" + log + "\". File too large"},
       {"log is a directory",
        [](const fs::path& folder) {
          fs::create_directory(folder / kValidationLog);
@@ -97,8 +99,8 @@ TEST(RunLogFaults, ErrorNamesTheLogAndTheReasonAndNothingChanges) {
        },
        false, 0, "Cannot read file \"" + log + "\". Is a directory"},
       {"log is a dangling symbolic link",
-       [](const fs::path& folder) { fs::create_symlink("gone/elsewhere.txt", folder / kValidationLog); }, false, 0,
-       "Cannot create file \"" + log + "\". No such file or directory"},
+       [](const fs::path& folder) { fs::create_symlink("gone/elsewhere.txt", folder / kValidationLog); },
+       false, 0, "Cannot create file \"" + log + "\". No such file or directory"},
       {"log is not readable",
        [](const fs::path& folder) {
          Write(folder / kValidationLog, kOldLog);
@@ -137,7 +139,8 @@ TEST(RunLogFaults, SymbolicLinkToTheLogIsAppendedThrough) {
   const std::vector<std::string> lines = LoadTextLines(target);
   ASSERT_EQ(lines.size(), 3u + 5u);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
-            (std::vector<std::string>{"[1/2/2026 3:04:05] Running \"old\" validation version 1.3.2", "old line", ""}));
+            (std::vector<std::string>{"[1/2/2026 3:04:05] Running \"old\" validation version 1.3.2",
+                                      "old line", ""}));
   EXPECT_EQ(lines[5], FaultingRowsLines()[0]);
   EXPECT_EQ(lines[7], "");
   EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1)
