@@ -37,7 +37,7 @@ struct CandidateSummary {
 
 struct RunSummary {
   std::string fileName;
-  bool benchmark = false;  // bench or benchtest; else validate
+  bool benchmark = false;                    // bench or benchtest; else validate
   std::vector<CandidateSummary> candidates;  // in the order of their first result
 
   CandidateSummary* Find(const std::string& name) {
@@ -53,7 +53,8 @@ const json& Member(const json& object, const char* key, json::value_t type, cons
   if (it == object.end()) throw BadResults(where + "\"" + key + "\" is missing");
   const bool number = type == json::value_t::number_float && it->is_number();
   const bool integer = type == json::value_t::number_integer && it->is_number_integer();
-  if (!number && !integer && it->type() != type) throw BadResults(where + "\"" + key + "\" has the wrong type");
+  if (!number && !integer && it->type() != type)
+    throw BadResults(where + "\"" + key + "\" has the wrong type");
   return *it;
 }
 
@@ -62,7 +63,8 @@ void Add(RunSummary& run, const json& result, const std::string& where) {
   const std::string name = Member(result, "name", json::value_t::string, where).get<std::string>();
   const std::string digit = Member(result, "alignment", json::value_t::string, where).get<std::string>();
   const std::string verdict = Member(result, "verdict", json::value_t::string, where).get<std::string>();
-  const bool known = run.benchmark ? verdict == "Timed" || verdict == "Failed" : verdict == "Passed" || verdict == "Failed";
+  const bool known =
+      run.benchmark ? verdict == "Timed" || verdict == "Failed" : verdict == "Passed" || verdict == "Failed";
   if (name.empty()) throw BadResults(where + "\"name\" is empty");
   if (!known) throw BadResults(where + "\"verdict\" \"" + verdict + "\" does not belong to this command");
   std::optional<double> bench;
@@ -95,11 +97,12 @@ RunSummary LoadRun(const std::string& fileName) {
   if (!document.is_object()) throw BadResults(where + "not a results document (no JSON object)");
   const auto format = document.find("format");
   if (format == document.end() || *format != kResultsFormat) {
-    throw BadResults(where + "not a results document (\"format\" is not \"" + std::string(kResultsFormat) + "\")");
+    throw BadResults(where + "not a results document (\"format\" is not \"" + std::string(kResultsFormat) +
+                     "\")");
   }
   if (Member(document, "formatVersion", json::value_t::number_integer, where) != kResultsFormatVersion) {
-    throw BadResults(where + "results format version " + document["formatVersion"].dump() + ", this tool reads " +
-                     std::to_string(kResultsFormatVersion));
+    throw BadResults(where + "results format version " + document["formatVersion"].dump() +
+                     ", this tool reads " + std::to_string(kResultsFormatVersion));
   }
   const std::string command = Member(document, "command", json::value_t::string, where).get<std::string>();
   if (command != "validate" && command != "bench" && command != "benchtest") {
@@ -134,8 +137,8 @@ std::string Score(const CandidateSummary& c, bool benchmark) {
 }
 
 // One line: name, digit, old, new, change, and the mark when there is one.
-void PrintPair(const CandidateSummary& before, const CandidateSummary& after, bool benchmark, double threshold,
-               Totals& totals) {
+void PrintPair(const CandidateSummary& before, const CandidateSummary& after, bool benchmark,
+               double threshold, Totals& totals) {
   ++totals.compared;
   std::string change = "-";
   std::string mark;
@@ -160,11 +163,12 @@ void PrintPair(const CandidateSummary& before, const CandidateSummary& after, bo
   std::printf("%s\n", line.c_str());
 }
 
-void PrintOneSided(const CandidateSummary& c, const std::string& inFile, bool benchmark, bool isOld, Totals& totals) {
+void PrintOneSided(const CandidateSummary& c, const std::string& inFile, bool benchmark, bool isOld,
+                   Totals& totals) {
   ++totals.oneSided;
   const std::string score = Score(c, benchmark);
-  const std::string line = c.name + '\t' + c.digit + '\t' + (isOld ? score : "-") + '\t' + (isOld ? "-" : score) +
-                           "\t-\tonly in " + inFile;
+  const std::string line = c.name + '\t' + c.digit + '\t' + (isOld ? score : "-") + '\t' +
+                           (isOld ? "-" : score) + "\t-\tonly in " + inFile;
   std::printf("%s\n", line.c_str());
 }
 
@@ -178,7 +182,8 @@ int Compare(const std::string& oldFile, const std::string& newFile, double thres
     return kExitUsage;
   }
   if (before.benchmark != after.benchmark) {
-    std::fprintf(stderr, "strlenbv-cli: compare: \"%s\" is a %s run and \"%s\" a %s run; compare two of one kind\n",
+    std::fprintf(stderr,
+                 "strlenbv-cli: compare: \"%s\" is a %s run and \"%s\" a %s run; compare two of one kind\n",
                  oldFile.c_str(), before.benchmark ? "benchmark" : "validation", newFile.c_str(),
                  after.benchmark ? "benchmark" : "validation");
     return kExitUsage;
@@ -198,9 +203,10 @@ int Compare(const std::string& oldFile, const std::string& newFile, double thres
     if (after.Find(c.name) == nullptr) PrintOneSided(c, oldFile, benchmark, true, totals);
   }
   const char separator = ProcessRegionalFormats().decimalSeparator;
-  std::printf("\n%d compared, %d slower and %d faster by more than %s %%, %d changed verdict, %d in one file only\n",
-              totals.compared, totals.slower, totals.faster, FormatFixed(threshold, 1, separator).c_str(),
-              totals.verdicts, totals.oneSided);
+  std::printf(
+      "\n%d compared, %d slower and %d faster by more than %s %%, %d changed verdict, %d in one file only\n",
+      totals.compared, totals.slower, totals.faster, FormatFixed(threshold, 1, separator).c_str(),
+      totals.verdicts, totals.oneSided);
   std::fflush(stdout);
   return totals.slower > 0 || totals.verdicts > 0 ? kExitFailed : kExitPassed;
 }
@@ -211,8 +217,10 @@ void AddCompareCommand(CLI::App& app, CommandRun& run) {
   CLI::App* compare = app.add_subcommand(
       "compare",
       "Compare two runs written with --json: per candidate (by display name) the old and the new Bench "
-      "score and the change in percent, marked slower or faster beyond the threshold; for validation runs the "
-      "two verdicts. A candidate with several results in one run counts with its best Bench and as failed when "
+      "score and the change in percent, marked slower or faster beyond the threshold; for validation runs "
+      "the "
+      "two verdicts. A candidate with several results in one run counts with its best Bench and as failed "
+      "when "
       "any of them failed. Exit status 1 when any candidate got slower beyond the threshold or changed its "
       "verdict, 0 otherwise, 2 when a file cannot be read or is not a results document.");
   auto oldFile = std::make_shared<std::string>();

@@ -22,13 +22,19 @@ namespace {
 using json = nlohmann::ordered_json;
 
 json ProcessorRecordJson(const TProcessorRecord& r) {
-  const char* vendor = r.VendorIndex < VendorNames.size() ? VendorNames[r.VendorIndex] : VendorNames[kVendorUnknown];
-  return {{"VendorIndex", r.VendorIndex},     {"VendorName", vendor},
+  const char* vendor =
+      r.VendorIndex < VendorNames.size() ? VendorNames[r.VendorIndex] : VendorNames[kVendorUnknown];
+  return {{"VendorIndex", r.VendorIndex},
+          {"VendorName", vendor},
           {"ProcessorSignature", r.ProcessorSignature},
-          {"Family", r.Family},               {"Model", r.Model},
-          {"BaseModel", r.BaseModel},         {"L1CodeCacheKB", r.L1CodeCacheKB},
-          {"L1DataCacheKB", r.L1DataCacheKB}, {"L2CacheKB", r.L2CacheKB},
-          {"L3CacheKB", r.L3CacheKB},         {"FeatureSet", r.FeatureSet}};
+          {"Family", r.Family},
+          {"Model", r.Model},
+          {"BaseModel", r.BaseModel},
+          {"L1CodeCacheKB", r.L1CodeCacheKB},
+          {"L1DataCacheKB", r.L1DataCacheKB},
+          {"L2CacheKB", r.L2CacheKB},
+          {"L3CacheKB", r.L3CacheKB},
+          {"FeatureSet", r.FeatureSet}};
 }
 
 json MachineJson(const ResultsMachine& m) {
@@ -42,7 +48,8 @@ json MachineJson(const ResultsMachine& m) {
 }
 
 json ResultJson(const CandidateResult& r) {
-  json entry = {{"index", r.index}, {"name", r.name}, {"alignment", std::string(1, r.digit)}, {"verdict", r.verdict}};
+  json entry = {
+      {"index", r.index}, {"name", r.name}, {"alignment", std::string(1, r.digit)}, {"verdict", r.verdict}};
   if (r.verdict == "Timed") {
     entry["SubBench1"] = r.subBench1;
     entry["SubBench2"] = r.subBench2;
@@ -111,8 +118,8 @@ CandidateResult BenchmarkResult(const Workbench::BenchmarkedCandidate& b, int64_
 std::vector<CandidateResult> ValidationResults(const ReportLines& report, int firstLine,
                                                const std::vector<int>& positions) {
   std::vector<CandidateResult> results;
-  for (int line = firstLine; line < report.Count() && static_cast<size_t>(line - firstLine) < positions.size();
-       ++line) {
+  for (int line = firstLine;
+       line < report.Count() && static_cast<size_t>(line - firstLine) < positions.size(); ++line) {
     const std::string_view text = report[line];
     const std::string_view digit = LineAlignmentDigit(text);
     CandidateResult& r = results.emplace_back();
@@ -145,7 +152,8 @@ nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachi
 void CheckResultsFileWritable(const std::string& fileName) {
   const std::string folder = FolderOf(fileName);
   struct stat entry {};
-  if (fileName.empty() || fileName.back() == '/' || (stat(fileName.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode))) {
+  if (fileName.empty() || fileName.back() == '/' ||
+      (stat(fileName.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode))) {
     throw std::invalid_argument("--json \"" + fileName + "\": a file name is needed, not a folder");
   }
   if (stat(folder.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode)) {
@@ -181,8 +189,8 @@ int RunWithResults(Workbench& workbench, const std::string& commandName, const s
 
 }  // namespace
 
-int RunValidationWithResults(Workbench& workbench, const std::string& fileName, const std::vector<int>& positions,
-                             const std::function<int()>& command) {
+int RunValidationWithResults(Workbench& workbench, const std::string& fileName,
+                             const std::vector<int>& positions, const std::function<int()>& command) {
   const int firstLine = workbench.ReportRichEdit.Count();
   return RunWithResults(workbench, "validate", fileName, command, [&](ResultsRun& run) {
     run.results = ValidationResults(workbench.ReportRichEdit, firstLine, positions);
@@ -206,9 +214,10 @@ int RunBenchmarkWithResults(Workbench& workbench, const std::string& commandName
 
 void AddJsonOption(CLI::App& command, std::string& fileName) {
   command
-      .add_option("--json", fileName,
-                  "Also write the run's results as one JSON document to FILE (replaced whole at the end of the "
-                  "run; see docs/results-json.md)")
+      .add_option(
+          "--json", fileName,
+          "Also write the run's results as one JSON document to FILE (replaced whole at the end of the "
+          "run; see docs/results-json.md)")
       ->type_name("FILE");
 }
 
@@ -218,7 +227,8 @@ void RecordValidationResults(CommandRun& run, const std::string& fileName, bool 
   run = [inner = run, fileName, all, targets](CliContext& context) {
     std::vector<int> positions;
     if (all) {
-      for (int i = 0; i < static_cast<int>(context.workbench.Candidates().size()); ++i) positions.push_back(i);
+      for (int i = 0; i < static_cast<int>(context.workbench.Candidates().size()); ++i)
+        positions.push_back(i);
     } else {
       positions = ResolveCandidates(context.workbench.Candidates(), targets);
     }

@@ -77,8 +77,8 @@ void SaveResultsDocument(const std::string& fileName, const nlohmann::ordered_js
 // Runs one command and writes its document to `fileName`. The results of a validation are its report
 // lines (line k for the candidate at positions[k]); those of a benchmark come from the workbench's
 // observer. The file is checked before the command runs and written after it, whatever its status.
-int RunValidationWithResults(Workbench& workbench, const std::string& fileName, const std::vector<int>& positions,
-                             const std::function<int()>& command);
+int RunValidationWithResults(Workbench& workbench, const std::string& fileName,
+                             const std::vector<int>& positions, const std::function<int()>& command);
 int RunBenchmarkWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
                             const std::function<int()>& command);
 

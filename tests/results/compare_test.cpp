@@ -64,26 +64,28 @@ std::string Compare(const std::string& before, const std::string& after, const s
 
 TEST(Compare, MarksChangesBeyondTheThresholdAndFailsOnSlowerOnes) {
   ScratchFolder folder;
-  const std::string before = Write(folder, "old.json", "bench",
-                                   {Result("StrLen_Faster_a", 1000), Result("StrLen_Within_a", 1000),
-                                    Result("StrLen_AtThreshold_a", 1000), Result("StrLen_Slower_a", 1000),
-                                    Result("StrLen_Gone_a", 500)});
-  const std::string after = Write(folder, "new.json", "bench",
-                                  {Result("StrLen_Faster_a", 900), Result("StrLen_Within_a", 1015),
-                                   Result("StrLen_AtThreshold_a", 1020), Result("StrLen_Slower_a", 1030),
-                                   Result("StrLen_New_a", 700)});
+  const std::string before = Write(
+      folder, "old.json", "bench",
+      {Result("StrLen_Faster_a", 1000), Result("StrLen_Within_a", 1000), Result("StrLen_AtThreshold_a", 1000),
+       Result("StrLen_Slower_a", 1000), Result("StrLen_Gone_a", 500)});
+  const std::string after = Write(
+      folder, "new.json", "bench",
+      {Result("StrLen_Faster_a", 900), Result("StrLen_Within_a", 1015), Result("StrLen_AtThreshold_a", 1020),
+       Result("StrLen_Slower_a", 1030), Result("StrLen_New_a", 700)});
   const Outcome outcome = RunCli(Compare(before, after));
   EXPECT_EQ(outcome.status, 1) << outcome.output;
   const std::string& out = outcome.output;
   EXPECT_NE(out.find("Function Name\tAlign\tOld Bench\tNew Bench\tChange\n"), std::string::npos) << out;
   EXPECT_NE(out.find("StrLen_Faster_a\t4\t1000\t900\t-10.0 %\tfaster\n"), std::string::npos) << out;
   EXPECT_NE(out.find("StrLen_Within_a\t4\t1000\t1015\t+1.5 %\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("StrLen_AtThreshold_a\t4\t1000\t1020\t+2.0 %\n"), std::string::npos) << "2 % is not beyond 2 %";
+  EXPECT_NE(out.find("StrLen_AtThreshold_a\t4\t1000\t1020\t+2.0 %\n"), std::string::npos)
+      << "2 % is not beyond 2 %";
   EXPECT_NE(out.find("StrLen_Slower_a\t4\t1000\t1030\t+3.0 %\tslower\n"), std::string::npos) << out;
   EXPECT_NE(out.find("StrLen_New_a\t4\t-\t700\t-\tonly in " + after + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("StrLen_Gone_a\t4\t500\t-\t-\tonly in " + before + "\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("4 compared, 1 slower and 1 faster by more than 2.0 %, 0 changed verdict, 2 in one file only"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("4 compared, 1 slower and 1 faster by more than 2.0 %, 0 changed verdict, 2 in one file only"),
+      std::string::npos)
       << out;
 
   // A wider threshold lets the slower one through; faster runs and one-sided candidates never fail.
@@ -122,11 +124,12 @@ TEST(Compare, AChangedVerdictFailsInBothKindsOfRun) {
 
 TEST(Compare, ACandidateWithSeveralResultsCountsWithItsBestAndAnyFailure) {
   ScratchFolder folder;
-  const std::string before = Write(folder, "old.json", "benchtest",
-                                   {Result("StrLen_A_a", 1100), Result("StrLen_A_a", 1000), Result("StrLen_B_a", 800)});
+  const std::string before =
+      Write(folder, "old.json", "benchtest",
+            {Result("StrLen_A_a", 1100), Result("StrLen_A_a", 1000), Result("StrLen_B_a", 800)});
   const std::string after = Write(folder, "new.json", "benchtest",
-                                  {Result("StrLen_A_a", 1010), Result("StrLen_A_a", 1200), Result("StrLen_B_a", 800),
-                                   Result("StrLen_B_a", {}, "Failed")});
+                                  {Result("StrLen_A_a", 1010), Result("StrLen_A_a", 1200),
+                                   Result("StrLen_B_a", 800), Result("StrLen_B_a", {}, "Failed")});
   const Outcome outcome = RunCli(Compare(before, after));
   EXPECT_EQ(outcome.status, 1) << outcome.output;
   EXPECT_NE(outcome.output.find("StrLen_A_a\t4\t1000\t1010\t+1.0 %\n"), std::string::npos) << outcome.output;
@@ -137,7 +140,8 @@ TEST(Compare, ACandidateWithSeveralResultsCountsWithItsBestAndAnyFailure) {
 TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
   ScratchFolder folder;
   const std::string good = Write(folder, "good.json", "bench", {Result("StrLen_A_a", 1000)});
-  const std::string validation = Write(folder, "validation.json", "validate", {Result("StrLen_A_a", {}, "Passed")});
+  const std::string validation =
+      Write(folder, "validation.json", "validate", {Result("StrLen_A_a", {}, "Passed")});
   const auto withText = [&](const char* name, const std::string& text) {
     const std::string file = folder.File(name);
     SaveText(file, text);

@@ -35,7 +35,9 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-inline nlohmann::json ReadJson(const std::string& fileName) { return nlohmann::json::parse(LoadText(fileName)); }
+inline nlohmann::json ReadJson(const std::string& fileName) {
+  return nlohmann::json::parse(LoadText(fileName));
+}
 
 inline const nlohmann::json& ResultsSchema() {
   static const nlohmann::json schema = ReadJson(STRLENBV_RESULTS_SCHEMA);

@@ -1,8 +1,8 @@
 // The --json documents of validation and benchmark runs, read back and checked against the schema.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sys/stat.h>
+#include <regex>
 
 #include "cli/json_report.h"
 #include "tests/app/recording_view.h"
@@ -22,9 +22,13 @@ using testing_support::SchemaViolations;
 using testing_support::ScratchFolder;
 using testing_support::TestMachine;
 
-uint32_t STRLENBV_CANDIDATE_CC ReturnAtOnce(const char*) { return 0; }
+uint32_t STRLENBV_CANDIDATE_CC ReturnAtOnce(const char*) {
+  return 0;
+}
 
-std::string Digit(TStrLenFunction f) { return std::string(1, AlignmentDigit(f)); }
+std::string Digit(TStrLenFunction f) {
+  return std::string(1, AlignmentDigit(f));
+}
 
 void ExpectConforms(const json& document) {
   const std::vector<std::string> violations = SchemaViolations(ResultsSchema(), document);
@@ -68,7 +72,9 @@ TEST(ResultsJson, ValidateAllWritesEveryCandidateWithItsVerdict) {
                   {"StrLen_Broken_Reads16", StrLen_Broken_Reads16}};
   for (int i = 0; i < 3; ++i) {
     const json& r = d["results"][i];
-    EXPECT_EQ(r, json({{"index", i}, {"name", expected[i].name}, {"alignment", Digit(expected[i].f)},
+    EXPECT_EQ(r, json({{"index", i},
+                       {"name", expected[i].name},
+                       {"alignment", Digit(expected[i].f)},
                        {"verdict", "Failed"}}));
   }
 }
@@ -104,8 +110,8 @@ TEST(ResultsJson, BenchmarksGiveScoresAndEveryRepetitionInSeconds) {
   FakeCounter counter(RisingTicks(), 1'000'000);
   RegionalFormats formats;
   // The failing candidate comes last: its fault leaves a counter read without its pair.
-  Workbench w(view, {{0, "StrLen_Quick_a", ReturnAtOnce}, {1, "StrLen_Broken_Ud2", StrLen_Broken_Ud2}}, counter,
-              formats);
+  Workbench w(view, {{0, "StrLen_Quick_a", ReturnAtOnce}, {1, "StrLen_Broken_Ud2", StrLen_Broken_Ud2}},
+              counter, formats);
   w.FormCreate();
   const std::string file = folder.File("bench.json");
   const int status = RunBenchmarkWithResults(w, "bench", file, [&] {
@@ -138,10 +144,13 @@ TEST(ResultsJson, BenchmarksGiveScoresAndEveryRepetitionInSeconds) {
   EXPECT_EQ(quick["Bench"], 666);
   for (int r = 0; r < RepeatCount; ++r) {
     EXPECT_DOUBLE_EQ(quick["SubBench1Times"][r].get<double>(), (100'000 + 1'000 * r) / 1e6) << r;
-    EXPECT_DOUBLE_EQ(quick["SubBench2Times"][r].get<double>(), (100'000 + 1'000 * (r + RepeatCount)) / 1e6) << r;
+    EXPECT_DOUBLE_EQ(quick["SubBench2Times"][r].get<double>(), (100'000 + 1'000 * (r + RepeatCount)) / 1e6)
+        << r;
   }
-  EXPECT_EQ(d["results"][1], json({{"index", 1}, {"name", "StrLen_Broken_Ud2"},
-                                   {"alignment", Digit(StrLen_Broken_Ud2)}, {"verdict", "Failed"}}));
+  EXPECT_EQ(d["results"][1], json({{"index", 1},
+                                   {"name", "StrLen_Broken_Ud2"},
+                                   {"alignment", Digit(StrLen_Broken_Ud2)},
+                                   {"verdict", "Failed"}}));
 }
 
 // The checker's reach: documents that break the schema in one way each are caught.

@@ -9,9 +9,26 @@ namespace {
 using nlohmann::json;
 
 // Annotations and the keywords below; anything else in a schema is a fault of the checker's reach.
-const std::set<std::string> kKnown = {"$schema", "$id", "$defs", "title", "description", "type", "const", "enum",
-                                      "required", "properties", "additionalProperties", "items", "minItems",
-                                      "maxItems", "minimum", "maximum", "minLength", "pattern", "oneOf", "$ref"};
+const std::set<std::string> kKnown = {"$schema",
+                                      "$id",
+                                      "$defs",
+                                      "title",
+                                      "description",
+                                      "type",
+                                      "const",
+                                      "enum",
+                                      "required",
+                                      "properties",
+                                      "additionalProperties",
+                                      "items",
+                                      "minItems",
+                                      "maxItems",
+                                      "minimum",
+                                      "maximum",
+                                      "minLength",
+                                      "pattern",
+                                      "oneOf",
+                                      "$ref"};
 
 bool HasType(const json& value, const std::string& type) {
   if (type == "object") return value.is_object();
@@ -47,22 +64,29 @@ class Checker {
       if (!found) Fail(path, value.dump() + " is not one of " + schema["enum"].dump());
     }
     if (value.is_number()) {
-      if (schema.contains("minimum") && value.get<double>() < schema["minimum"].get<double>()) Fail(path, "too small");
-      if (schema.contains("maximum") && value.get<double>() > schema["maximum"].get<double>()) Fail(path, "too large");
+      if (schema.contains("minimum") && value.get<double>() < schema["minimum"].get<double>())
+        Fail(path, "too small");
+      if (schema.contains("maximum") && value.get<double>() > schema["maximum"].get<double>())
+        Fail(path, "too large");
     }
     if (value.is_string()) {
       const std::string text = value;
-      if (schema.contains("minLength") && text.size() < schema["minLength"].get<size_t>()) Fail(path, "too short");
-      if (schema.contains("pattern") && !std::regex_search(text, std::regex(schema["pattern"].get<std::string>()))) {
+      if (schema.contains("minLength") && text.size() < schema["minLength"].get<size_t>())
+        Fail(path, "too short");
+      if (schema.contains("pattern") &&
+          !std::regex_search(text, std::regex(schema["pattern"].get<std::string>()))) {
         Fail(path, "\"" + text + "\" does not match " + schema["pattern"].get<std::string>());
       }
     }
     if (value.is_object()) CheckObject(schema, value, path);
     if (value.is_array()) {
-      if (schema.contains("minItems") && value.size() < schema["minItems"].get<size_t>()) Fail(path, "too few items");
-      if (schema.contains("maxItems") && value.size() > schema["maxItems"].get<size_t>()) Fail(path, "too many items");
+      if (schema.contains("minItems") && value.size() < schema["minItems"].get<size_t>())
+        Fail(path, "too few items");
+      if (schema.contains("maxItems") && value.size() > schema["maxItems"].get<size_t>())
+        Fail(path, "too many items");
       if (schema.contains("items")) {
-        for (size_t i = 0; i < value.size(); ++i) Check(schema["items"], value[i], path + "[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < value.size(); ++i)
+          Check(schema["items"], value[i], path + "[" + std::to_string(i) + "]");
       }
     }
     if (schema.contains("oneOf")) {
@@ -72,7 +96,8 @@ class Checker {
         inner.Check(alternative, value, path);
         matches += inner.violations.empty() ? 1 : 0;
       }
-      if (matches != 1) Fail(path, "matches " + std::to_string(matches) + " of the oneOf alternatives, not 1");
+      if (matches != 1)
+        Fail(path, "matches " + std::to_string(matches) + " of the oneOf alternatives, not 1");
     }
   }
 
