@@ -66,13 +66,17 @@ strlenbv_user_adapters:
   and esp, -16
   sub esp, 12
   push eax
-  call .Lhere
-.Lhere:
-  pop edx
-  add edx, offset _GLOBAL_OFFSET_TABLE_ + (. - .Lhere)
+  /* The slots' address, position-independent: EDX is the address of the ADD, to which the
+   * assembler's _GLOBAL_OFFSET_TABLE_ operand is relative. */
+  call .Lpc_to_edx
+  add edx, offset _GLOBAL_OFFSET_TABLE_
   call dword ptr [edx + ecx * 4 + strlenbv_user_adapter_slots@GOTOFF]
   mov esp, ebp
   pop ebp
+  ret
+
+.Lpc_to_edx:
+  mov edx, dword ptr [esp]
   ret
 
 #endif
