@@ -26,9 +26,18 @@ int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& pos
   TerminalView& view = context.view;
   const int first = workbench.ReportRichEdit.Count();
   const int total = all ? static_cast<int>(workbench.Candidates().size()) : static_cast<int>(positions.size());
+  // After each line: the count done and the next candidate in order, the one the run waits for.
+  auto next = [&](int done) -> std::string {
+    if (done >= total) return "";
+    return workbench.Candidates()[static_cast<size_t>(all ? done : positions[static_cast<size_t>(done)])].name;
+  };
   int done = 0;
   view.StartProgress(total);
-  view.onRepaint = [&] { view.Progress(++done, workbench.SelectedName()); };
+  view.Progress(0, next(0));
+  view.onRepaint = [&] {
+    ++done;
+    view.Progress(done, next(done));
+  };
   const bool completed = workbench.RunCommand([&] {
     if (all) {
       workbench.ValidateAllInParallel(jobs);
