@@ -159,8 +159,8 @@ class Fd {
   int fd_;
 };
 
-bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter, std::optional<double> timeoutSeconds,
-                      const CandidateNotice& notice) {
+bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter,
+                      std::optional<double> timeoutSeconds, const CandidateNotice& notice) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) RaiseOsError(errno);
   Fd readEnd(fds[0]);
@@ -196,7 +196,8 @@ bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter, s
     return false;
   }
   RandomState = report.state;
-  if (report.verdict == kException) throw std::runtime_error("An exception left the tests in the child process");
+  if (report.verdict == kException)
+    throw std::runtime_error("An exception left the tests in the child process");
   return report.verdict == kPassed;
 }
 
@@ -208,8 +209,8 @@ std::string TimedOutNotice(double seconds) {
   return text;
 }
 
-bool ValidateWithinLimits(TStrLenFunction candidate, ValidationReporter& reporter, const CandidateLimits& limits,
-                          const CandidateNotice& notice) {
+bool ValidateWithinLimits(TStrLenFunction candidate, ValidationReporter& reporter,
+                          const CandidateLimits& limits, const CandidateNotice& notice) {
   if (limits.isolate) return ValidateIsolated(candidate, reporter, limits.timeoutSeconds, notice);
   CandidateDeadline deadline(limits.timeoutSeconds);
   try {

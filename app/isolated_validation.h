@@ -24,8 +24,8 @@ using CandidateNotice = std::function<void(const std::string& what)>;
 //   without a verdict, or is killed, gives false and leaves RandomState as it was.
 // As in this thread, an exception that leaves the tests (a fault thrown on by tests 14 to 17) leaves
 // this function too. Raises OsError when the child process cannot be made.
-bool ValidateWithinLimits(TStrLenFunction candidate, ValidationReporter& reporter, const CandidateLimits& limits,
-                          const CandidateNotice& notice);
+bool ValidateWithinLimits(TStrLenFunction candidate, ValidationReporter& reporter,
+                          const CandidateLimits& limits, const CandidateNotice& notice);
 
 // "timed out after 0.2 s": the notice of a time limit.
 std::string TimedOutNotice(double seconds);

@@ -50,7 +50,8 @@ void AddAuditCommand(CLI::App& app, CommandRun& run) {
   audit->add_flag("--all", *all, "Audit every candidate in list order");
   audit->add_option("candidates", *targets, "Indices or display names of the candidates to audit");
   audit->callback([&run, all, targets] {
-    if (*all != targets->empty()) throw CLI::ValidationError("audit", "give either --all or one or more candidates");
+    if (*all != targets->empty())
+      throw CLI::ValidationError("audit", "give either --all or one or more candidates");
     run = [all, targets](CliContext& context) { return Audit(context, *all, *targets); };
   });
 }

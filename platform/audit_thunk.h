@@ -14,9 +14,9 @@ struct StrLenBVAuditRecord {
   uintptr_t expectedStackPointer;  // what a balanced candidate returns with
   uintptr_t flags;                 // EFLAGS after the call
   uintptr_t result;
-  uintptr_t checkYmm;              // in: 1 to clear the YMM upper halves before and store them after (AVX)
+  uintptr_t checkYmm;  // in: 1 to clear the YMM upper halves before and store them after (AVX)
   uint32_t mxcsrBefore, mxcsrAfter;
-  uint8_t fpuBefore[28], fpuAfter[28];  // FNSTENV images: control word at 0, status at 4, tag at 8
+  uint8_t fpuBefore[28], fpuAfter[28];   // FNSTENV images: control word at 0, status at 4, tag at 8
   alignas(16) uint8_t ymmUpper[16][16];  // i386: the first 8
 };
 
@@ -38,7 +38,9 @@ constexpr const char* kAuditStackPointerName = "ESP";
 #endif
 
 // The value the thunk loads into preserved register i before the call (unmappable as an address).
-constexpr uintptr_t AuditPoison(int i) { return 0x0A01 + static_cast<uintptr_t>(i); }
+constexpr uintptr_t AuditPoison(int i) {
+  return 0x0A01 + static_cast<uintptr_t>(i);
+}
 
 constexpr size_t kAuditSlot = sizeof(uintptr_t);
 static_assert(offsetof(StrLenBVAuditRecord, expectedStackPointer) == 7 * kAuditSlot);

@@ -132,7 +132,8 @@ void ConsumePendingTimeout() {
 CandidateDeadline::CandidateDeadline(std::optional<double> seconds) {
   if (!seconds) return;
   PrepareCandidateThread();
-  const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*seconds));
+  const auto due =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*seconds));
   id_ = Watchdog::Instance().Watch(ThisThread(), due);
 }
 
@@ -142,6 +143,8 @@ CandidateDeadline::~CandidateDeadline() {
   detail::ThreadGuardState().timedOut = 0;
 }
 
-bool CandidateDeadline::Expired() const { return id_ != 0 && Watchdog::Instance().Fired(id_); }
+bool CandidateDeadline::Expired() const {
+  return id_ != 0 && Watchdog::Instance().Fired(id_);
+}
 
 }  // namespace strlenbv

@@ -53,7 +53,8 @@ class Auditor {
     StrLenBVAuditRecord first{}, second{};
     if (!Call(s, first) || !Call(s, second)) return !stopped_;
     if (static_cast<uint32_t>(first.result) != static_cast<uint32_t>(s.length)) {
-      Note("result", "wrong result " + std::to_string(static_cast<uint32_t>(first.result)) + " for " + s.where);
+      Note("result",
+           "wrong result " + std::to_string(static_cast<uint32_t>(first.result)) + " for " + s.where);
     }
     if (static_cast<uint32_t>(first.result) != static_cast<uint32_t>(second.result)) {
       Note("repeat", "second call gave " + std::to_string(static_cast<uint32_t>(second.result)) + " after " +
@@ -90,8 +91,8 @@ class Auditor {
     const uintptr_t sp = r.after[kAuditPreservedCount];
     if (sp != r.expectedStackPointer) {
       const long long off = static_cast<long long>(sp - r.expectedStackPointer);
-      Note("sp", std::string(kAuditStackPointerName) + " off by " + (off > 0 ? "+" : "") + std::to_string(off) +
-                     " for " + s.where);
+      Note("sp", std::string(kAuditStackPointerName) + " off by " + (off > 0 ? "+" : "") +
+                     std::to_string(off) + " for " + s.where);
     }
     if (r.flags & kDirectionFlag) Note("df", "direction flag left set for " + s.where);
     if (r.flags & kAlignmentCheckFlag) Note("ac", "alignment-check flag left set for " + s.where);
@@ -136,12 +137,14 @@ class Auditor {
     const uintptr_t startPage = start & ~uintptr_t{kPageSize - 1};
     const uintptr_t a = info.address;
     if (a < start && a + kPageSize >= startPage) {
-      NoteFault("before", "access fault before the string (start-" + std::to_string(start - a) + ") for " + s.where);
+      NoteFault("before",
+                "access fault before the string (start-" + std::to_string(start - a) + ") for " + s.where);
     } else if (a >= pageEnd && a < pageEnd + kPageSize) {
-      NoteFault("after", "access fault after the terminator's page (page end+" + std::to_string(a - pageEnd) + ") for " +
-                        s.where);
+      NoteFault("after", "access fault after the terminator's page (page end+" + std::to_string(a - pageEnd) +
+                             ") for " + s.where);
     } else {
-      NoteFault("elsewhere", "access fault elsewhere (address " + Hex(a, 2 * sizeof(uintptr_t)) + ") for " + s.where);
+      NoteFault("elsewhere",
+                "access fault elsewhere (address " + Hex(a, 2 * sizeof(uintptr_t)) + ") for " + s.where);
     }
   }
 
@@ -177,7 +180,9 @@ class Auditor {
 };
 
 // Non-zero bytes that cycle through 1 to 255.
-char Filler(int i) { return static_cast<char>(i % 255 + 1); }
+char Filler(int i) {
+  return static_cast<char>(i % 255 + 1);
+}
 
 }  // namespace
 
@@ -204,7 +209,8 @@ std::vector<std::string> AuditCandidate(TStrLenFunction candidate) {
     std::memset(page, 0, kPageSize);
     char* s = edge - 1 - n;
     for (int i = 0; i < n; ++i) s[i] = Filler(i);
-    if (!auditor.Check({s, n, "length " + std::to_string(n) + " ending at the page edge"})) return auditor.Deviations();
+    if (!auditor.Check({s, n, "length " + std::to_string(n) + " ending at the page edge"}))
+      return auditor.Deviations();
   }
   // Strings that start at the string page, at each offset of its first 16-byte block, with non-zero
   // bytes after the terminator.

@@ -9,7 +9,9 @@
 namespace strlenbv {
 namespace {
 
-std::string Joined(const std::vector<std::string>& deviations) { return AuditLine("x", '0', deviations); }
+std::string Joined(const std::vector<std::string>& deviations) {
+  return AuditLine("x", '0', deviations);
+}
 
 TEST(ContractAudit, EveryBuiltInCandidateIsClean) {
   for (const CandidateRow& row : Registry()) {
@@ -57,8 +59,9 @@ TEST(ContractAudit, EachBrokenFixtureShowsItsDeviation) {
 
 TEST(ContractAudit, YmmUpperHalvesLeftDirty) {
   if (!AuditsYmm()) GTEST_SKIP() << "no AVX";
-  EXPECT_EQ(AuditCandidate(StrLen_Broken_DirtiesYmmUpper),
-            std::vector<std::string>{"upper half of YMM2 left non-zero for length 0 ending at the page edge"});
+  EXPECT_EQ(
+      AuditCandidate(StrLen_Broken_DirtiesYmmUpper),
+      std::vector<std::string>{"upper half of YMM2 left non-zero for length 0 ending at the page edge"});
 }
 
 TEST(ContractAudit, AHungCandidateTimesOut) {

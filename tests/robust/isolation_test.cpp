@@ -33,9 +33,10 @@ RunResult ValidateAllFrom(std::vector<CandidateRow> rows, bool isolate) {
 // (after the draws of tests 5, 6 and 9): verdicts, messages and the state must all come back.
 TEST(Isolation, LinesMessagesAndDrawsAreThoseOfTheInProcessRun) {
   ScratchDirectory scratch;
-  const std::vector<CandidateRow> rows = {{0, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
-                                          {1, "StrLen_Broken_Ud2", StrLen_Broken_Ud2},
-                                          {2, "StrLen_Broken_SecondCallDiffers", StrLen_Broken_SecondCallDiffers}};
+  const std::vector<CandidateRow> rows = {
+      {0, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
+      {1, "StrLen_Broken_Ud2", StrLen_Broken_Ud2},
+      {2, "StrLen_Broken_SecondCallDiffers", StrLen_Broken_SecondCallDiffers}};
   const RunResult inProcess = ValidateAllFrom(rows, false);
   const RunResult isolated = ValidateAllFrom(rows, true);
   EXPECT_NE(inProcess.state, 12345u) << "the tests drew nothing";
@@ -55,12 +56,14 @@ TEST(Isolation, ACandidateThatEndsOrDamagesItsProcessFailsAlone) {
   RandomState = 777;
   w.workbench.ValidateAllButtonClick();
   const auto& rows = w.workbench.Candidates();
-  EXPECT_EQ(w.Lines(), (std::vector<std::string>{ValidationLine(rows[0], "Failed"), ValidationLine(rows[1], "Failed"),
-                                                 ValidationLine(rows[2], "Failed")}));
+  EXPECT_EQ(w.Lines(),
+            (std::vector<std::string>{ValidationLine(rows[0], "Failed"), ValidationLine(rows[1], "Failed"),
+                                      ValidationLine(rows[2], "Failed")}));
   // An exit with status 0 is no verdict; a dead child leaves the state as it was.
   ASSERT_GE(w.notices.size(), 1u);
-  EXPECT_EQ(w.notices[0],
-            "StrLen_Broken_ExitsProcess: ended its child process with status 0 before the tests gave a verdict");
+  EXPECT_EQ(
+      w.notices[0],
+      "StrLen_Broken_ExitsProcess: ended its child process with status 0 before the tests gave a verdict");
   EXPECT_EQ(RandomState, 777u);  // PlusOne fails test 1 before any draw
 }
 

@@ -94,8 +94,9 @@ TEST(TimeLimit, ValidateAllFailsTheHungCandidatesAndGoesOn) {
   w.workbench.Limits.timeoutSeconds = kLimit;
   w.workbench.ValidateAllButtonClick();
   const auto& rows = w.workbench.Candidates();
-  EXPECT_EQ(w.Lines(), (std::vector<std::string>{ValidationLine(rows[0], "Failed"), ValidationLine(rows[1], "Failed"),
-                                                 ValidationLine(rows[2], "Failed")}));
+  EXPECT_EQ(w.Lines(),
+            (std::vector<std::string>{ValidationLine(rows[0], "Failed"), ValidationLine(rows[1], "Failed"),
+                                      ValidationLine(rows[2], "Failed")}));
   EXPECT_EQ(w.notices, (std::vector<std::string>{"StrLen_Broken_NeverReturns: timed out after 0.2 s",
                                                  "StrLen_Broken_NeverReturns_again: timed out after 0.2 s"}));
 }
