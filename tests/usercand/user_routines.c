@@ -16,7 +16,8 @@ __attribute__((aligned(16), patchable_function_entry(4, 4))) size_t usercand_str
 
 /* Reads the 16 bytes from the start of every string whatever its length: past the end of a short
  * string that ends at a page boundary. Entry at offset 8. */
-__attribute__((aligned(16), patchable_function_entry(8, 8))) size_t usercand_reads16(const char* s) {
+__attribute__((aligned(16), patchable_function_entry(8, 8), no_sanitize("address", "undefined"))) size_t
+usercand_reads16(const char* s) {
   const volatile char* v = s;
   volatile char sink = 0;
   for (int i = 0; i < 16; ++i) sink = (char)(sink | v[i]);
