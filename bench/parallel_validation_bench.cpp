@@ -25,10 +25,13 @@
 namespace strlenbv {
 namespace {
 
+// Validate All repaints after each candidate: the view notes when.
 class QuietView : public WorkbenchView {
  public:
+  void Repaint() override { repaints.push_back(std::chrono::steady_clock::now()); }
   void ShowMessageBox(const std::string&, const std::string&) override {}
   void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
+  std::vector<std::chrono::steady_clock::time_point> repaints;
 };
 
 std::string LoadAverage() {
@@ -52,6 +55,8 @@ std::vector<CandidateRow> Rows(const std::string& which) {
 struct Timed {
   double seconds;
   std::vector<std::string> lines;
+  double longestSeconds = 0;  // the longest candidate of the run
+  std::string longestName;
 };
 
 // jobs 1: the one-thread Validate All; otherwise the parallel one.
@@ -68,7 +73,14 @@ Timed ValidateAll(const std::vector<CandidateRow>& rows, int jobs) {
     }
   });
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return {elapsed.count(), workbench.ReportRichEdit.Lines()};
+  Timed timed{elapsed.count(), workbench.ReportRichEdit.Lines(), 0, {}};
+  auto previous = start;
+  for (size_t i = 0; i < view.repaints.size() && i < rows.size(); ++i) {
+    const double seconds = std::chrono::duration<double>(view.repaints[i] - previous).count();
+    if (seconds > timed.longestSeconds) timed.longestSeconds = seconds, timed.longestName = rows[i].name;
+    previous = view.repaints[i];
+  }
+  return timed;
 }
 
 int Main(int argc, char** argv) {
@@ -97,6 +109,9 @@ int Main(int argc, char** argv) {
   std::fflush(stdout);
   const Timed one = ValidateAll(rows, 1);
   std::printf("jobs  1: %8.1f s  (load average after: %s)\n", one.seconds, LoadAverage().c_str());
+  // No worker count can finish before the longest candidate has: the bound of any speed-up here.
+  std::printf("longest candidate: %s, %.1f s; speed-up at most %.2f with any number of workers\n",
+              one.longestName.c_str(), one.longestSeconds, one.seconds / one.longestSeconds);
   std::fflush(stdout);
   int status = 0;
   for (int n : jobs) {
