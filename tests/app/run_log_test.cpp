@@ -106,7 +106,7 @@ TEST_F(RunLogTest, TwoValidateAllRunsGiveTwoEntries) {
   workbench->ValidateAllButtonClick();
   workbench->ValidateAllButtonClick();
   const std::string header =
-      "[12/22/2026 9:08:07] Running \"strlenbv_app_tests\" validation version 1.3.2 with compiler settings: "
+      "[12/22/2026 9:08:07] Running \"strlenbv_tests\" validation version 1.3.2 with compiler settings: "
       "\"R- Q- O+\".\r\n";
   const std::string machine = "OS: \"Test OS\". CPU :\"Test CPU / Test MMX\".\r\n";
   const std::string ud2 = std::string("StrLen_Broken_Ud2\t") + AlignmentDigit(StrLen_Broken_Ud2) + "\tFailed\r\n";
@@ -124,7 +124,7 @@ TEST_F(RunLogTest, BenchmarkAllAfterValidateAllWritesOnlyItsEntry) {
   workbench->RunAllBenchmarksButtonClick();
   const std::vector<std::string> lines = LoadTextLines(kBenchmarkLog);
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_NE(lines[0].find("] Running \"strlenbv_app_tests\" benchmark version 1.3.2"), std::string::npos);
+  EXPECT_NE(lines[0].find("] Running \"strlenbv_tests\" benchmark version 1.3.2"), std::string::npos);
   EXPECT_EQ(lines[1], "OS: \"Test OS\". CPU :\"Test CPU / Test MMX\".");
   EXPECT_EQ(lines[4], "");
   EXPECT_EQ(LoadTextLines(kValidationLog).size(), 5u);

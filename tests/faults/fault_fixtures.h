@@ -1,5 +1,5 @@
-// What the fault tests share: fixed machine texts, rows that fail at once, and a working directory of
-// their own.
+// What the fault tests share: rows that fail at once and a folder of their own (the fixed machine
+// texts come from tests/support).
 #pragma once
 
 #include <stdlib.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/machine_texts.h"
+#include "tests/support/fake_machine_texts.h"
 #include "candidates/registry.h"
 #include "tests/fixtures/broken_candidates.h"
 
@@ -18,24 +19,6 @@ namespace strlenbv::testing_support {
 // The log names these texts give.
 constexpr const char* kValidationLog = "StrLen_1.3.2_Validation_Tag.txt";
 constexpr const char* kBenchmarkLog = "StrLen_1.3.2_Benchmark_Tag.txt";
-
-inline MachineTexts FakeMachineTexts() {
-  MachineTexts texts;
-  texts.operatingSystem = [] { return std::string("Test OS"); };
-  texts.processor = [] { return std::string("Test CPU"); };
-  texts.vendorAndInstructionSets = [] { return std::string("Test MMX"); };
-  texts.caption = [] { return std::string("caption"); };
-  texts.compilerSettings = "R- Q- O+";
-  texts.programVersion = "1.3.2";
-  texts.programFileName = "strlenbv_fault_tests";
-  texts.machineTag = "Tag";
-  texts.now = [] {
-    std::tm t{};
-    t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 22, t.tm_hour = 9, t.tm_min = 8, t.tm_sec = 7;
-    return t;
-  };
-  return texts;
-}
 
 // Two rows that fail validation at their first call: a validation run over them takes no time.
 inline std::vector<CandidateRow> FaultingRows() {

@@ -19,7 +19,7 @@ inline MachineTexts FakeMachineTexts() {
   texts.caption = [] { return std::string("caption"); };
   texts.compilerSettings = "R- Q- O+";
   texts.programVersion = "1.3.2";
-  texts.programFileName = "strlenbv_app_tests";
+  texts.programFileName = "strlenbv_tests";
   texts.machineTag = "Tag";
   texts.now = [] {
     std::tm t{};
