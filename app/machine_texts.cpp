@@ -24,8 +24,8 @@ std::tm LocalNow() {
 }  // namespace
 
 std::string MachineTagOf(const TProcessorRecord& record, uint8_t tuningTarget) {
-  return ComposeMachineTag(tuningTarget, TargetNames[tuningTarget], VendorNames[record.VendorIndex], record.Family,
-                           record.Model);
+  return ComposeMachineTag(tuningTarget, TargetNames[tuningTarget], VendorNames[record.VendorIndex],
+                           record.Family, record.Model);
 }
 
 MachineTexts SystemMachineTexts() {

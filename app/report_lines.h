@@ -17,7 +17,9 @@ class ReportLines {
     lines_.push_back(std::move(line));
     if (onAdded_) onAdded_(lines_.back());
   }
-  void Exchange(int a, int b) { std::swap(lines_.at(static_cast<size_t>(a)), lines_.at(static_cast<size_t>(b))); }
+  void Exchange(int a, int b) {
+    std::swap(lines_.at(static_cast<size_t>(a)), lines_.at(static_cast<size_t>(b)));
+  }
   void Delete(int index) { lines_.erase(lines_.begin() + index); }
   void Clear() { lines_.clear(); }
 

@@ -7,7 +7,9 @@ namespace {
 
 constexpr const char* kProgramName = "StrLen";
 
-std::string Quoted(const std::string& text) { return '"' + text + '"'; }
+std::string Quoted(const std::string& text) {
+  return '"' + text + '"';
+}
 
 std::string Format(const char* pattern, const std::string& version, const std::string& tag) {
   const int size = std::snprintf(nullptr, 0, pattern, kProgramName, version.c_str(), tag.c_str());
@@ -26,7 +28,8 @@ std::string RunLogHeaderLine(RunLogKind kind, const RunLogHeader& header) {
 
 std::string RunLogMachineLine(const std::string& operatingSystem, const std::string& processor,
                               const std::string& vendorAndInstructionSets) {
-  return "OS: " + Quoted(operatingSystem) + ". CPU :" + Quoted(processor + " / " + vendorAndInstructionSets) + ".";
+  return "OS: " + Quoted(operatingSystem) + ". CPU :" + Quoted(processor + " / " + vendorAndInstructionSets) +
+         ".";
 }
 
 std::string ComposeMachineTag(int tuningTarget, const std::string& targetName, const std::string& vendorName,
@@ -36,7 +39,8 @@ std::string ComposeMachineTag(int tuningTarget, const std::string& targetName, c
   const int size =
       std::snprintf(nullptr, 0, pattern.c_str(), targetName.c_str(), vendorName.c_str(), family, model);
   std::string tag(static_cast<size_t>(size), '\0');
-  std::snprintf(tag.data(), tag.size() + 1, pattern.c_str(), targetName.c_str(), vendorName.c_str(), family, model);
+  std::snprintf(tag.data(), tag.size() + 1, pattern.c_str(), targetName.c_str(), vendorName.c_str(), family,
+                model);
   return tag;
 }
 

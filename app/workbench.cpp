@@ -4,8 +4,8 @@
 
 namespace strlenbv {
 
-Workbench::Workbench(WorkbenchView& view, std::vector<CandidateRow> candidates, HighResolutionCounter& counter,
-                     const RegionalFormats& formats)
+Workbench::Workbench(WorkbenchView& view, std::vector<CandidateRow> candidates,
+                     HighResolutionCounter& counter, const RegionalFormats& formats)
     : view_(view), candidates_(std::move(candidates)), counter_(counter), formats_(formats) {
   ReportRichEdit.OnAdded([this](const std::string& line) { view_.ReportLineAdded(line); });
 }
@@ -37,10 +37,10 @@ char Workbench::SelectedAlignmentDigit() const {
 }
 
 void Workbench::ClearEditBoxes() {
-  for (EditBox* edit : {&AlignCheckEdit, &RunTimeEdit, &ResultEdit, &SpreadBench1Edit, &SpreadBench2Edit,
-                        &FunctionNameEdit, &MaxSpreadBenchPercentageEdit, &AlignSpreadBench1Edit,
-                        &AlignSpreadBench2Edit, &AlignMaxSpreadBenchPercentageEdit, &AlignFunctionName1Edit,
-                        &AlignFunctionName2Edit}) {
+  for (EditBox* edit :
+       {&AlignCheckEdit, &RunTimeEdit, &ResultEdit, &SpreadBench1Edit, &SpreadBench2Edit, &FunctionNameEdit,
+        &MaxSpreadBenchPercentageEdit, &AlignSpreadBench1Edit, &AlignSpreadBench2Edit,
+        &AlignMaxSpreadBenchPercentageEdit, &AlignFunctionName1Edit, &AlignFunctionName2Edit}) {
     edit->text.clear();
   }
 }

@@ -18,18 +18,24 @@ void Workbench::AppendRunLog(RunLogKind kind, const std::string& fileName) {
   }
   // The clock is read once: the date and the time text come from the same moment.
   const std::tm now = texts.now();
-  RunLogHeader header{FormatShortDate(formats_, now), FormatLongTime(formats_, now.tm_hour, now.tm_min, now.tm_sec),
-                      texts.programFileName, texts.programVersion, texts.compilerSettings};
+  RunLogHeader header{FormatShortDate(formats_, now),
+                      FormatLongTime(formats_, now.tm_hour, now.tm_min, now.tm_sec), texts.programFileName,
+                      texts.programVersion, texts.compilerSettings};
   RunLogLines.push_back(RunLogHeaderLine(kind, header));
   // The descriptions can raise; the file is only written after all of them are made.
-  RunLogLines.push_back(RunLogMachineLine(texts.operatingSystem(), texts.processor(), texts.vendorAndInstructionSets()));
+  RunLogLines.push_back(
+      RunLogMachineLine(texts.operatingSystem(), texts.processor(), texts.vendorAndInstructionSets()));
   RunLogLines.insert(RunLogLines.end(), ReportRichEdit.Lines().begin(), ReportRichEdit.Lines().end());
   RunLogLines.emplace_back();
   SaveTextLines(fileName, RunLogLines);
 }
 
-void Workbench::AppendValidationRunLog() { AppendRunLog(RunLogKind::Validation, ValidationLogName); }
+void Workbench::AppendValidationRunLog() {
+  AppendRunLog(RunLogKind::Validation, ValidationLogName);
+}
 
-void Workbench::AppendBenchmarkRunLog() { AppendRunLog(RunLogKind::Benchmark, BenchmarkLogName); }
+void Workbench::AppendBenchmarkRunLog() {
+  AppendRunLog(RunLogKind::Benchmark, BenchmarkLogName);
+}
 
 }  // namespace strlenbv

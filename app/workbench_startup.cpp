@@ -18,7 +18,8 @@ void Workbench::FormCreate(std::vector<std::string> parameters) {
   ReportRichEdit.Clear();
   view_.SetTabStops(kTabStopPoints);
   FunctionSelectionRadioGroupClick();
-  if (!counter_.QueryFrequency(CounterFrequency)) throw std::runtime_error("QueryPerformanceFrequency failed");
+  if (!counter_.QueryFrequency(CounterFrequency))
+    throw std::runtime_error("QueryPerformanceFrequency failed");
   // RunTimes and the two benchmark strings are static storage of their final size and content.
   if (!machineTexts_) machineTexts_ = SystemMachineTexts();
   Caption = machineTexts_->caption();

@@ -39,7 +39,9 @@ class NoDialogs : public ValidationReporter {
   void ShowFailureMessage(const std::string&) override {}
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 void TimeTests(const char* name, TStrLenFunction candidate) {
   NoDialogs reporter;
@@ -93,9 +95,10 @@ void CompareTest11(const char* name, TStrLenFunction candidate) {
     return both.first == both.second;
   });
   const double direct = MinimalTest11([candidate](const char* s) { return candidate(s) == candidate(s); });
-  std::printf("%s, test 11 (3.26e9 calls): tool %.2f s, minimal loop through the two-call thunk %.2f s (%+.1f %%), "
-              "minimal loop with direct calls %.2f s\n",
-              name, tool, thunked, (tool / thunked - 1) * 100, direct);
+  std::printf(
+      "%s, test 11 (3.26e9 calls): tool %.2f s, minimal loop through the two-call thunk %.2f s (%+.1f %%), "
+      "minimal loop with direct calls %.2f s\n",
+      name, tool, thunked, (tool / thunked - 1) * 100, direct);
 }
 
 }  // namespace

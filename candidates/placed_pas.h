@@ -10,6 +10,7 @@
 
 #include "candidates/strlen_function.h"
 
-#define STRLENBV_PLACED_PAS(name, offset)                                                        \
+#define STRLENBV_PLACED_PAS(name, offset)                                                           \
   extern "C" __attribute__((aligned(16), patchable_function_entry(offset, offset), noinline, used)) \
-  uint32_t STRLENBV_CANDIDATE_CC name(const char* s)
+  uint32_t STRLENBV_CANDIDATE_CC                                                                    \
+  name(const char* s)

@@ -22,6 +22,8 @@ inline uint32_t DrawBelow(uint32_t& state, uint32_t n) {
   return static_cast<uint32_t>((static_cast<uint64_t>(state) * n) >> 32);
 }
 
-inline uint32_t RandomBelow(uint32_t n) { return DrawBelow(RandomState, n); }
+inline uint32_t RandomBelow(uint32_t n) {
+  return DrawBelow(RandomState, n);
+}
 
 }  // namespace strlenbv

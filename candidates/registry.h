@@ -27,7 +27,9 @@ inline char AlignmentDigit(const CandidateRow& row) {
 }
 
 // A row shows as its display name (test failures name the candidate).
-inline std::ostream& operator<<(std::ostream& out, const CandidateRow& row) { return out << row.name; }
+inline std::ostream& operator<<(std::ostream& out, const CandidateRow& row) {
+  return out << row.name;
+}
 
 // Each contributor unit lists its rows with their fixed indices.
 std::span<const CandidateRow> StrLenQVRUnitRows();

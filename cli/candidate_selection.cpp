@@ -5,7 +5,8 @@
 
 namespace strlenbv {
 
-std::vector<int> ResolveCandidates(const std::vector<CandidateRow>& rows, const std::vector<std::string>& args) {
+std::vector<int> ResolveCandidates(const std::vector<CandidateRow>& rows,
+                                   const std::vector<std::string>& args) {
   std::vector<int> positions;
   for (const std::string& arg : args) {
     int index = -1;

@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kVersion = "1.3.2";
 
 int Main(int argc, char** argv) {
-  CLI::App app{"strlenbv-cli: validates and benchmarks StrLen implementations (version " + std::string(kVersion) +
-               ")"};
+  CLI::App app{"strlenbv-cli: validates and benchmarks StrLen implementations (version " +
+               std::string(kVersion) + ")"};
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1, 1);
 
@@ -36,7 +36,8 @@ int Main(int argc, char** argv) {
     if (!app.remaining().empty()) throw CLI::ExtrasError(app.remaining());
   } catch (const CLI::ParseError& error) {
     if (!app.remaining().empty() && error.get_exit_code() != 0) {
-      std::fprintf(stderr, "strlenbv-cli: unknown command or argument '%s'\nRun with --help for more information.\n",
+      std::fprintf(stderr,
+                   "strlenbv-cli: unknown command or argument '%s'\nRun with --help for more information.\n",
                    app.remaining().front().c_str());
       return kExitUsage;
     }
@@ -70,4 +71,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace strlenbv
 
-int main(int argc, char** argv) { return strlenbv::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return strlenbv::Main(argc, argv);
+}

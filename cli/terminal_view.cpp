@@ -21,7 +21,9 @@ void TerminalView::ShowMessageBox(const std::string& caption, const std::string&
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
-void TerminalView::ShowError(const std::string& text) { std::fprintf(stderr, "strlenbv-cli: %s\n", text.c_str()); }
+void TerminalView::ShowError(const std::string& text) {
+  std::fprintf(stderr, "strlenbv-cli: %s\n", text.c_str());
+}
 
 void TerminalView::StartProgress(int total) {
   total_ = total;

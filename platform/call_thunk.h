@@ -6,12 +6,12 @@
 extern "C" {
 // Thread-local record of the last call; the slot layout is the one call_thunk.S writes.
 struct StrLenBVThunkArea {
-  uintptr_t saved[7];       // callee-saved registers and the stack pointer before the call
-  uintptr_t function;       // the candidate's entry point
-  uintptr_t argument;       // the string pointer of the last call
-  uintptr_t after[7];       // the same registers as the candidate left them, when status is 1
-  uintptr_t status;         // 0 when the last call left them as it must, 1 otherwise
-  uintptr_t firstResult;    // scratch of the repeated call
+  uintptr_t saved[7];     // callee-saved registers and the stack pointer before the call
+  uintptr_t function;     // the candidate's entry point
+  uintptr_t argument;     // the string pointer of the last call
+  uintptr_t after[7];     // the same registers as the candidate left them, when status is 1
+  uintptr_t status;       // 0 when the last call left them as it must, 1 otherwise
+  uintptr_t firstResult;  // scratch of the repeated call
   uintptr_t secondSentinel;
 };
 extern __thread StrLenBVThunkArea strlenbv_thunk_area;

@@ -120,7 +120,9 @@ std::string Hex(uintptr_t value) {
 
 namespace detail {
 
-GuardState& ThreadGuardState() { return t_state; }
+GuardState& ThreadGuardState() {
+  return t_state;
+}
 
 void RecoverAfterFault() {
   sigset_t faults;
@@ -137,7 +139,9 @@ void InstallTimeoutHandler() {
   std::call_once(installed, InstallTimeoutHandlerOnce);
 }
 
-void ThrowTimedOut() { throw CandidateFault(FaultInfo{kTimeoutSignal, SI_TKILL, 0, 0}); }
+void ThrowTimedOut() {
+  throw CandidateFault(FaultInfo{kTimeoutSignal, SI_TKILL, 0, 0});
+}
 
 }  // namespace detail
 
@@ -146,7 +150,8 @@ CandidateFault::CandidateFault(const FaultInfo& info) : std::runtime_error(Fault
 std::string FaultMessage(const FaultInfo& info) {
   switch (info.signal) {
     case SIGSEGV:
-      return "Access violation at address " + Hex(info.instruction) + ". Access of address " + Hex(info.address);
+      return "Access violation at address " + Hex(info.instruction) + ". Access of address " +
+             Hex(info.address);
     case SIGBUS:
       return "Misaligned data access at address " + Hex(info.instruction);
     case SIGILL:

@@ -19,9 +19,9 @@ namespace strlenbv {
 
 struct FaultInfo {
   int signal = 0;
-  int code = 0;                   // si_code
-  uintptr_t address = 0;          // the faulting data address, where the processor reports one
-  uintptr_t instruction = 0;      // the instruction pointer at the fault
+  int code = 0;               // si_code
+  uintptr_t address = 0;      // the faulting data address, where the processor reports one
+  uintptr_t instruction = 0;  // the instruction pointer at the fault
 };
 
 class CandidateFault : public std::runtime_error {
@@ -90,7 +90,9 @@ class GuardLink {
 }  // namespace detail
 
 // True while the calling thread is inside RunGuarded.
-inline bool GuardArmed() { return detail::ThreadGuardState().current != nullptr; }
+inline bool GuardArmed() {
+  return detail::ThreadGuardState().current != nullptr;
+}
 
 template <class Body>
 void RunGuarded(Body&& body) {

@@ -14,6 +14,8 @@ std::string OsErrorText(int code) {
   return std::string(head) + "\n" + std::strerror(code);
 }
 
-void RaiseOsError(int code) { throw OsError(code); }
+void RaiseOsError(int code) {
+  throw OsError(code);
+}
 
 }  // namespace strlenbv

@@ -10,10 +10,13 @@
 namespace strlenbv {
 
 PageProtection::PageProtection(void* anyByteOfPage)
-    : page_(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(anyByteOfPage) & ~(uintptr_t{kPageSize} - 1))) {
+    : page_(
+          reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(anyByteOfPage) & ~(uintptr_t{kPageSize} - 1))) {
   if (mprotect(page_, kPageSize, PROT_NONE) != 0) RaiseOsError(errno);
 }
 
-PageProtection::~PageProtection() { mprotect(page_, kPageSize, PROT_READ | PROT_WRITE); }
+PageProtection::~PageProtection() {
+  mprotect(page_, kPageSize, PROT_READ | PROT_WRITE);
+}
 
 }  // namespace strlenbv

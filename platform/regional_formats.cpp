@@ -58,7 +58,8 @@ RegionalFormats ReadRegionalFormats() {
   locale_t time = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
   if (time == static_cast<locale_t>(0)) time = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
   locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-  if (numeric == static_cast<locale_t>(0)) numeric = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+  if (numeric == static_cast<locale_t>(0))
+    numeric = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
   RegionalFormats formats = FormatsOf(time, numeric);
   freelocale(time);
   freelocale(numeric);

@@ -9,7 +9,9 @@ namespace strlenbv {
 constexpr uint16_t kCandidateControlWord = 0x1332;
 constexpr uint32_t kDefaultMxcsr = 0x1F80;
 
-inline void LoadX87ControlWord(uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw)); }
+inline void LoadX87ControlWord(uint16_t cw) {
+  asm volatile("fldcw %0" : : "m"(cw));
+}
 
 inline uint16_t ReadX87ControlWord() {
   uint16_t cw;

@@ -279,7 +279,8 @@ bool ValidationTests::Validate11() {
               words[2] = c;
               for (uint32_t d = 0; d <= kTest11Max; ++d) {
                 words[3] = d;
-                if (const RepeatedCall calls = CallCandidateTwice(candidate_, s); calls.first != calls.second) {
+                if (const RepeatedCall calls = CallCandidateTwice(candidate_, s);
+                    calls.first != calls.second) {
                   agreed = false;
                   return;
                 }
@@ -336,9 +337,15 @@ bool ValidationTests::GuardedLengths(int number, int zeros, int first, int last)
   return true;
 }
 
-bool ValidationTests::Validate14() { return GuardedLengths(14, 1, 1, kTest14Max); }
-bool ValidationTests::Validate15() { return GuardedLengths(15, 2, 0, kTest15Max); }
-bool ValidationTests::Validate16() { return GuardedLengths(16, 3, 0, kTest16Max); }
+bool ValidationTests::Validate14() {
+  return GuardedLengths(14, 1, 1, kTest14Max);
+}
+bool ValidationTests::Validate15() {
+  return GuardedLengths(15, 2, 0, kTest15Max);
+}
+bool ValidationTests::Validate16() {
+  return GuardedLengths(16, 3, 0, kTest16Max);
+}
 
 bool ValidationTests::Validate17() {
   GuardBlock block;

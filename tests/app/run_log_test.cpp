@@ -76,7 +76,8 @@ class RunLogTest : public testing::Test {
 
   // Rows that fail at once under both Validate All and Benchmark All.
   static std::vector<CandidateRow> FaultingRows() {
-    return {{0, "StrLen_Broken_Ud2", StrLen_Broken_Ud2}, {1, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer}};
+    return {{0, "StrLen_Broken_Ud2", StrLen_Broken_Ud2},
+            {1, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer}};
   }
 
   std::unique_ptr<Workbench> MakeWorkbench(std::vector<std::string> parameters = {}) {
@@ -109,7 +110,8 @@ TEST_F(RunLogTest, TwoValidateAllRunsGiveTwoEntries) {
       "[12/22/2026 9:08:07] Running \"strlenbv_tests\" validation version 1.3.2 with compiler settings: "
       "\"R- Q- O+\".\r\n";
   const std::string machine = "OS: \"Test OS\". CPU :\"Test CPU / Test MMX\".\r\n";
-  const std::string ud2 = std::string("StrLen_Broken_Ud2\t") + AlignmentDigit(StrLen_Broken_Ud2) + "\tFailed\r\n";
+  const std::string ud2 =
+      std::string("StrLen_Broken_Ud2\t") + AlignmentDigit(StrLen_Broken_Ud2) + "\tFailed\r\n";
   const std::string zero = std::string("StrLen_Broken_ZeroesStackPointer\t") +
                            AlignmentDigit(StrLen_Broken_ZeroesStackPointer) + "\tFailed\r\n";
   EXPECT_EQ(Read(folder_ + "/" + kValidationLog),
@@ -159,8 +161,9 @@ TEST_F(RunLogTest, SwitchesRunUnattendedAndEndTheProgram) {
     std::vector<std::string> parameters;
     bool validationLog, benchmarkLog, ended;
   } cases[] = {
-      {{"/V"}, true, false, true},          {{"-b", "/v"}, false, true, true}, {{"/B"}, false, true, true},
-      {{"/bx", "b", "V"}, false, false, false}, {{"/c"}, false, false, false},
+      {{"/V"}, true, false, true},   {{"-b", "/v"}, false, true, true},
+      {{"/B"}, false, true, true},   {{"/bx", "b", "V"}, false, false, false},
+      {{"/c"}, false, false, false},
   };
   for (const auto& c : cases) {
     fs::remove(kValidationLog);

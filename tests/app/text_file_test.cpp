@@ -49,7 +49,8 @@ TEST_F(TextFileTest, SavesEveryLineWithCrLf) {
   EXPECT_EQ(Read(Path("log.txt")), "a\tb\r\n\r\nc\r\n");
   SaveTextLines(Path("empty.txt"), {});
   EXPECT_EQ(Read(Path("empty.txt")), "");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2) << "a temporary file left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2)
+      << "a temporary file left";
 }
 
 TEST_F(TextFileTest, MissingFileIsAnErrorNamingIt) {
@@ -57,7 +58,8 @@ TEST_F(TextFileTest, MissingFileIsAnErrorNamingIt) {
     LoadTextLines(Path("none.txt"));
     FAIL();
   } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + Path("none.txt") + "\". No such file or directory");
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open file \"" + Path("none.txt") + "\". No such file or directory");
   }
 }
 
@@ -70,7 +72,8 @@ int SaveIntoReadOnlyFolder(const std::string& path) {
     return 1;
   } catch (const FileError& error) {
     const std::string text = error.what();
-    return text.find(path) != std::string::npos && text.find("Permission denied") != std::string::npos ? 0 : 2;
+    return text.find(path) != std::string::npos && text.find("Permission denied") != std::string::npos ? 0
+                                                                                                       : 2;
   }
 }
 
@@ -87,7 +90,8 @@ TEST_F(TextFileTest, MissingFolderIsAnErrorNamingTheFile) {
     SaveTextLines(Path("none/log.txt"), {"new"});
     FAIL();
   } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + Path("none/log.txt") + "\". No such file or directory");
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot create file \"" + Path("none/log.txt") + "\". No such file or directory");
   }
 }
 

@@ -33,7 +33,10 @@ TEST(Selection, IndicesSelectTheirRows) {
   const struct {
     int index;
     const char* name;
-  } cases[] = {{69, "StrLen_HNX_PAS_1_a"}, {113, "StrLen_QVR_IA32_19_a"}, {132, "StrLen_HNX_SSE2_2_d"}, {0, "StrLen_RTL"}};
+  } cases[] = {{69, "StrLen_HNX_PAS_1_a"},
+               {113, "StrLen_QVR_IA32_19_a"},
+               {132, "StrLen_HNX_SSE2_2_d"},
+               {0, "StrLen_RTL"}};
   for (const auto& c : cases) {
     workbench.SetItemIndex(c.index);
     EXPECT_EQ(workbench.SelectedName(), c.name);
@@ -83,7 +86,8 @@ TEST(Validate, AddsFailedLinesBelowTheOldOnesAndRestoresTheCaption) {
   workbench.SetItemIndex(1);
   workbench.ValidateButtonClick();  // the fault leaves the tests: no repaint
   workbench.ValidateButtonClick();
-  const std::vector<std::string> expected = {"earlier line", Line("StrLen_Broken_PlusOne", StrLen_Broken_PlusOne, "Failed"),
+  const std::vector<std::string> expected = {"earlier line",
+                                             Line("StrLen_Broken_PlusOne", StrLen_Broken_PlusOne, "Failed"),
                                              Line("StrLen_Broken_Ud2", StrLen_Broken_Ud2, "Failed"),
                                              Line("StrLen_Broken_Ud2", StrLen_Broken_Ud2, "Failed")};
   EXPECT_EQ(workbench.ReportRichEdit.Lines(), expected);

@@ -29,7 +29,8 @@ std::optional<uint32_t> Length(TStrLenFunction candidate, const char* s) {
 
 struct AlignedBuffer {
   static constexpr size_t kSize = 2048;
-  std::unique_ptr<char, decltype(&std::free)> memory{static_cast<char*>(std::aligned_alloc(64, kSize)), &std::free};
+  std::unique_ptr<char, decltype(&std::free)> memory{static_cast<char*>(std::aligned_alloc(64, kSize)),
+                                                     &std::free};
   char* data() const { return memory.get(); }
 };
 
@@ -113,7 +114,9 @@ TEST_P(CandidateSweep, StringStartsRightAfterInaccessiblePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, CandidateSweep, testing::ValuesIn(Registry()),
-                         [](const testing::TestParamInfo<CandidateRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CandidateRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace strlenbv

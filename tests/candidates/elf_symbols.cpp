@@ -45,7 +45,8 @@ std::map<std::string, SymbolExtent> OwnFunctionSymbols(const std::string& prefix
     const auto section = At<Shdr>(image, header.e_shoff + i * sizeof(Shdr));
     if (section.sh_type != SHT_SYMTAB) continue;
     const auto strings = At<Shdr>(image, header.e_shoff + section.sh_link * sizeof(Shdr));
-    for (size_t at = section.sh_offset; at + sizeof(Sym) <= section.sh_offset + section.sh_size; at += sizeof(Sym)) {
+    for (size_t at = section.sh_offset; at + sizeof(Sym) <= section.sh_offset + section.sh_size;
+         at += sizeof(Sym)) {
       const auto symbol = At<Sym>(image, at);
       if (SYMBOL_TYPE(symbol.st_info) != STT_FUNC) continue;
       const std::string name(image.data() + strings.sh_offset + symbol.st_name);

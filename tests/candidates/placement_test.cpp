@@ -24,17 +24,23 @@ struct Offsets {
 
 // The layout of the build: the entry offset (address modulo 16) of copies a, b, c and d.
 constexpr Offsets kEntryOffsets[] = {
-    {"StrLen_QVR_Pas_6", 8, 12, 0, 4},    {"StrLen_QVR_IA32_1", 4, 8, 12, 0},   {"StrLen_QVR_IA32_2", 4, 12, 8, 0},
-    {"StrLen_QVR_IA32_3", 8, 0, 12, 4},   {"StrLen_QVR_IA32_4", 12, 0, 4, 8},   {"StrLen_QVR_IA32_5", 12, 0, 4, 8},
-    {"StrLen_QVR_IA32_6", 8, 12, 0, 4},   {"StrLen_QVR_IA32_7", 8, 4, 0, 12},   {"StrLen_QVR_IA32_8", 8, 12, 0, 4},
-    {"StrLen_QVR_IA32_9", 4, 12, 8, 0},   {"StrLen_QVR_IA32_10", 8, 12, 0, 4},  {"StrLen_QVR_IA32_18", 4, 0, 12, 8},
-    {"StrLen_QVR_MMX_8", 0, 12, 8, 4},    {"StrLen_QVR_MMX_9", 0, 8, 4, 12},    {"StrLen_QVR_SSE2_1", 4, 8, 12, 0},
-    {"StrLen_QVR_SSE2_4", 0, 4, 8, 12},   {"StrLen_QVR_SSE2_5", 0, 12, 8, 4},   {"StrLen_HNX_PAS_1", 0, 4, 8, 12},
-    {"StrLen_HNX_PAS_3", 12, 0, 4, 8},    {"StrLen_HNX_IA32_1", 12, 0, 4, 8},   {"StrLen_HNX_IA32_2", 8, 0, 12, 4},
-    {"StrLen_HNX_IA32_7", 12, 0, 4, 8},   {"StrLen_HNX_SSE2_1", 12, 4, 0, 8},   {"StrLen_GDW_PAS_1", 4, 8, 12, 0},
-    {"StrLen_GDW_IA32_1", 0, 4, 8, 12},   {"StrLen_GDW_IA32_2", 12, 0, 4, 8},   {"StrLen_GDW_IA32_3", 12, 0, 4, 8},
-    {"StrLen_GDW_IA32_4", 12, 0, 4, 8},   {"StrLen_QVR_IA32_19", 4, 8, 12, 0},  {"StrLen_YKT_IA32_1", 8, 12, 0, 4},
-    {"StrLen_YKT_IA32_2", 4, 0, 12, 8},   {"StrLen_YKT_IA32_3", 4, 12, 8, 0},   {"StrLen_HNX_SSE2_2", 0, 8, 4, 12},
+    {"StrLen_QVR_Pas_6", 8, 12, 0, 4},   {"StrLen_QVR_IA32_1", 4, 8, 12, 0},
+    {"StrLen_QVR_IA32_2", 4, 12, 8, 0},  {"StrLen_QVR_IA32_3", 8, 0, 12, 4},
+    {"StrLen_QVR_IA32_4", 12, 0, 4, 8},  {"StrLen_QVR_IA32_5", 12, 0, 4, 8},
+    {"StrLen_QVR_IA32_6", 8, 12, 0, 4},  {"StrLen_QVR_IA32_7", 8, 4, 0, 12},
+    {"StrLen_QVR_IA32_8", 8, 12, 0, 4},  {"StrLen_QVR_IA32_9", 4, 12, 8, 0},
+    {"StrLen_QVR_IA32_10", 8, 12, 0, 4}, {"StrLen_QVR_IA32_18", 4, 0, 12, 8},
+    {"StrLen_QVR_MMX_8", 0, 12, 8, 4},   {"StrLen_QVR_MMX_9", 0, 8, 4, 12},
+    {"StrLen_QVR_SSE2_1", 4, 8, 12, 0},  {"StrLen_QVR_SSE2_4", 0, 4, 8, 12},
+    {"StrLen_QVR_SSE2_5", 0, 12, 8, 4},  {"StrLen_HNX_PAS_1", 0, 4, 8, 12},
+    {"StrLen_HNX_PAS_3", 12, 0, 4, 8},   {"StrLen_HNX_IA32_1", 12, 0, 4, 8},
+    {"StrLen_HNX_IA32_2", 8, 0, 12, 4},  {"StrLen_HNX_IA32_7", 12, 0, 4, 8},
+    {"StrLen_HNX_SSE2_1", 12, 4, 0, 8},  {"StrLen_GDW_PAS_1", 4, 8, 12, 0},
+    {"StrLen_GDW_IA32_1", 0, 4, 8, 12},  {"StrLen_GDW_IA32_2", 12, 0, 4, 8},
+    {"StrLen_GDW_IA32_3", 12, 0, 4, 8},  {"StrLen_GDW_IA32_4", 12, 0, 4, 8},
+    {"StrLen_QVR_IA32_19", 4, 8, 12, 0}, {"StrLen_YKT_IA32_1", 8, 12, 0, 4},
+    {"StrLen_YKT_IA32_2", 4, 0, 12, 8},  {"StrLen_YKT_IA32_3", 4, 12, 8, 0},
+    {"StrLen_HNX_SSE2_2", 0, 8, 4, 12},
 };
 
 // "StrLen_QVR_IA32_7_c" -> family "StrLen_QVR_IA32_7", copy 2.
@@ -97,8 +103,9 @@ TEST(Placement, TheFourCopiesAreByteIdentical) {
 // A candidate is a leaf: it calls nothing, least of all the C library's strlen.
 TEST(Placement, NoCandidateContainsACall) {
   for (const CandidateRow& row : Registry()) {
-    const std::string command = "objdump -d --no-show-raw-insn -M intel --disassemble=" + std::string(row.name) +
-                                " /proc/" + std::to_string(getpid()) + "/exe";
+    const std::string command =
+        "objdump -d --no-show-raw-insn -M intel --disassemble=" + std::string(row.name) + " /proc/" +
+        std::to_string(getpid()) + "/exe";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     ASSERT_NE(pipe, nullptr);
     char line[512];

@@ -13,13 +13,15 @@ namespace {
 
 // The families in list order; each stands for copies _a to _d at four consecutive indices.
 constexpr const char* kFamilies[] = {
-    "StrLen_QVR_Pas_6",   "StrLen_QVR_IA32_1",  "StrLen_QVR_IA32_2", "StrLen_QVR_IA32_3",  "StrLen_QVR_IA32_4",
-    "StrLen_QVR_IA32_5",  "StrLen_QVR_IA32_6",  "StrLen_QVR_IA32_7", "StrLen_QVR_IA32_8",  "StrLen_QVR_IA32_9",
-    "StrLen_QVR_IA32_10", "StrLen_QVR_IA32_18", "StrLen_QVR_MMX_8",  "StrLen_QVR_MMX_9",   "StrLen_QVR_SSE2_1",
-    "StrLen_QVR_SSE2_4",  "StrLen_QVR_SSE2_5",  "StrLen_HNX_PAS_1",  "StrLen_HNX_PAS_3",   "StrLen_HNX_IA32_1",
-    "StrLen_HNX_IA32_2",  "StrLen_HNX_IA32_7",  "StrLen_HNX_SSE2_1", "StrLen_GDW_PAS_1",   "StrLen_GDW_IA32_1",
-    "StrLen_GDW_IA32_2",  "StrLen_GDW_IA32_3",  "StrLen_GDW_IA32_4", "StrLen_QVR_IA32_19", "StrLen_YKT_IA32_1",
-    "StrLen_YKT_IA32_2",  "StrLen_YKT_IA32_3",  "StrLen_HNX_SSE2_2",
+    "StrLen_QVR_Pas_6",   "StrLen_QVR_IA32_1", "StrLen_QVR_IA32_2",  "StrLen_QVR_IA32_3",
+    "StrLen_QVR_IA32_4",  "StrLen_QVR_IA32_5", "StrLen_QVR_IA32_6",  "StrLen_QVR_IA32_7",
+    "StrLen_QVR_IA32_8",  "StrLen_QVR_IA32_9", "StrLen_QVR_IA32_10", "StrLen_QVR_IA32_18",
+    "StrLen_QVR_MMX_8",   "StrLen_QVR_MMX_9",  "StrLen_QVR_SSE2_1",  "StrLen_QVR_SSE2_4",
+    "StrLen_QVR_SSE2_5",  "StrLen_HNX_PAS_1",  "StrLen_HNX_PAS_3",   "StrLen_HNX_IA32_1",
+    "StrLen_HNX_IA32_2",  "StrLen_HNX_IA32_7", "StrLen_HNX_SSE2_1",  "StrLen_GDW_PAS_1",
+    "StrLen_GDW_IA32_1",  "StrLen_GDW_IA32_2", "StrLen_GDW_IA32_3",  "StrLen_GDW_IA32_4",
+    "StrLen_QVR_IA32_19", "StrLen_YKT_IA32_1", "StrLen_YKT_IA32_2",  "StrLen_YKT_IA32_3",
+    "StrLen_HNX_SSE2_2",
 };
 
 TEST(Registry, HoldsExactlyTheListInOrder) {
@@ -44,8 +46,13 @@ TEST(Registry, HoldsExactlyTheListInOrder) {
 TEST(RandomBelow, FirstDrawsFromStateZero) {
   const struct {
     uint32_t n, state, result;
-  } draws[] = {{255, 1, 0},   {24, 134775814, 0},   {224, 3698175007u, 192}, {1000, 870078620, 202},
-               {999, 1172187917, 272}, {306, 2884733762u, 205}, {255, 1368768587, 81}};
+  } draws[] = {{255, 1, 0},
+               {24, 134775814, 0},
+               {224, 3698175007u, 192},
+               {1000, 870078620, 202},
+               {999, 1172187917, 272},
+               {306, 2884733762u, 205},
+               {255, 1368768587, 81}};
   RandomState = 0;
   for (const auto& draw : draws) {
     EXPECT_EQ(RandomBelow(draw.n), draw.result);

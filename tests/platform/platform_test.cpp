@@ -25,8 +25,8 @@ bool Readable(const volatile char* p) {
 }
 
 TEST(PageProtection, ProtectsTheWholePageAndRestoresOnEveryExit) {
-  std::unique_ptr<char, decltype(&std::free)> page(static_cast<char*>(std::aligned_alloc(kPageSize, 2 * kPageSize)),
-                                                   &std::free);
+  std::unique_ptr<char, decltype(&std::free)> page(
+      static_cast<char*>(std::aligned_alloc(kPageSize, 2 * kPageSize)), &std::free);
   {
     PageProtection protection(page.get() + 100);
     EXPECT_FALSE(Readable(page.get()));
@@ -82,8 +82,12 @@ TEST(RegionalFormats, LongTimeAndElapsed) {
     int hour, minute, second;
     const char* text;
   } cases[] = {
-      {h24, 0, 4, 37, "0:04:37"},          {h24, 23, 59, 5, "23:59:05"},        {h24zero, 9, 5, 7, "09:05:07"},
-      {h12, 0, 4, 37, "12:04:37 AM"},      {h12, 13, 0, 0, "1:00:00 PM"},       {h12, 12, 30, 0, "12:30:00 PM"},
+      {h24, 0, 4, 37, "0:04:37"},
+      {h24, 23, 59, 5, "23:59:05"},
+      {h24zero, 9, 5, 7, "09:05:07"},
+      {h12, 0, 4, 37, "12:04:37 AM"},
+      {h12, 13, 0, 0, "1:00:00 PM"},
+      {h12, 12, 30, 0, "12:30:00 PM"},
       {h12before, 8, 1, 2, "vorm. 8:01:02"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatLongTime(c.formats, c.hour, c.minute, c.second), c.text);

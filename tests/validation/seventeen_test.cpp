@@ -38,7 +38,9 @@ TEST_P(Seventeen, AllTestsPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, Seventeen, testing::ValuesIn(ReferenceAndFirstCopies()),
-                         [](const testing::TestParamInfo<CandidateRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CandidateRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace strlenbv

@@ -92,7 +92,9 @@ TEST_P(BrokenCandidate, FailsAtItsTestAndTheHarnessSurvives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenCandidate, testing::ValuesIn(kBrokenCases),
-                         [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BrokenCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ValidationMessages, ShownWithTheCheckBoxAndNamingTestAndString) {
   RecordingReporter reporter(true);
