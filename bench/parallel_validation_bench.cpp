@@ -109,9 +109,10 @@ int Main(int argc, char** argv) {
   std::fflush(stdout);
   const Timed one = ValidateAll(rows, 1);
   std::printf("jobs  1: %8.1f s  (load average after: %s)\n", one.seconds, LoadAverage().c_str());
-  // No worker count can finish before the longest candidate has: the bound of any speed-up here.
-  std::printf("longest candidate: %s, %.1f s; speed-up at most %.2f with any number of workers\n",
-              one.longestName.c_str(), one.longestSeconds, one.seconds / one.longestSeconds);
+  // No worker count can finish before the longest candidate has: at equal load, the bound of any
+  // speed-up here (a shared machine's load changes between the runs, so a run can pass it).
+  std::printf("longest candidate: %s, %.1f s; speed-up at most %.2f at the same load\n", one.longestName.c_str(),
+              one.longestSeconds, one.seconds / one.longestSeconds);
   std::fflush(stdout);
   int status = 0;
   for (int n : jobs) {
