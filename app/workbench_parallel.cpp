@@ -11,7 +11,8 @@
 namespace strlenbv {
 namespace {
 
-std::vector<TStrLenFunction> EntriesAt(const std::vector<CandidateRow>& rows, const std::vector<int>& positions) {
+std::vector<TStrLenFunction> EntriesAt(const std::vector<CandidateRow>& rows,
+                                       const std::vector<int>& positions) {
   std::vector<TStrLenFunction> entries;
   entries.reserve(positions.size());
   for (int position : positions) entries.push_back(rows.at(static_cast<size_t>(position)).entry);
@@ -20,18 +21,20 @@ std::vector<TStrLenFunction> EntriesAt(const std::vector<CandidateRow>& rows, co
 
 // A worker's validation of one candidate: as in the one-thread runs, within the run's limits.
 CandidateValidation WithinLimits(CandidateLimits limits) {
-  return [limits](TStrLenFunction candidate, ValidationReporter& reporter, std::vector<std::string>& notices) {
-    return ValidateWithinLimits(candidate, reporter, limits,
-                                [&notices](const std::string& what) { notices.push_back(what); });
-  };
+  return
+      [limits](TStrLenFunction candidate, ValidationReporter& reporter, std::vector<std::string>& notices) {
+        return ValidateWithinLimits(candidate, reporter, limits,
+                                    [&notices](const std::string& what) { notices.push_back(what); });
+      };
 }
 
 }  // namespace
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
   RunningCaption running(ValidateButton);
-  ParallelValidation validation(EntriesAt(candidates_, positions), RandomState, WorkerCount(jobs, positions.size()),
-                                AllValidationTests(), WithinLimits(Limits));
+  ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
+                                WorkerCount(jobs, positions.size()), AllValidationTests(),
+                                WithinLimits(Limits));
   for (size_t k = 0; k < positions.size(); ++k) {
     const ValidationOutcome outcome = validation.Outcome(k);
     SetItemIndex(positions[k]);
@@ -51,7 +54,8 @@ void Workbench::ValidateAllInParallel(int jobs) {
     std::vector<int> positions(candidates_.size());
     std::iota(positions.begin(), positions.end(), 0);
     ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
-                                  WorkerCount(jobs, positions.size()), AllValidationTests(), WithinLimits(Limits));
+                                  WorkerCount(jobs, positions.size()), AllValidationTests(),
+                                  WithinLimits(Limits));
     for (int i : positions) {
       const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
       SetItemIndex(i);

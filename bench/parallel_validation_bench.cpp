@@ -105,14 +105,15 @@ int Main(int argc, char** argv) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
 
-  std::printf("%zu rows, %d processors allowed, load average %s\n", rows.size(), processors, LoadAverage().c_str());
+  std::printf("%zu rows, %d processors allowed, load average %s\n", rows.size(), processors,
+              LoadAverage().c_str());
   std::fflush(stdout);
   const Timed one = ValidateAll(rows, 1);
   std::printf("jobs  1: %8.1f s  (load average after: %s)\n", one.seconds, LoadAverage().c_str());
   // No worker count can finish before the longest candidate has: at equal load, the bound of any
   // speed-up here (a shared machine's load changes between the runs, so a run can pass it).
-  std::printf("longest candidate: %s, %.1f s; speed-up at most %.2f at the same load\n", one.longestName.c_str(),
-              one.longestSeconds, one.seconds / one.longestSeconds);
+  std::printf("longest candidate: %s, %.1f s; speed-up at most %.2f at the same load\n",
+              one.longestName.c_str(), one.longestSeconds, one.seconds / one.longestSeconds);
   std::fflush(stdout);
   int status = 0;
   for (int n : jobs) {
@@ -132,4 +133,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace strlenbv
 
-int main(int argc, char** argv) { return strlenbv::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return strlenbv::Main(argc, argv);
+}

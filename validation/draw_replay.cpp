@@ -19,7 +19,9 @@ constexpr uint32_t kTest10MinLength = 17;
 constexpr uint32_t kTest10Bound = 323;
 
 // A buffer of `length` bytes gets one draw for each byte before its last.
-constexpr uint64_t FillDraws(uint64_t length) { return length - 1; }
+constexpr uint64_t FillDraws(uint64_t length) {
+  return length - 1;
+}
 
 constexpr uint64_t Test5Draws() {
   uint64_t draws = 0;
@@ -29,7 +31,8 @@ constexpr uint64_t Test5Draws() {
 
 constexpr uint64_t Test6Draws() {
   uint64_t draws = 0;
-  for (uint64_t length = kTest6FirstLength; length < kTest6Bound; length += kTest6Step) draws += FillDraws(length);
+  for (uint64_t length = kTest6FirstLength; length < kTest6Bound; length += kTest6Step)
+    draws += FillDraws(length);
   return draws;
 }
 

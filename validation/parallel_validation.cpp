@@ -52,19 +52,21 @@ int WorkerCount(int requested, size_t candidates) {
   return static_cast<int>(std::max<size_t>(1, std::min(wanted, candidates)));
 }
 
-ParallelValidation::ParallelValidation(std::vector<TStrLenFunction> candidates, uint32_t startState, int workers,
-                                       std::span<const int> tests, CandidateValidation validate)
+ParallelValidation::ParallelValidation(std::vector<TStrLenFunction> candidates, uint32_t startState,
+                                       int workers, std::span<const int> tests, CandidateValidation validate)
     : candidates_(std::move(candidates)),
       tests_(tests.begin(), tests.end()),
-      validate_(validate ? std::move(validate)
-                         : [this](TStrLenFunction candidate, ValidationReporter& reporter, std::vector<std::string>&) {
-                             return RunTestsInOrder(candidate, reporter, tests_);
-                           }),
+      validate_(
+          validate
+              ? std::move(validate)
+              : [this](TStrLenFunction candidate, ValidationReporter& reporter,
+                       std::vector<std::string>&) { return RunTestsInOrder(candidate, reporter, tests_); }),
       outcomes_(candidates_.size()),
       notices_(candidates_.size()) {
   starts_.reserve(candidates_.size() + 1);
   starts_.push_back(startState);
-  for (size_t i = 0; i < candidates_.size(); ++i) starts_.push_back(StateAfterPassingTests(tests_, starts_.back()));
+  for (size_t i = 0; i < candidates_.size(); ++i)
+    starts_.push_back(StateAfterPassingTests(tests_, starts_.back()));
   const int count = std::max(1, std::min(workers, static_cast<int>(candidates_.size())));
   workers_.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) workers_.emplace_back([this](std::stop_token stop) { Work(stop); });

@@ -37,8 +37,8 @@ std::span<const int> AllValidationTests();
 // One candidate's validation on a worker thread, with the worker's silent reporter: true when it
 // passed; an exception that leaves it is a failure by exception. What it adds to `notices` (a time
 // limit that ran out, ...) is handed on with its outcome.
-using CandidateValidation =
-    std::function<bool(TStrLenFunction candidate, ValidationReporter& reporter, std::vector<std::string>& notices)>;
+using CandidateValidation = std::function<bool(TStrLenFunction candidate, ValidationReporter& reporter,
+                                               std::vector<std::string>& notices)>;
 
 // The worker count for a request of `requested` threads (0: one per processor the process may run
 // on), never more than there are candidates and at least one.

@@ -50,8 +50,8 @@ std::vector<ValidationOutcome> ValidateInTurn(const std::vector<TStrLenFunction>
   return outcomes;
 }
 
-std::vector<ValidationOutcome> ValidateOnWorkers(const std::vector<TStrLenFunction>& candidates, uint32_t start,
-                                                 int workers, std::span<const int> tests) {
+std::vector<ValidationOutcome> ValidateOnWorkers(const std::vector<TStrLenFunction>& candidates,
+                                                 uint32_t start, int workers, std::span<const int> tests) {
   ParallelValidation validation(candidates, start, workers, tests);
   std::vector<ValidationOutcome> outcomes;
   for (size_t i = 0; i < candidates.size(); ++i) outcomes.push_back(validation.Outcome(i));
@@ -81,7 +81,8 @@ TEST(ParallelValidation, EachCandidateStartsWhereTheOneThreadRunHandsItOn) {
 
   g_firstState.fill(std::nullopt);
   RandomState = kStart;
-  ASSERT_EQ(ValidateInTurn(spies, tests), std::vector<ValidationOutcome>(kSpyCount, ValidationOutcome::Passed));
+  ASSERT_EQ(ValidateInTurn(spies, tests),
+            std::vector<ValidationOutcome>(kSpyCount, ValidationOutcome::Passed));
   const auto inTurn = g_firstState;
   const uint32_t endInTurn = RandomState;
 
@@ -97,11 +98,17 @@ TEST(ParallelValidation, EachCandidateStartsWhereTheOneThreadRunHandsItOn) {
 // A dozen built-in candidates of every family and technique, with the broken fixtures between them.
 std::vector<TStrLenFunction> MixedCandidates() {
   std::vector<TStrLenFunction> candidates;
-  const TStrLenFunction broken[] = {
-      StrLen_Broken_PlusOne,    StrLen_Broken_Aligned4Only,    StrLen_Broken_Reads16,
-      StrLen_Broken_SecondCallDiffers, StrLen_Broken_ClobbersCalleeSaved, StrLen_Broken_MmxNoEmms,
-      StrLen_Broken_PopsTooMuch, StrLen_Broken_Ud2, StrLen_Broken_ZeroesStackPointer,
-      StrLen_Broken_RecursesForever, StrLen_Broken_AlignmentCheck};
+  const TStrLenFunction broken[] = {StrLen_Broken_PlusOne,
+                                    StrLen_Broken_Aligned4Only,
+                                    StrLen_Broken_Reads16,
+                                    StrLen_Broken_SecondCallDiffers,
+                                    StrLen_Broken_ClobbersCalleeSaved,
+                                    StrLen_Broken_MmxNoEmms,
+                                    StrLen_Broken_PopsTooMuch,
+                                    StrLen_Broken_Ud2,
+                                    StrLen_Broken_ZeroesStackPointer,
+                                    StrLen_Broken_RecursesForever,
+                                    StrLen_Broken_AlignmentCheck};
   const int rows[] = {0, 1, 7, 30, 46, 50, 60, 66, 70, 90, 95, 114, 119, 131};
   size_t b = 0;
   for (int row : rows) {

@@ -26,6 +26,8 @@ inline uint32_t WordLength(const char* s) {
   }
 }
 
-inline uint32_t STRLENBV_CANDIDATE_CC WordStrLen(const char* s) { return WordLength(s); }
+inline uint32_t STRLENBV_CANDIDATE_CC WordStrLen(const char* s) {
+  return WordLength(s);
+}
 
 }  // namespace strlenbv::testing_support

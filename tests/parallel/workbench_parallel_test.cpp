@@ -80,7 +80,8 @@ class ParallelWorkbenchTest : public testing::Test {
     workbench.ShowErrorDialogCheckBox.checked = showErrorDialog;
     workbench.ReportRichEdit.Add("an earlier line");
     bench->view.onRepaint = [b = bench.get()] {
-      b->captions.push_back(b->workbench->ValidateAllButton.caption + "/" + b->workbench->ValidateButton.caption);
+      b->captions.push_back(b->workbench->ValidateAllButton.caption + "/" +
+                            b->workbench->ValidateButton.caption);
     };
     return bench;
   }
@@ -112,8 +113,8 @@ TEST_F(ParallelWorkbenchTest, ValidateAllOnFourWorkersMakesTheLinesAndTheLogOfTh
   EXPECT_EQ(w.ReportRichEdit.Lines(), inTurn->workbench->ReportRichEdit.Lines());
   EXPECT_EQ(parallel->view.added, inTurn->view.added);
   EXPECT_EQ(w.ReportRichEdit.Count(), 1 + static_cast<int>(FixtureRows().size()));
-  EXPECT_EQ(w.ReportRichEdit[3], std::string("StrLen_Broken_MmxNoEmms\t") + AlignmentDigit(StrLen_Broken_MmxNoEmms) +
-                                     "\tFailed");
+  EXPECT_EQ(w.ReportRichEdit[3],
+            std::string("StrLen_Broken_MmxNoEmms\t") + AlignmentDigit(StrLen_Broken_MmxNoEmms) + "\tFailed");
   EXPECT_NE(parallelLog.find("StrLen_Broken_AlignmentCheck"), std::string::npos);
   EXPECT_EQ(parallelLog, inTurnLog);
   // One repaint per candidate while running, the last row selected afterwards, the caption back.
@@ -146,7 +147,6 @@ TEST_F(ParallelWorkbenchTest, ValidateOfAListOnWorkersKeepsItsOrderAndRepeats) {
   EXPECT_FALSE(fs::exists(parallel->workbench->ValidationLogName)) << "Validate appends no log";
 }
 
-
 // The run's limits hold on the workers too: a candidate that never returns runs out of time, one that
 // ends its process takes only its child down, and the notices come in list order with the lines.
 TEST_F(ParallelWorkbenchTest, LimitsHoldOnTheWorkersAndTheirNoticesComeInOrder) {
@@ -155,11 +155,13 @@ TEST_F(ParallelWorkbenchTest, LimitsHoldOnTheWorkersAndTheirNoticesComeInOrder) 
     CandidateLimits limits;
     std::vector<CandidateRow> rows;
   } cases[] = {
-      {"time limit", {0.3, false},
+      {"time limit",
+       {0.3, false},
        {{0, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns},
         {1, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
         {2, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns}}},
-      {"isolated", {0.3, true},
+      {"isolated",
+       {0.3, true},
        {{0, "StrLen_Broken_ExitsProcess", StrLen_Broken_ExitsProcess},
         {1, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns},
         {2, "StrLen_Broken_Ud2", StrLen_Broken_Ud2}}},
@@ -175,7 +177,8 @@ TEST_F(ParallelWorkbenchTest, LimitsHoldOnTheWorkersAndTheirNoticesComeInOrder) 
       workbench.FormCreate();
       workbench.Limits = c.limits;
       workbench.onCandidateNotice = [&](const std::string& name, const std::string& what) {
-        notices[parallel].push_back(std::to_string(workbench.ReportRichEdit.Count()) + " " + name + ": " + what);
+        notices[parallel].push_back(std::to_string(workbench.ReportRichEdit.Count()) + " " + name + ": " +
+                                    what);
       };
       if (parallel) {
         workbench.ValidateInParallel(positions, 3);
