@@ -9,7 +9,11 @@
 
 namespace strlenbv::testing_support {
 
-inline uint32_t WordLength(const char* s) {
+// Its word reads go past the terminator within the aligned word by design: exempt from the sanitizers,
+// as the assembly candidates are, and read through a may_alias type rather than a memcpy call.
+using AliasingWord = uint64_t __attribute__((may_alias));
+
+__attribute__((no_sanitize("address", "undefined"))) inline uint32_t WordLength(const char* s) {
   const char* p = s;
   while (reinterpret_cast<uintptr_t>(p) & 7) {
     if (*p == 0) return static_cast<uint32_t>(p - s);
@@ -18,8 +22,7 @@ inline uint32_t WordLength(const char* s) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
   for (;;) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
+    const uint64_t word = *reinterpret_cast<const AliasingWord*>(p);
     const uint64_t zeros = (word - kOnes) & ~word & kHighs;
     if (zeros != 0) return static_cast<uint32_t>(p - s) + static_cast<uint32_t>(__builtin_ctzll(zeros) / 8);
     p += 8;
