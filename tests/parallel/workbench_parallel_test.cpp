@@ -150,18 +150,20 @@ TEST_F(ParallelWorkbenchTest, ValidateOfAListOnWorkersKeepsItsOrderAndRepeats) {
 // The run's limits hold on the workers too: a candidate that never returns runs out of time, one that
 // ends its process takes only its child down, and the notices come in list order with the lines.
 TEST_F(ParallelWorkbenchTest, LimitsHoldOnTheWorkersAndTheirNoticesComeInOrder) {
+  // The limit must leave the quick candidates' children ample time on a loaded machine: a child that
+  // fails at its first call still has to be forked and report back before the limit.
   const struct {
     const char* name;
     CandidateLimits limits;
     std::vector<CandidateRow> rows;
   } cases[] = {
       {"time limit",
-       {0.3, false},
+       {1.5, false},
        {{0, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns},
         {1, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
         {2, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns}}},
       {"isolated",
-       {0.3, true},
+       {1.5, true},
        {{0, "StrLen_Broken_ExitsProcess", StrLen_Broken_ExitsProcess},
         {1, "StrLen_Broken_NeverReturns", StrLen_Broken_NeverReturns},
         {2, "StrLen_Broken_Ud2", StrLen_Broken_Ud2}}},
