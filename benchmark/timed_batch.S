@@ -47,13 +47,7 @@ strlenbv_batch_area:
 /* fn in RDI, base in RSI, bound in EDX, calls in ECX, state in R8.
  * Loop registers: EBX state, R12 fn, R13 base, R14 bound, R15D count. */
 ENTRY_ALIGNED(strlenbv_timed_batch)
-  mov TLS(SAVED + 0), rbx
-  mov TLS(SAVED + 1), rbp
-  mov TLS(SAVED + 2), r12
-  mov TLS(SAVED + 3), r13
-  mov TLS(SAVED + 4), r14
-  mov TLS(SAVED + 5), r15
-  mov TLS(SAVED + 6), rsp
+  SAVE_CALLEE_SAVED
   mov TLS(STATE_PTR), r8
   mov TLS(FN), rdi
   mov TLS(UNBALANCED), 0
@@ -87,12 +81,7 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   mov rcx, TLS(STATE_PTR)
   mov dword ptr [rcx], ebx
 .Lrestore:
-  mov rbx, TLS(SAVED + 0)
-  mov rbp, TLS(SAVED + 1)
-  mov r12, TLS(SAVED + 2)
-  mov r13, TLS(SAVED + 3)
-  mov r14, TLS(SAVED + 4)
-  mov r15, TLS(SAVED + 5)
+  RESTORE_CALLEE_SAVED
   mov rsp, TLS(SAVED + 6)
   cld
   ret
@@ -109,11 +98,7 @@ END(strlenbv_timed_batch)
  * Loop registers: EBX state, ESI base, EDI count, EBP fn; the bound is loaded from thread-local memory
  * off the state's dependency chain. */
 ENTRY_ALIGNED(strlenbv_timed_batch)
-  mov TLS(SAVED + 0), ebx
-  mov TLS(SAVED + 1), esi
-  mov TLS(SAVED + 2), edi
-  mov TLS(SAVED + 3), ebp
-  mov TLS(SAVED + 4), esp
+  SAVE_CALLEE_SAVED
   mov eax, [esp + 4]
   mov TLS(FN), eax
   mov ebp, eax
@@ -152,10 +137,7 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   mov ecx, TLS(STATE_PTR)
   mov [ecx], ebx
 .Lrestore:
-  mov ebx, TLS(SAVED + 0)
-  mov esi, TLS(SAVED + 1)
-  mov edi, TLS(SAVED + 2)
-  mov ebp, TLS(SAVED + 3)
+  RESTORE_CALLEE_SAVED
   mov esp, TLS(SAVED + 4)
   cld
   ret

@@ -40,6 +40,24 @@
 #define ARG_TO_PAX
 #endif
 
+/* The harness's callee-saved registers (and, on saving, the stack pointer) in slots SAVED + 0 onwards of
+ * the including file's thread-local area, which it names through TLS(slot); the stack pointer is put back
+ * by each thunk itself, where its own path needs it. */
+#ifdef __x86_64__
+#define SAVE_CALLEE_SAVED                                                                                 \
+  mov TLS(SAVED + 0), rbx; mov TLS(SAVED + 1), rbp; mov TLS(SAVED + 2), r12; mov TLS(SAVED + 3), r13; \
+  mov TLS(SAVED + 4), r14; mov TLS(SAVED + 5), r15; mov TLS(SAVED + 6), rsp
+#define RESTORE_CALLEE_SAVED                                                                              \
+  mov rbx, TLS(SAVED + 0); mov rbp, TLS(SAVED + 1); mov r12, TLS(SAVED + 2); mov r13, TLS(SAVED + 3); \
+  mov r14, TLS(SAVED + 4); mov r15, TLS(SAVED + 5)
+#else
+#define SAVE_CALLEE_SAVED                                                                                 \
+  mov TLS(SAVED + 0), ebx; mov TLS(SAVED + 1), esi; mov TLS(SAVED + 2), edi; mov TLS(SAVED + 3), ebp; \
+  mov TLS(SAVED + 4), esp
+#define RESTORE_CALLEE_SAVED \
+  mov ebx, TLS(SAVED + 0); mov esi, TLS(SAVED + 1); mov edi, TLS(SAVED + 2); mov ebp, TLS(SAVED + 3)
+#endif
+
 #define ENTRY(name) \
   .globl name;      \
   .type name, @function; \

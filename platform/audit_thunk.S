@@ -59,13 +59,7 @@ strlenbv_audit_area:
 
 /* fn in RDI, s in RSI, record in RDX. */
 ENTRY_ALIGNED(strlenbv_audit_call)
-  mov TLS(SAVED + 0), rbx
-  mov TLS(SAVED + 1), rbp
-  mov TLS(SAVED + 2), r12
-  mov TLS(SAVED + 3), r13
-  mov TLS(SAVED + 4), r14
-  mov TLS(SAVED + 5), r15
-  mov TLS(SAVED + 6), rsp
+  SAVE_CALLEE_SAVED
   mov TLS(RECORD), rdx
   mov TLS(FN), rdi
   stmxcsr [rdx + R_MXCSR_BEFORE]
@@ -115,12 +109,7 @@ ENTRY_ALIGNED(strlenbv_audit_call)
   pushfq
   and qword ptr [rsp], ~EFLAGS_AC
   popfq
-  mov rbx, TLS(SAVED + 0)
-  mov rbp, TLS(SAVED + 1)
-  mov r12, TLS(SAVED + 2)
-  mov r13, TLS(SAVED + 3)
-  mov r14, TLS(SAVED + 4)
-  mov r15, TLS(SAVED + 5)
+  RESTORE_CALLEE_SAVED
   cld
   ret
 END(strlenbv_audit_call)
@@ -134,11 +123,7 @@ END(strlenbv_audit_call)
 
 /* cdecl: fn, s and record on the stack. The candidate takes s in EAX. */
 ENTRY_ALIGNED(strlenbv_audit_call)
-  mov TLS(SAVED + 0), ebx
-  mov TLS(SAVED + 1), esi
-  mov TLS(SAVED + 2), edi
-  mov TLS(SAVED + 3), ebp
-  mov TLS(SAVED + 4), esp
+  SAVE_CALLEE_SAVED
   mov ecx, [esp + 4]
   mov TLS(FN), ecx
   mov edx, [esp + 12]
@@ -190,10 +175,7 @@ ENTRY_ALIGNED(strlenbv_audit_call)
   pushfd
   and dword ptr [esp], ~EFLAGS_AC
   popfd
-  mov ebx, TLS(SAVED + 0)
-  mov esi, TLS(SAVED + 1)
-  mov edi, TLS(SAVED + 2)
-  mov ebp, TLS(SAVED + 3)
+  RESTORE_CALLEE_SAVED
   cld
   ret
 END(strlenbv_audit_call)

@@ -60,13 +60,7 @@ strlenbv_thunk_area:
 #ifdef __x86_64__
 /* Keeps the harness's registers and the call's target and argument (fn in RDI, s in RSI). */
 .macro SAVE_HARNESS
-  mov TLS(SAVED + 0), rbx
-  mov TLS(SAVED + 1), rbp
-  mov TLS(SAVED + 2), r12
-  mov TLS(SAVED + 3), r13
-  mov TLS(SAVED + 4), r14
-  mov TLS(SAVED + 5), r15
-  mov TLS(SAVED + 6), rsp
+  SAVE_CALLEE_SAVED
   mov TLS(FN), rdi
   mov TLS(ARG), rsi
   mov TLS(STATUS), 0
@@ -116,12 +110,7 @@ strlenbv_thunk_area:
 .endm
 
 .macro RESTORE_HARNESS
-  mov rbx, TLS(SAVED + 0)
-  mov rbp, TLS(SAVED + 1)
-  mov r12, TLS(SAVED + 2)
-  mov r13, TLS(SAVED + 3)
-  mov r14, TLS(SAVED + 4)
-  mov r15, TLS(SAVED + 5)
+  RESTORE_CALLEE_SAVED
   mov rsp, TLS(SAVED + 6)
   cld
   ret
@@ -171,11 +160,7 @@ END(strlenbv_call_candidate_twice)
 #else
 /* Keeps the harness's registers and the call's target and argument (cdecl: fn and s on the stack). */
 .macro SAVE_HARNESS
-  mov TLS(SAVED + 0), ebx
-  mov TLS(SAVED + 1), esi
-  mov TLS(SAVED + 2), edi
-  mov TLS(SAVED + 3), ebp
-  mov TLS(SAVED + 4), esp
+  SAVE_CALLEE_SAVED
   mov ecx, [esp + 4]
   mov TLS(FN), ecx
   mov eax, [esp + 8]
@@ -223,10 +208,7 @@ END(strlenbv_call_candidate_twice)
 .endm
 
 .macro RESTORE_HARNESS
-  mov ebx, TLS(SAVED + 0)
-  mov esi, TLS(SAVED + 1)
-  mov edi, TLS(SAVED + 2)
-  mov ebp, TLS(SAVED + 3)
+  RESTORE_CALLEE_SAVED
   mov esp, TLS(SAVED + 4)
   cld
   ret
