@@ -170,8 +170,12 @@ bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter,
   const pid_t child = fork();
   if (child < 0) RaiseOsError(errno);
   if (child == 0) {
-    readEnd.Close();
-    RunChild(candidate, reporter.ShowErrorDialog(), writeEnd.get());
+    // Another worker may be forking its own child at the same time: any of its pipe ends this child
+    // inherited would keep that worker waiting for the wrong process. Keep only stdio and our end.
+    const int own = writeEnd.get();
+    if (own > 3) close_range(3, static_cast<unsigned>(own) - 1, 0);
+    close_range(static_cast<unsigned>(own) + 1, ~0U, 0);
+    RunChild(candidate, reporter.ShowErrorDialog(), own);
   }
   writeEnd.Close();
   std::string bytes;
