@@ -15,14 +15,17 @@
 #define ONE_BYTE_NOP 0x90
 
 /* IA32_19 has 16 bytes for its prologue and its two tests before the loop head. On x86-64 the tests
- * alone take 14 bytes, so the argument is copied into RAX with two one-byte instructions and stays in
- * RDI as the start (mov rax, rdi and mov rdx, rax would take 6 bytes and push the head to offset 20). */
+ * alone take 14 bytes (ADD RDI,1 has a REX prefix), which leaves two for the prologue: the pointer
+ * stays in RDI where it arrived, a two-byte MOV keeps the start's low half in EDX, and the exit moves
+ * the pointer's low half to EAX before the subtraction, whose low 32 bits are the whole result. */
 #ifdef __x86_64__
-#define IA32_19_KEEP_START push rdi; pop rax
-#define IA32_19_START rdi
+#define IA32_19_POINTER rdi
+#define IA32_19_KEEP_START mov edx, edi
+#define IA32_19_RESULT mov eax, edi; sub eax, edx
 #else
+#define IA32_19_POINTER eax
 #define IA32_19_KEEP_START mov edx, eax
-#define IA32_19_START edx
+#define IA32_19_RESULT sub eax, edx
 #endif
 
   .text
@@ -167,22 +170,22 @@ L(exit):
 L(entry):
   IA32_19_KEEP_START
   xor cl, cl
-  cmp cl, byte ptr [PAX]
+  cmp cl, byte ptr [IA32_19_POINTER]
   je L(exit)
-  add PAX, 1
-  cmp cl, byte ptr [PAX]
+  add IA32_19_POINTER, 1
+  cmp cl, byte ptr [IA32_19_POINTER]
   je L(exit)
   .org L(entry) + IA32_19_HEAD_DISTANCE, ONE_BYTE_NOP
 L(head):
-  add PAX, 1
-  cmp cl, byte ptr [PAX]
+  add IA32_19_POINTER, 1
+  cmp cl, byte ptr [IA32_19_POINTER]
   je L(exit)
-  add PAX, 1
-  cmp cl, byte ptr [PAX]
+  add IA32_19_POINTER, 1
+  cmp cl, byte ptr [IA32_19_POINTER]
   jne L(head)
   .org L(entry) + IA32_19_EXIT_DISTANCE, ONE_BYTE_NOP
 L(exit):
-  sub PAX, IA32_19_START
+  IA32_19_RESULT
   ret
 .endm
 

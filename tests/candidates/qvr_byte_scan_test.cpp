@@ -185,6 +185,24 @@ long BranchTarget(const Instruction& instruction) {
 constexpr uintptr_t kLoopHeadDistance = 16;
 constexpr uintptr_t kResultDistance = 32;
 
+// The exit from the result computation on: register moves and the subtraction only, since a copy
+// of the start through the stack (push, pop) would cost a store and a load on every call.
+#ifdef __x86_64__
+const std::vector<std::string> kExit = {"mov eax,edi", "sub eax,edx", "ret"};
+#else
+const std::vector<std::string> kExit = {"sub eax,edx", "ret"};
+#endif
+
+// objdump's text with its runs of blanks made one.
+std::string Squeezed(const std::string& text) {
+  std::string squeezed;
+  for (char c : text) {
+    if (c == ' ' && !squeezed.empty() && squeezed.back() == ' ') continue;
+    squeezed += c;
+  }
+  return squeezed;
+}
+
 TEST(QvrByteScan, Ia32_19LoopHeadAndResultLieAtFixedDistancesFromTheEntry) {
   const auto rows = RowsOf("StrLen_QVR_IA32_19");
   ASSERT_EQ(rows.size(), 4u);
@@ -203,10 +221,13 @@ TEST(QvrByteScan, Ia32_19LoopHeadAndResultLieAtFixedDistancesFromTheEntry) {
       }
       if (instruction.offset == kResultDistance) {
         resultFound = true;
-        EXPECT_TRUE(instruction.text.starts_with("sub")) << row.name << " result: " << instruction.text;
-        ASSERT_LT(i + 1, code.size());
-        EXPECT_EQ(code[i + 1].text, "ret") << row.name;
+        ASSERT_LE(i + kExit.size(), code.size()) << row.name;
+        for (size_t k = 0; k < kExit.size(); ++k) {
+          EXPECT_EQ(Squeezed(code[i + k].text), kExit[k]) << row.name << " exit instruction " << k;
+        }
       }
+      EXPECT_FALSE(instruction.text.starts_with("push") || instruction.text.starts_with("pop"))
+          << row.name << " at +" << instruction.offset << ": " << instruction.text;
       const long target = BranchTarget(instruction);
       if (instruction.text.starts_with("je")) {
         EXPECT_EQ(target, static_cast<long>(kResultDistance)) << row.name << ": " << instruction.text;
