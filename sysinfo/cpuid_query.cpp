@@ -98,6 +98,12 @@ std::string VendorString(const TCpuidRegisters& leaf0) {
   return vendor;
 }
 
+uint32_t DisplayModel(uint32_t signature) {
+  const uint32_t family = signature >> 8 & 0xF;
+  const uint32_t model = signature >> 4 & 0xF;
+  return family == 6 || family == 15 ? model + (signature >> 16 & 0xF) * 16 : model;
+}
+
 ScopedCpuid::ScopedCpuid(CpuidFunction replacement)
     : previous_(Swap(std::make_shared<const CpuidFunction>(std::move(replacement)))) {}
 

@@ -31,6 +31,11 @@ bool FpuPresent();
 // The 12-character vendor string of leaf 0: EBX, EDX, ECX, each register's bytes lowest first.
 std::string VendorString(const TCpuidRegisters& leaf0);
 
+// The model of a leaf-1 signature as the vendors number it: bits 4-7, with the extended model (bits
+// 16-19) as the high digit when the family bits (8-11) are 6 or 15, so that 06_9E is model 0x9E and
+// not the 0x0E of a far older design.
+uint32_t DisplayModel(uint32_t signature);
+
 using CpuidFunction = std::function<TCpuidRegisters(uint32_t leaf)>;
 
 // While alive, every QueryCpuid of every thread answers from `replacement` (a table of fake

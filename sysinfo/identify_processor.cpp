@@ -55,12 +55,9 @@ void ReadStandardFeatures(TProcessorRecord& record) {
   const TCpuidRegisters r = QueryCpuid(1);
   record.ProcessorSignature = r.eax;
   record.Family = static_cast<uint8_t>(Bits(r.eax, 8, 4));
-  record.Model = static_cast<uint8_t>(Bits(r.eax, 4, 4));
-  record.BaseModel = record.Model;
-  if (record.Family == 15) {
-    record.Family = static_cast<uint8_t>(record.Family + Bits(r.eax, 20, 8));
-    record.Model = static_cast<uint8_t>(record.Model + Bits(r.eax, 16, 4) * 16);
-  }
+  record.Model = static_cast<uint8_t>(DisplayModel(r.eax));
+  record.BaseModel = static_cast<uint8_t>(Bits(r.eax, 4, 4));
+  if (record.Family == 15) record.Family = static_cast<uint8_t>(record.Family + Bits(r.eax, 20, 8));
   AddFeatures(kStandardEdx, r.edx, record);
   // Early Intel processors report SEP without a working SYSENTER.
   if (record.VendorIndex == kVendorIntel &&

@@ -49,13 +49,12 @@ std::string Identification(const std::string& vendor, uint32_t maxLeaf) {
   const uint32_t signature = QueryCpuid(1).eax;
   const uint32_t type = Bits(signature, 12, 2);
   uint32_t family = Bits(signature, 8, 4);
-  uint32_t model = Bits(signature, 4, 4);
+  const uint32_t model = DisplayModel(signature);
   const uint32_t stepping = Bits(signature, 0, 4);
   std::string text;
   if (family == 15) {
     // Three digits for the family: the extended family, then F.
     family += Bits(signature, 20, 8) * 16;
-    model += Bits(signature, 16, 4) * 16;
     text = Format("%s, type %.1X, family %.3X, model %.2X, stepping %.1X", vendor.c_str(), type, family,
                   model, stepping);
   } else {

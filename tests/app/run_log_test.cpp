@@ -45,6 +45,9 @@ TEST(RunLogNames, OnFakeProcessors) {
   } cases[] = {
       {"GenuineIntel", Signature(0, 6, 15, 2), sse2, "StrLen_1.3.2_Validation_Blended_SSE2_Intel_F6_M15.txt"},
       {"GenuineIntel", Signature(0, 6, 13, 6), sse2, "StrLen_1.3.2_Validation_Dothan.txt"},
+      // 06_9E used to be filed as "Yonah".
+      {"GenuineIntel", Signature(0, 6, 14, 10, 0, 9), sse2,
+       "StrLen_1.3.2_Validation_Blended_SSE2_Intel_F6_M158.txt"},
       {"CentaurHauls", Signature(0, 6, 9, 0), kFpu | kCmov | kMmx | kSse,
        "StrLen_1.3.2_Validation_Blended_SSE_Centaur (VIA)_F6_M9.txt"},
   };

@@ -48,6 +48,11 @@ TEST(ProcessorIdentification, SignatureBrandAndNameTable) {
        "AuthenticAMD, type 0, family 00F, model 14, stepping A"},
       {"family 6 model 15, no row", plain("GenuineIntel", Signature(0, 6, 15, 6)),
        "GenuineIntel, type 0, family 6, model F, stepping 6"},
+      {"family 6, extended model 9", plain("GenuineIntel", Signature(0, 6, 14, 10, 0, 9)),
+       "GenuineIntel, type 0, family 6, model 9E, stepping A"},
+      // Model 0x1A is no Pentium III Xeon (model 10): the table's family-6 rows have extended model 0.
+      {"family 6, extended model 1", plain("GenuineIntel", Signature(0, 6, 10, 5, 0, 1)),
+       "GenuineIntel, type 0, family 6, model 1A, stepping 5"},
       {"type 2", plain("GenuineIntel", Signature(2, 6, 11, 1)),
        "Intel Pentium III (GenuineIntel, type 2, family 6, model B, stepping 1)"},
       {"no brand leaves", noBrandLeaf,

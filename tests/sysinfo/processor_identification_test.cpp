@@ -48,6 +48,14 @@ TEST(IdentifyProcessor, EffectiveFamilyModelAndTuningTarget) {
        kTargetYonah},
       {"Intel 6/15 generic", "GenuineIntel", Signature(0, 6, 15, 6), kSse2Edx, kSse3, kVendorIntel, 6, 15, 15,
        kTargetBlendedSse2},
+      // The extended model counts in family 6 as in 15: these used to be "Yonah", "Dothan" and a
+      // Pentium III's model 7.
+      {"Intel 06_9E", "GenuineIntel", Signature(0, 6, 0xE, 10, 0, 9), kSse2Edx, kSse3, kVendorIntel, 6, 0x9E,
+       14, kTargetBlendedSse2},
+      {"Intel 06_1D", "GenuineIntel", Signature(0, 6, 0xD, 1, 0, 1), kSse2Edx, kSse3, kVendorIntel, 6, 0x1D,
+       13, kTargetBlendedSse2},
+      {"Intel 06_97", "GenuineIntel", Signature(0, 6, 7, 2, 0, 9), kSse2Edx, kSse3, kVendorIntel, 6, 0x97, 7,
+       kTargetBlendedSse2},
       {"Intel 15/2 Northwood", "GenuineIntel", Signature(0, 15, 2, 9), kSse2Edx, 0, kVendorIntel, 15, 2, 2,
        kTargetNorthwood},
       {"Intel 15/4 generic", "GenuineIntel", Signature(0, 15, 4, 1), kSse2Edx, kSse3, kVendorIntel, 15, 4, 4,
