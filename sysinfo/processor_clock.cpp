@@ -3,6 +3,8 @@
 #include <x86intrin.h>
 
 #include <cerrno>
+#include <stdexcept>
+#include <string>
 
 #include "platform/os_error.h"
 
@@ -19,6 +21,26 @@ int64_t ProcessorClock::ReadCounter() {
   return ticks;
 }
 
+std::optional<double> ProcessorClock::MeasureQuarterSecond(int64_t frequency) {
+  const int64_t quarter = frequency / 4;
+  const int64_t start = ReadCounter();
+  const uint64_t tsc0 = readTsc_();
+  int64_t now;
+  do {
+    now = ReadCounter();
+  } while (now < start + quarter);
+  const uint64_t tsc1 = readTsc_();
+
+  // The wait ends at the first read past the quarter second, so a much longer interval means the
+  // process was stopped or not run (a stop signal, a debugger, a virtual machine's steal).
+  const int64_t interval = now - start;
+  if (interval <= 0 || interval > quarter + quarter / 2 || tsc1 < tsc0) return std::nullopt;
+  // In double: cycles times a 1 GHz counter's frequency leaves 64 bits after a few seconds. Not in
+  // long double: the tool's own arithmetic stays off the x87 unit, whose control word belongs to the
+  // candidates.
+  return static_cast<double>(tsc1 - tsc0) * static_cast<double>(frequency) / static_cast<double>(interval);
+}
+
 double ProcessorClock::Hz() {
   if (measured_) return hz_;
   int64_t frequency = 0;
@@ -26,24 +48,19 @@ double ProcessorClock::Hz() {
   if (!counter_.QueryFrequency(frequency)) RaiseOsError(errno);
 
   // Settle: lets the processor leave any idle state before the measured interval.
-  int64_t start = ReadCounter();
+  const int64_t start = ReadCounter();
   while (ReadCounter() < start + frequency / 2) {
   }
 
-  start = ReadCounter();
-  const uint64_t tsc0 = readTsc_();
-  int64_t now;
-  do {
-    now = ReadCounter();
-  } while (now < start + frequency / 4);
-  const uint64_t tsc1 = readTsc_();
-
-  const int64_t cycles = static_cast<int64_t>(tsc1 - tsc0);
-  // Divided in double, not long double: the tool's own arithmetic stays off the x87 unit, whose
-  // control word belongs to the candidates.
-  hz_ = static_cast<double>(cycles * frequency) / static_cast<double>(now - start);
-  measured_ = true;
-  return hz_;
+  for (int attempt = 0; attempt < kMeasureAttempts; ++attempt) {
+    if (const std::optional<double> hz = MeasureQuarterSecond(frequency)) {
+      hz_ = *hz;
+      measured_ = true;
+      return hz_;
+    }
+  }
+  throw std::runtime_error("The processor clock could not be measured: " + std::to_string(kMeasureAttempts) +
+                           " quarter seconds in a row took far longer");
 }
 
 double ProcessorClockHz() {

@@ -1,41 +1,57 @@
 // The clock measurement: its arithmetic over a scripted counter, measuring once, counter failures,
-// and the real clock against the rate the system reports.
+// intervals stretched by a stopped process, and the real clock against the rate the system reports.
 #include "sysinfo/processor_clock.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <regex>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/os_error.h"
 
 namespace strlenbv {
 namespace {
 
-// 1000 ticks per second, 10 ticks further at each read; failing from read `failAt` on.
+// 1000 ticks per second, 10 ticks further at each read, `jump` ticks more at each read listed in
+// `jumpsAt` (a process stopped there); failing from read `failAt` on.
 class ScriptedCounter final : public HighResolutionCounter {
  public:
   bool QueryFrequency(int64_t& ticksPerSecond) override {
-    ticksPerSecond = 1000;
+    ticksPerSecond = frequency;
     return true;
   }
   bool QueryCounter(int64_t& ticks) override {
     ++reads;
     if (reads >= failAt) return false;
-    ticks = now += 10;
+    now += step;
+    if (std::find(jumpsAt.begin(), jumpsAt.end(), reads) != jumpsAt.end()) now += jump;
+    ticks = now;
     return true;
   }
+  int64_t frequency = 1000;
+  int64_t step = 10;
+  std::vector<int> jumpsAt;
+  int64_t jump = 10'000;
   int reads = 0;
   int failAt = 1 << 30;
   int64_t now = 5;
 };
 
 uint64_t g_tsc = 0;
+uint64_t g_tscStep = 1'000'000;
 uint64_t ScriptedTsc() {
-  return g_tsc += 1'000'000;
+  return g_tsc += g_tscStep;
 }
+
+// The reads of one measured quarter second at 1000 Hz and 10 ticks a read, after the 50 reads of
+// the settling wait and before the next attempt's.
+constexpr int kSettleReads = 51;
+constexpr int kQuarterReads = 26;
 
 TEST(ProcessorClock, MeasuresOnceOverTheQuarterSecond) {
   ScriptedCounter counter;
@@ -43,9 +59,9 @@ TEST(ProcessorClock, MeasuresOnceOverTheQuarterSecond) {
   // 1e6 cycles over 250 ticks of a 1000 Hz counter: 4 MHz.
   EXPECT_EQ(clock.Hz(), 4e6);
   EXPECT_TRUE(clock.Measured());
-  const int reads = counter.reads;
+  EXPECT_EQ(counter.reads, kSettleReads + kQuarterReads);
   EXPECT_EQ(clock.Hz(), 4e6);
-  EXPECT_EQ(counter.reads, reads) << "a second call waits for nothing";
+  EXPECT_EQ(counter.reads, kSettleReads + kQuarterReads) << "a second call waits for nothing";
 }
 
 TEST(ProcessorClock, CounterFailureRaisesAndLeavesItUnmeasured) {
@@ -55,6 +71,41 @@ TEST(ProcessorClock, CounterFailureRaisesAndLeavesItUnmeasured) {
   EXPECT_THROW(clock.Hz(), OsError);
   EXPECT_FALSE(clock.Measured());
   counter.failAt = 1 << 30;
+  EXPECT_EQ(clock.Hz(), 4e6);
+}
+
+// A 40 GHz time-stamp counter over a 1 GHz counter: cycles times frequency is 1e19 over a quarter
+// second, past 64 bits; this used to print a negative rate.
+TEST(ProcessorClock, CyclesTimesFrequencyBeyond64BitsIsNoOverflow) {
+  ScriptedCounter counter;
+  counter.frequency = 1'000'000'000;
+  counter.step = 10'000'000;
+  g_tscStep = 10'000'000'000;
+  ProcessorClock clock(counter, ScriptedTsc);
+  const double hz = clock.Hz();
+  g_tscStep = 1'000'000;
+  EXPECT_DOUBLE_EQ(hz, 40e9);
+}
+
+// A process stopped for ten seconds inside the quarter second: the interval is measured again.
+TEST(ProcessorClock, AnIntervalFarPastTheQuarterSecondIsMeasuredAgain) {
+  ScriptedCounter counter;
+  counter.jumpsAt = {kSettleReads + 10};  // the first attempt's tenth read
+  ProcessorClock clock(counter, ScriptedTsc);
+  EXPECT_EQ(clock.Hz(), 4e6);
+  EXPECT_EQ(counter.reads, kSettleReads + 10 + kQuarterReads);
+}
+
+TEST(ProcessorClock, EveryIntervalTooLongRaisesAndLeavesItUnmeasured) {
+  ScriptedCounter counter;
+  // Each attempt ends at its second read, the one that jumps.
+  for (int attempt = 0; attempt < ProcessorClock::kMeasureAttempts; ++attempt) {
+    counter.jumpsAt.push_back(kSettleReads + 2 * attempt + 2);
+  }
+  ProcessorClock clock(counter, ScriptedTsc);
+  EXPECT_THROW(clock.Hz(), std::runtime_error);
+  EXPECT_FALSE(clock.Measured());
+  counter.jumpsAt.clear();
   EXPECT_EQ(clock.Hz(), 4e6);
 }
 
