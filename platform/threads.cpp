@@ -1,6 +1,7 @@
 #include "platform/threads.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -79,6 +80,13 @@ std::vector<int> AllowedProcessors() {
   }
 }
 
+uint32_t OnlineProcessorCount() {
+  errno = 0;
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (online < 1) RaiseOsError(errno);
+  return static_cast<uint32_t>(online);
+}
+
 PinnedThread::PinnedThread(int processor, std::function<void()> body) {
   if (processor < 0) RaiseOsError(EINVAL);
   ProcessorSet set(processor + 1);
@@ -88,7 +96,8 @@ PinnedThread::PinnedThread(int processor, std::function<void()> body) {
     RaiseOsError(error);
   }
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
-  if (const int error = g_threadStarter.load()(&handle_, attributes.get(), RunBody, owned.get()); error != 0) {
+  if (const int error = g_threadStarter.load()(&handle_, attributes.get(), RunBody, owned.get());
+      error != 0) {
     RaiseOsError(error);
   }
   owned.release();  // the thread owns its body now

@@ -1,9 +1,11 @@
-// Threads bound to one processor, and the processors this process may run on.
+// Threads bound to one processor, the processors this process may run on and those the system has
+// online.
 #pragma once
 
 #include <pthread.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -12,6 +14,10 @@ namespace strlenbv {
 // The processors the calling thread may run on (its affinity mask, which a cpuset or taskset
 // narrows), in ascending order. Raises OsError when the system refuses the query.
 std::vector<int> AllowedProcessors();
+
+// The number of processors the system has online, whatever this process's mask allows. Raises
+// OsError when the system cannot tell.
+uint32_t OnlineProcessorCount();
 
 // How threads are started: pthread_create, unless a test puts in a starter that fails.
 using ThreadStarter = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);

@@ -15,9 +15,9 @@ constexpr uint32_t kHtt = 1u << 28;
 constexpr uint32_t kExtendedMaxLeaf = 0x80000000;
 constexpr uint32_t kAmdCoreCountLeaf = 0x80000008;
 
-TProcessorCounts OsCounts() {
+TProcessorCounts OsCounts(uint32_t online) {
   TProcessorCounts counts;
-  counts.LogicalCount = static_cast<uint32_t>(AllowedProcessors().size());
+  counts.LogicalCount = online;
   return counts;
 }
 
@@ -34,8 +34,8 @@ struct Slots {
 
 }  // namespace
 
-TProcessorCounts CountProcessorsAmd() {
-  TProcessorCounts c = OsCounts();
+TProcessorCounts CountProcessorsAmd(uint32_t online) {
+  TProcessorCounts c = OsCounts(online);
   if (QueryCpuid(0).eax == 0) return c;
   const TCpuidRegisters leaf1 = QueryCpuid(1);
   if ((leaf1.edx & kHtt) == 0) return c;
@@ -49,8 +49,8 @@ TProcessorCounts CountProcessorsAmd() {
   return c;
 }
 
-TProcessorCounts CountProcessorsOther() {
-  TProcessorCounts c = OsCounts();
+TProcessorCounts CountProcessorsOther(uint32_t online) {
+  TProcessorCounts c = OsCounts(online);
   const uint32_t maxLeaf = QueryCpuid(0).eax;
   if (maxLeaf >= 4) c.CoresPerPackage = (QueryCpuid(4).eax >> 26) + 1;
   if (maxLeaf == 0) return c;

@@ -1,21 +1,23 @@
-// How many logical processors, cores and packages the process runs on.
+// How many logical processors, cores and packages the machine has.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
+#include "platform/threads.h"
+
 namespace strlenbv {
 
 struct TProcessorCounts {
-  uint32_t LogicalCount = 0;  // the processors this process may run on
+  uint32_t LogicalCount = 0;  // the processors the system has online
   uint32_t ThreadsPerCore = 1;
   uint32_t CoresPerPackage = 1;
 };
 
-// From AMD's leaves 1 and 0x80000008.
-TProcessorCounts CountProcessorsAmd();
+// From AMD's leaves 1 and 0x80000008, for `online` processors (tests put in their own count).
+TProcessorCounts CountProcessorsAmd(uint32_t online = OnlineProcessorCount());
 // From leaves 1 and 4, for every vendor but AMD.
-TProcessorCounts CountProcessorsOther();
+TProcessorCounts CountProcessorsOther(uint32_t online = OnlineProcessorCount());
 
 constexpr std::chrono::milliseconds kApicProbeWait{1000};
 

@@ -88,8 +88,8 @@ std::string CountsTail(const TProcessorCounts& c) {
   // AMD's counts can give 0 threads per core (fewer logical processors per package than cores);
   // the text is then made as if each core ran one thread.
   const uint32_t threadsPerCore = c.ThreadsPerCore == 0 ? 1 : c.ThreadsPerCore;
-  // The package counts describe whole packages, while LogicalCount is what this process may use (a
-  // cpuset or taskset narrows it): a quotient of 0 would claim the process runs on nothing.
+  // The package counts describe whole packages, while LogicalCount is what the system has online
+  // (processors taken offline leave a package part-filled): a quotient of 0 would claim no package.
   const auto atLeastOne = [](uint32_t n) { return static_cast<int>(n == 0 ? 1 : n); };
   std::string tail;
   if (threadsPerCore > 1) tail += Format(", %d logical CPUs", static_cast<int>(c.LogicalCount));
@@ -103,7 +103,7 @@ std::string ProcessorDescription() {
     // Without CPUID there is nothing to name and no topology to read: the clock and the
     // processor count only.
     TProcessorCounts counts;
-    counts.LogicalCount = static_cast<uint32_t>(AllowedProcessors().size());
+    counts.LogicalCount = OnlineProcessorCount();
     return ", " + Megahertz(ProcessorClockHz() / 1e6) + " MHz" + CountsTail(counts);
   }
   const TCpuidRegisters leaf0 = QueryCpuid(0);

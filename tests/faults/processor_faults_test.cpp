@@ -1,4 +1,5 @@
-// The processor description on a CPU set of one processor, and with thread creation failing while the
+// The processor description on a CPU set of one processor (the machine's counts, the probes on that
+// processor), and with thread creation failing while the
 // probe threads start: an operating-system error that the run-log append shows, with the old log and
 // the report's lines kept, and the next description made as usual.
 #include <gtest/gtest.h>
@@ -38,8 +39,6 @@ CpuidTable TwoThreadsPerCore() {
   cpu.SetVendor(1, "GenuineIntel").Set(1, {Signature(0, 6, 15, 6), 2u << 16, 0, kHtt});
   return cpu;
 }
-
-const std::regex kEndsWithClockOnly(".*, [0-9]+\\.[0-9] MHz");
 
 // The thread starter under test: counts the threads it starts and when they end, and refuses the
 // start with index g_failAt (counting from 0) as a system out of threads does.
@@ -98,9 +97,10 @@ class CountedThreads {
   ThreadStarter previous_ = nullptr;
 };
 
-TEST(ProcessorFaults, CpuSetOfOneProcessorGivesNoCountsAndOneProbe) {
+TEST(ProcessorFaults, CpuSetOfOneProcessorStillCountsTheMachineAndProbesOnIt) {
   const std::vector<int> all = AllowedProcessors();
   ASSERT_FALSE(all.empty());
+  const uint32_t online = OnlineProcessorCount();
   ScopedCpuid fake(TwoThreadsPerCore());
   CountedThreads threads;
   std::thread([&] {
@@ -109,14 +109,16 @@ TEST(ProcessorFaults, CpuSetOfOneProcessorGivesNoCountsAndOneProbe) {
     CPU_SET(all.back(), &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
     const std::string text = ProcessorDescription();
-    EXPECT_TRUE(std::regex_match(text, kEndsWithClockOnly)) << text;
+    // Even APIC IDs: one thread per core, one core per package.
+    EXPECT_TRUE(text.ends_with(" MHz" + CountsTail({online, 1, 1}))) << text;
   }).join();
   EXPECT_TRUE(CountedThreads::WaitForStartedThreads());
-  EXPECT_EQ(g_starts.load(), 1) << "one probe, on the one processor";
+  EXPECT_EQ(g_starts.load(), static_cast<int>(online))
+      << "one probe per processor online, all on the one allowed";
 }
 
 TEST(ProcessorFaults, ThreadCreationFailingIsAnOsErrorAndTheNextDescriptionWorks) {
-  const int processors = static_cast<int>(AllowedProcessors().size());
+  const int processors = static_cast<int>(OnlineProcessorCount());
   if (processors < 2) GTEST_SKIP() << "one processor: the description starts no probe threads";
   ScopedCpuid fake(TwoThreadsPerCore());
   // The first thread, and the last one after all others have started.
@@ -139,8 +141,7 @@ TEST(ProcessorFaults, ThreadCreationFailingIsAnOsErrorAndTheNextDescriptionWorks
 }
 
 TEST(ProcessorFaults, ThreadCreationFailingDuringTheAppendKeepsTheLogAndTheReport) {
-  if (AllowedProcessors().size() < 2)
-    GTEST_SKIP() << "one processor: the description starts no probe threads";
+  if (OnlineProcessorCount() < 2) GTEST_SKIP() << "one processor: the description starts no probe threads";
   ScopedCpuid fake(TwoThreadsPerCore());
   TemporaryFolder folder;
   ScopedWorkingDirectory inFolder(folder.path());

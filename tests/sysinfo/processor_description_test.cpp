@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <fstream>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 #include "platform/threads.h"
 #include "sysinfo/cpuid_table.h"
@@ -83,7 +88,7 @@ TEST(CountsTail, ShowsWhatTheCountsCallFor) {
       {{16, 2, 4}, ", 16 logical CPUs, 8 CPU cores, 2 physical CPUs"},
       // AMD's counts can give 0 threads per core; this used to divide by zero.
       {{4, 0, 2}, ", 4 CPU cores, 2 physical CPUs"},
-      // Two processors of a 15-core package allowed (taskset -c 3,5): this used to show 0 physical CPUs.
+      // Two processors of a 15-core package online: a quotient of 0 would show 0 physical CPUs.
       {{2, 1, 15}, ", 2 CPU cores, 1 physical CPUs"},
       {{2, 4, 2}, ", 2 logical CPUs, 1 CPU cores, 1 physical CPUs"},
   };
@@ -93,8 +98,34 @@ TEST(CountsTail, ShowsWhatTheCountsCallFor) {
   }
 }
 
-uint32_t AllowedCount() {
-  return static_cast<uint32_t>(AllowedProcessors().size());
+// The processors online as the kernel lists them ("0-3,6,8-11").
+uint32_t OnlineInSysfs() {
+  std::ifstream in("/sys/devices/system/cpu/online");
+  std::string list;
+  std::getline(in, list);
+  std::stringstream ranges(list);
+  uint32_t count = 0;
+  for (std::string range; std::getline(ranges, range, ',');) {
+    const size_t dash = range.find('-');
+    const int first = std::stoi(range.substr(0, dash));
+    const int last = dash == std::string::npos ? first : std::stoi(range.substr(dash + 1));
+    count += static_cast<uint32_t>(last - first + 1);
+  }
+  return count;
+}
+
+// Runs `body` on a thread that may run only on the last processor this process may use, as
+// `taskset -c` would leave it.
+template <class Body>
+void OnOneProcessor(Body body) {
+  const int last = AllowedProcessors().back();
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(last, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    body();
+  }).join();
 }
 
 TEST(CountProcessors, FromTheVendorsLeaves) {
@@ -136,10 +167,29 @@ TEST(CountProcessors, FromTheVendorsLeaves) {
     SCOPED_TRACE(c.name);
     ScopedCpuid fake(c.cpu);
     const TProcessorCounts counts = c.amd ? CountProcessorsAmd() : CountProcessorsOther();
-    EXPECT_EQ(counts.LogicalCount, AllowedCount());
+    EXPECT_EQ(counts.LogicalCount, OnlineInSysfs());
     EXPECT_EQ(counts.ThreadsPerCore, c.threadsPerCore);
     EXPECT_EQ(counts.CoresPerPackage, c.coresPerPackage);
   }
+}
+
+// The counts describe the machine, not the process's mask; the probes still run where the process
+// may run, round again over its one processor for a larger count. Under `taskset -c 3,5` a 15-core
+// machine used to be "2 CPU cores, 1 physical CPUs".
+TEST(CountProcessors, DescribeTheMachineUnderAMaskOfOneProcessor) {
+  OnOneProcessor([] {
+    EXPECT_EQ(CountProcessorsOther().LogicalCount, OnlineInSysfs());
+    EXPECT_EQ(CountProcessorsAmd().LogicalCount, OnlineInSysfs());
+    CpuidTable cpu;
+    cpu.SetVendor(4, "GenuineIntel").Set(1, {Signature(0, 6, 15, 6), 1u << 24 | 16u << 16, 0, kHtt});
+    cpu.Set(4, {7u << 26, 0, 0, 0});
+    ScopedCpuid fake(cpu);
+    const TProcessorCounts counts = CountProcessorsOther(16);
+    EXPECT_EQ(counts.LogicalCount, 16u);
+    EXPECT_EQ(counts.ThreadsPerCore, 2u);
+    EXPECT_EQ(counts.CoresPerPackage, 8u);
+    EXPECT_EQ(CountsTail(counts), ", 16 logical CPUs, 8 CPU cores, 1 physical CPUs");
+  });
 }
 
 const std::regex kDescriptionShape(
@@ -156,7 +206,7 @@ TEST(ProcessorDescription, FakeAmdWithZeroThreadsPerCoreIsStillDescribed) {
   ASSERT_TRUE(std::regex_match(text, parts, kDescriptionShape)) << text;
   EXPECT_EQ(parts[1],
             "AMD Opteron(tm) Processor 165 (AuthenticAMD, type 0, family 00F, model 04, stepping A)");
-  EXPECT_EQ(parts[4], CountsTail({AllowedCount(), 0, 2}));
+  EXPECT_EQ(parts[4], CountsTail({OnlineInSysfs(), 0, 2}));
 }
 
 TEST(ProcessorDescription, OfTheRealProcessor) {
