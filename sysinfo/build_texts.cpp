@@ -28,6 +28,16 @@ constexpr bool kOptimised = true;
 constexpr bool kOptimised = false;
 #endif
 
+// The instruction set the tool and its candidates were built for: the i386 and the x86-64 build of
+// one machine write their runs to logs of the same names, and the settings tell them apart.
+#if defined(__x86_64__)
+constexpr const char* kBuildTarget = "x86-64";
+#elif defined(__i386__)
+constexpr const char* kBuildTarget = "i386";
+#else
+#error "the tool is built for i386 or x86-64"
+#endif
+
 const char* Sign(bool on) {
   return on ? "+" : "-";
 }
@@ -47,7 +57,8 @@ std::string CompilerDescription() {
 }
 
 std::string CompilerSettingsDescription() {
-  return std::string("R") + Sign(kBoundsChecks) + " Q" + Sign(kOverflowChecks) + " O" + Sign(kOptimised);
+  return std::string("R") + Sign(kBoundsChecks) + " Q" + Sign(kOverflowChecks) + " O" + Sign(kOptimised) +
+         " " + kBuildTarget;
 }
 
 }  // namespace strlenbv

@@ -1,4 +1,4 @@
-// The compiler that built the tool and the checks it compiled in.
+// The compiler that built the tool, the checks it compiled in and the instruction set it targets.
 #pragma once
 
 #include <string>
@@ -9,7 +9,9 @@ namespace strlenbv {
 std::string CompilerDescription();
 
 // "R" library bounds checking, "Q" trapping or checked integer overflow, "O" optimisation, each
-// with + or -: a release build shows "R- Q- O+".
+// with + or -, then the build's instruction set: a release build shows "R- Q- O+ x86-64" or
+// "R- Q- O+ i386". The caption, the run logs' headers, sysinfo and the results documents all show
+// this text.
 std::string CompilerSettingsDescription();
 
 }  // namespace strlenbv

@@ -99,12 +99,14 @@ TEST(BuildTexts, CompilerAndSettings) {
   const std::string compiler = CompilerDescription();
   EXPECT_TRUE(std::regex_match(compiler, std::regex(R"((GCC|Clang)-\d+\.\d+\.\d+)"))) << compiler;
   const std::string settings = CompilerSettingsDescription();
-  ASSERT_TRUE(std::regex_match(settings, std::regex(R"(R[+-] Q[+-] O[+-])"))) << settings;
+  ASSERT_TRUE(std::regex_match(settings, std::regex(R"(R[+-] Q[+-] O[+-] (i386|x86-64))"))) << settings;
 #ifdef __OPTIMIZE__
   EXPECT_EQ(settings[7], '+');  // built with the same flags as this test
 #else
   EXPECT_EQ(settings[7], '-');
 #endif
+  // The i386 and x86-64 builds' log entries used to read the same.
+  EXPECT_EQ(settings.substr(9), sizeof(void*) == 8 ? "x86-64" : "i386");
 }
 
 std::string TemporaryFile(const std::string& content) {
