@@ -38,5 +38,6 @@ void AddAuditCommand(CLI::App& app, CommandRun& run);
 void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits);
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits);
 void AddCompareCommand(CLI::App& app, CommandRun& run);  // machine-readable results
+void AddSweepCommand(CLI::App& app, CommandRun& run);
 
 }  // namespace strlenbv

@@ -28,6 +28,7 @@ int Main(int argc, char** argv) {
   AddCompareCommand(app, run);  // machine-readable results
   AddCleanLogsCommand(app, run);
   AddAuditCommand(app, run);  // Robustness
+  AddSweepCommand(app, run);
   // After the subcommands, which keep rejecting extras themselves: an unknown command is named below.
   app.allow_extras();
 

@@ -1,0 +1,28 @@
+// The sweep's JSON document (--json on sweep); docs/sweep-json.md describes it and
+// docs/sweep.schema.json is its schema. Its head is the results document's.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+#include "benchmark/sweep.h"
+#include "cli/json_report.h"
+
+namespace strlenbv {
+
+constexpr const char* kSweepFormat = "StrLenBV sweep";
+constexpr int kSweepFormatVersion = 1;
+
+struct SweepRun {
+  std::chrono::system_clock::time_point start, end;
+  int64_t counterFrequency = 0;
+  SweepSettings settings;
+  std::vector<int> indices;  // the list index of each candidate
+  std::vector<CandidateSweep> candidates;
+  nlohmann::ordered_json environment;  // the timing-noise findings; null when none were taken
+};
+
+nlohmann::ordered_json SweepDocument(const SweepRun& run, const ResultsMachine& machine);
+
+}  // namespace strlenbv

@@ -1,0 +1,138 @@
+#include "report/svg_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace strlenbv::svg {
+namespace {
+
+// Light colours for a chart on its own; a page that inlines charts defines these classes itself.
+constexpr const char* kStandaloneStyle =
+    "<style>"
+    ".chart-bg{fill:#ffffff}"
+    ".chart-text{fill:#1a1a1a}"
+    ".chart-muted{fill:#555555}"
+    ".chart-axis{stroke:#1a1a1a}"
+    ".chart-grid{stroke:#d9d9d9}"
+    ".chart-missing{fill:#eeeeee}"
+    "</style>";
+
+}  // namespace
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", std::isfinite(value) ? value : 0.0);
+  std::string s = text;
+  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+  return s == "-0" ? "0" : s;
+}
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        // Control characters are not allowed in XML 1.0 text.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+          out += '?';
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+std::string ShortLabel(const std::string& label) {
+  if (label.size() <= static_cast<size_t>(kLabelChars)) return label;
+  return label.substr(0, kLabelChars - 3) + "...";
+}
+
+SvgWriter::SvgWriter(double width, double height, bool standalone) : width_(width), height_(height) {
+  if (standalone) out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" +
+          Number(height) + "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
+          "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" font-size=\"12\" role=\"img\">\n";
+  if (standalone) out_ += kStandaloneStyle + std::string("\n");
+  Rect(0, 0, width, height, "class=\"chart-bg\"");
+}
+
+std::string SvgWriter::Finish() {
+  out_ += "</svg>\n";
+  return std::move(out_);
+}
+
+void SvgWriter::Rect(double x, double y, double w, double h, const std::string& attributes) {
+  out_ += "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(w) + "\" height=\"" +
+          Number(h) + "\" " + attributes + "/>\n";
+}
+
+void SvgWriter::Line(double x1, double y1, double x2, double y2, const std::string& cssClass) {
+  out_ += "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) + "\" y2=\"" +
+          Number(y2) + "\" class=\"" + cssClass + "\"/>\n";
+}
+
+void SvgWriter::Text(double x, double y, const std::string& text, const std::string& attributes,
+                     const std::string& tooltip) {
+  out_ += "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" " + attributes + ">";
+  if (!tooltip.empty()) out_ += "<title>" + Escape(tooltip) + "</title>";
+  out_ += Escape(text) + "</text>\n";
+}
+
+void SvgWriter::Titles(const svg::Titles& titles) {
+  Text(16, 24, titles.title, "class=\"chart-text\" font-size=\"16\" font-weight=\"bold\"");
+  Text(16, 44, titles.subtitle, "class=\"chart-muted\" font-size=\"12\"");
+}
+
+Ticks NiceTicks(double low, double high, int count) {
+  Ticks ticks;
+  if (!std::isfinite(low) || !std::isfinite(high)) low = high = 0;
+  if (high <= low) high = low + 1;
+  const double raw = (high - low) / std::max(count, 1);
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = magnitude;
+  for (double m : {1.0, 2.0, 5.0, 10.0}) {
+    step = m * magnitude;
+    if (step >= raw) break;
+  }
+  ticks.step = step;
+  ticks.first = std::floor(low / step) * step;
+  // Decimals enough to tell neighbouring ticks apart.
+  ticks.decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+  // Counted steps, not summed ones, so that rounding errors cannot add or drop a tick.
+  for (int i = 0; i < 1000; ++i) {
+    const double v = ticks.first + step * i;
+    ticks.values.push_back(std::abs(v) < step * 1e-9 ? 0.0 : v);
+    if (v >= high - step * 1e-9) break;
+  }
+  return ticks;
+}
+
+std::string TickLabel(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return std::string(text) == "-0" ? "0" : text;
+}
+
+const std::vector<std::string>& SeriesPalette() {
+  static const std::vector<std::string> palette = {"#0072B2", "#E69F00", "#009E73", "#CC79A7",
+                                                   "#56B4E9", "#D55E00", "#F0E442", "#999999"};
+  return palette;
+}
+
+}  // namespace strlenbv::svg
