@@ -1,21 +1,25 @@
 #include "app/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "platform/files.h"
 
 namespace strlenbv {
 namespace {
 
-std::string Reason(int code) { return std::strerror(code); }
+// A save that died leaves its hidden file behind; one this young may still be at work.
+constexpr std::chrono::seconds kStaleTemporaryAge{10};
+
+constexpr const char* kNotRegular = "Not a regular file";
+
+[[noreturn]] void Fail(const char* what, const std::string& fileName, const std::string& reason) {
+  throw FileError(std::string(what) + " \"" + fileName + "\". " + reason);
+}
 
 [[noreturn]] void Fail(const char* what, const std::string& fileName, int code) {
-  throw FileError(std::string(what) + " \"" + fileName + "\". " + Reason(code));
+  Fail(what, fileName, std::strerror(code));
 }
 
 std::string FolderOf(const std::string& fileName) {
@@ -27,77 +31,50 @@ std::string FolderOf(const std::string& fileName) {
 // beside the real file (a rename cannot cross file systems) and the link stays. A link to nothing
 // is an error, not a reason to replace the link with a file.
 std::string ResolvedTarget(const std::string& fileName) {
-  struct stat entry {};
-  if (lstat(fileName.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return fileName;
-  const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(fileName.c_str(), nullptr), &std::free);
-  if (resolved == nullptr) Fail("Cannot create file", fileName, errno);
-  return resolved.get();
+  if (!IsSymbolicLink(fileName)) return fileName;
+  std::string resolved;
+  if (const int error = ResolveLinks(fileName, resolved)) Fail("Cannot create file", fileName, error);
+  return resolved;
 }
 
-// Closes the descriptor and removes the temporary file unless the save completed.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& target) : path_(FolderOf(target) + "/.strlenbv-save-XXXXXX") {
-    fd_ = mkstemp(path_.data());
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!kept_) unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
+FileFacts RegularOrMissingFacts(const std::string& fileName, const std::string& target) {
+  FileFacts facts;
+  if (const int error = InspectFile(target, facts)) Fail("Cannot create file", fileName, error);
+  if (facts.kind == FileKind::Other) Fail("Cannot create file", fileName, kNotRegular);
+  return facts;
+}
 
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-  int Close() {
-    const int result = close(fd_);
-    fd_ = -1;
-    return result;
+// The facts of the file a save would replace; raises unless it may be replaced.
+FileFacts ReplaceableFacts(const std::string& fileName, const std::string& target) {
+  const FileFacts facts = RegularOrMissingFacts(fileName, target);
+  // The in-place write that the rename replaced failed on a file this process may not write, so
+  // this save does too; the system answers for this process, root's privileges included.
+  if (facts.kind == FileKind::Regular) {
+    if (const int error = CheckWritable(target)) Fail("Cannot create file", fileName, error);
   }
-  void Keep() { kept_ = true; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  bool kept_ = false;
-};
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return facts;
 }
 
 }  // namespace
 
-// Raw text for machine-readable results.
-std::string LoadText(const std::string& fileName) {
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail("Cannot open file", fileName, errno);
+void CheckRegularOrMissing(const std::string& fileName) {
+  RegularOrMissingFacts(fileName, ResolvedTarget(fileName));
+}
+
+void CheckReplaceable(const std::string& fileName) {
+  ReplaceableFacts(fileName, ResolvedTarget(fileName));
+}
+
+std::string LoadText(const std::string& fileName, uint64_t limit) {
+  FileDescriptor file;
+  FileFacts facts;
+  if (const int error = OpenForReading(fileName, file, facts)) Fail("Cannot open file", fileName, error);
+  if (facts.kind != FileKind::Regular) Fail("Cannot open file", fileName, kNotRegular);
+  if (facts.size > limit) Fail("Cannot read file", fileName, EFBIG);
   std::string content;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      close(fd);
-      Fail("Cannot read file", fileName, code);
-    }
-    if (n == 0) break;
-    content.append(chunk, static_cast<size_t>(n));
-  }
-  close(fd);
+  if (const int error = ReadToEnd(file, limit, content)) Fail("Cannot read file", fileName, error);
   return content;
 }
-// End of raw text.
 
 std::vector<std::string> LoadTextLines(const std::string& fileName) {
   const std::string content = LoadText(fileName);
@@ -126,24 +103,42 @@ void SaveTextLines(const std::string& fileName, const std::vector<std::string>& 
   SaveText(fileName, content);
 }
 
-// Raw text for machine-readable results: the lines above are saved through this as well.
 void SaveText(const std::string& fileName, const std::string& content) {
   const std::string target = ResolvedTarget(fileName);
-  TemporaryFile temporary(target);
-  if (temporary.fd() < 0) Fail("Cannot create file", fileName, errno);
+  const FileFacts old = ReplaceableFacts(fileName, target);
+  const std::string folder = FolderOf(target);
+  RemoveStaleTemporaries(folder, kStaleTemporaryAge);
   // A new file gets the permissions a plain create would give it; a replaced one keeps its own.
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0) {
-    fchmod(temporary.fd(), old.st_mode & 07777);
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(temporary.fd(), 0666 & ~mask);
-  }
-  if (!WriteAll(temporary.fd(), content) || fsync(temporary.fd()) != 0) Fail("Cannot write file", fileName, errno);
-  if (temporary.Close() != 0) Fail("Cannot write file", fileName, errno);
-  if (rename(temporary.path().c_str(), target.c_str()) != 0) Fail("Cannot replace file", fileName, errno);
-  temporary.Keep();
+  const uint32_t mode = old.kind == FileKind::Regular ? old.mode : NewFilePermissions();
+  ReplacementFile replacement;
+  if (const int error = ReplacementFile::Create(folder, mode, replacement))
+    Fail("Cannot create file", fileName, error);
+  if (const int error = WriteAll(replacement.file(), content)) Fail("Cannot write file", fileName, error);
+  if (const int error = SyncFile(replacement.file())) Fail("Cannot write file", fileName, error);
+  if (const int error = replacement.Replace(target)) Fail("Cannot replace file", fileName, error);
 }
+
+struct TextFileLock::Held {
+  PathLock lock;
+};
+
+TextFileLock::TextFileLock(const std::string& fileName, std::chrono::milliseconds timeout)
+    : held_(std::make_unique<Held>()) {
+  // Beside the real file, so that every name of one log shares one lock.
+  std::string target = fileName;
+  if (IsSymbolicLink(fileName)) ResolveLinks(fileName, target);
+  const std::string lockName = target + ".lock";
+  const int error = PathLock::Acquire(lockName, timeout, held_->lock);
+  if (error == ETIMEDOUT) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeout.count()) / 1000);
+    Fail(
+        "Cannot create file", fileName,
+        "Another run has been writing it for " + std::string(seconds) + " s (it holds \"" + lockName + "\")");
+  }
+  if (error != 0) Fail("Cannot create file", fileName, error);
+}
+
+TextFileLock::~TextFileLock() = default;
 
 }  // namespace strlenbv

@@ -1,8 +1,7 @@
 // Appending a run to its run log.
-#include <sys/stat.h>
-
 #include "app/text_file.h"
 #include "app/workbench.h"
+#include "platform/files.h"
 #include "platform/regional_formats.h"
 
 namespace strlenbv {
@@ -10,8 +9,12 @@ namespace strlenbv {
 void Workbench::AppendRunLog(RunLogKind kind, const std::string& fileName) {
   if (!machineTexts_) machineTexts_ = SystemMachineTexts();
   const MachineTexts& texts = *machineTexts_;
-  struct stat existing {};
-  if (stat(fileName.c_str(), &existing) == 0) {
+  // Before the load: a FIFO would block it, and a device or a folder is never replaced.
+  CheckRegularOrMissing(fileName);
+  // Another process appending meanwhile would lose this entry or its own.
+  const TextFileLock lock(fileName);
+  FileFacts existing;
+  if (InspectFile(fileName, existing) == 0 && existing.kind != FileKind::Missing) {
     RunLogLines = LoadTextLines(fileName);
   } else {
     RunLogLines.clear();

@@ -162,6 +162,12 @@ void CheckResultsFileWritable(const std::string& fileName) {
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
     throw std::invalid_argument("--json \"" + fileName + "\": the folder \"" + folder + "\" is not writable");
   }
+  // A device, a FIFO or a file this process may not write is refused now, not after the run.
+  try {
+    CheckReplaceable(fileName);
+  } catch (const FileError& error) {
+    throw std::invalid_argument(std::string("--json: ") + error.what());
+  }
 }
 
 void SaveResultsDocument(const std::string& fileName, const nlohmann::ordered_json& document) {

@@ -67,7 +67,7 @@ struct ResultsRun {
 nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachine& machine);
 
 // Raises std::invalid_argument, before any work, when `fileName` cannot be written: its folder is
-// missing or not writable, or it names a folder.
+// missing or not writable, or it names a folder, a device, a FIFO or a file this process may not write.
 void CheckResultsFileWritable(const std::string& fileName);
 
 // Writes the document through a temporary file renamed over `fileName`, so that a crash never

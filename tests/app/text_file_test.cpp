@@ -1,8 +1,10 @@
 // Loading with any line ends, saving with CR LF, and saves that never leave a truncated file.
 #include "app/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/files.h"
 
 namespace strlenbv {
 namespace {
@@ -122,6 +126,49 @@ TEST_F(TextFileTest, KilledDuringSaveLeavesOldOrNewContent) {
     const bool whole = content == oldContent || content.size() == newLines.size() * 102;
     EXPECT_TRUE(whole) << "size " << content.size() << " after " << delayMicroseconds << " us";
   }
+  // Whatever a killed save left (with unnamed temporaries, nothing) is taken for stale.
+  RemoveStaleTemporaries(folder_, std::chrono::seconds(0));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// Killed saves used to leave their hidden files (megabytes each) for good. A save removes those of
+// dead saves; a live save's file (locked) and a just-made one (young) stay.
+TEST_F(TextFileTest, SaveRemovesTheTemporariesOfDeadSavesOnly) {
+  const std::string dead = Path(".strlenbv-save-dead"), young = Path(".strlenbv-save-young"),
+                    live = Path(".strlenbv-save-live"), unrelated = Path("unrelated");
+  const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  for (const std::string& file : {dead, young, live, unrelated}) {
+    Write(file, "partial");
+    if (file != young) {
+      ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), hourAgo, 0), 0);
+    }
+  }
+  FileDescriptor liveSave(open(live.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(liveSave.get(), LOCK_EX | LOCK_NB), 0);
+
+  SaveTextLines(Path("log.txt"), {"new"});
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(young));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_EQ(Read(unrelated), "partial");
+  EXPECT_EQ(Read(Path("log.txt")), "new\r\n");
+}
+
+TEST_F(TextFileTest, ALockHeldElsewhereTimesOutWithAnErrorNamingTheFile) {
+  const std::string log = Path("log.txt");
+  {
+    const TextFileLock held(log);
+    try {
+      const TextFileLock waiting(log, std::chrono::milliseconds(50));
+      FAIL() << "a second holder";
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + log +
+                                               "\". Another run has been writing it for 0.05 s (it holds \"" +
+                                               log + ".lock\")");
+    }
+  }
+  const TextFileLock free(log, std::chrono::milliseconds(50));
+  EXPECT_TRUE(fs::exists(log + ".lock"));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // strlenbv-cli compare on crafted documents: its lines, marks and exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "cli/json_report.h"
@@ -175,12 +180,35 @@ TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
 }
 
 // Through the binary, the CLI knows only the built-in candidates: a run that started anyway is cut
-// short so that the test fails fast.
+// short so that the test fails fast. A device or a FIFO in FILE's place stays as it is (as root, a
+// link to a device node used to turn the device into a file).
 TEST(JsonOption, FailsBeforeTheRunWhenTheFileCannotBeWritten) {
-  const Outcome outcome = RunCli("validate 0 --json /nonexistent-folder/run.json", "timeout 10 ");
-  EXPECT_EQ(outcome.status, 2) << outcome.output;
-  EXPECT_NE(outcome.output.find("/nonexistent-folder"), std::string::npos) << outcome.output;
-  EXPECT_EQ(outcome.output.find("StrLen_RTL"), std::string::npos) << "nothing ran: " << outcome.output;
+  ScratchFolder folder;
+  const std::string device = folder.File("null-device"), link = folder.File("device.json"),
+                    fifo = folder.File("fifo.json");
+  const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  ASSERT_EQ(symlink(device.c_str(), link.c_str()), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {"/nonexistent-folder/run.json", "the folder \"/nonexistent-folder\" does not exist"},
+      {link, "Cannot create file \"" + link + "\". Not a regular file"},
+      {fifo, "Cannot create file \"" + fifo + "\". Not a regular file"},
+  };
+  for (const auto& c : cases) {
+    if (c.file == link && !haveDevice) {
+      std::printf("[ SKIPPED  ] a link to a device node: mknod: %s\n", std::strerror(errno));
+      continue;
+    }
+    const Outcome outcome = RunCli("validate 0 --json '" + c.file + "'", "timeout 10 ");
+    EXPECT_EQ(outcome.status, 2) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("StrLen_RTL"), std::string::npos) << "nothing ran: " << outcome.output;
+  }
+  struct stat node {};
+  EXPECT_TRUE(!haveDevice || (stat(device.c_str(), &node) == 0 && S_ISCHR(node.st_mode)));
+  EXPECT_TRUE(lstat(fifo.c_str(), &node) == 0 && S_ISFIFO(node.st_mode));
 }
 
 }  // namespace
