@@ -1,5 +1,8 @@
 // strlenbv-cli: the terminal front end of the workbench.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <stdexcept>
 
 #include "app/user_candidates.h"
@@ -69,9 +72,30 @@ int Main(int argc, char** argv) {
   }
 }
 
+// Lines that did not reach stdout (a full disk, a closed file) make a run that passed a failure: a
+// caller must not take a truncated listing or ranking for the whole.
+int FinishStandardOutput(int status) {
+  std::cout.flush();
+  bool failed = std::ferror(stdout) != 0 || !std::cout;
+  int code = 0;
+  if (std::fflush(stdout) != 0) {
+    failed = true;
+    code = errno;
+  }
+  if (std::fclose(stdout) != 0 && !failed) {
+    failed = true;
+    code = errno;
+  }
+  if (!failed) return status;
+  // The reason is known when the last flush failed; an earlier failed write leaves only its mark.
+  std::fprintf(stderr, "strlenbv-cli: cannot write the standard output%s%s\n", code != 0 ? ": " : "",
+               code != 0 ? std::strerror(code) : "");
+  return status == kExitPassed ? kExitFailed : status;
+}
+
 }  // namespace
 }  // namespace strlenbv
 
 int main(int argc, char** argv) {
-  return strlenbv::Main(argc, argv);
+  return strlenbv::FinishStandardOutput(strlenbv::Main(argc, argv));
 }

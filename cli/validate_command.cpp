@@ -158,11 +158,14 @@ void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits) {
   app.add_option_function<double>(
          "--timeout",
          [&limits](double seconds) {
-           if (!std::isfinite(seconds) || seconds <= 0) throw CLI::ValidationError("--timeout", "give a positive number of seconds");
+           // Far beyond any run, and small enough for every deadline in nanoseconds.
+           constexpr double kMaxTimeoutSeconds = 1e6;
+           if (!(seconds > 0) || seconds > kMaxTimeoutSeconds)
+             throw CLI::ValidationError("--timeout", "give a positive number of seconds, at most 1000000 (11.6 days)");
            limits.timeoutSeconds = seconds;
          },
-         "End a candidate's validation or benchmark that runs longer than SECONDS: it fails, the terminal says "
-         "so, and the run goes on with the next candidate (default: no limit)")
+         "End a candidate's validation or benchmark that runs longer than SECONDS (at most 1000000): it fails, "
+         "the terminal says so, and the run goes on with the next candidate (default: no limit)")
       ->type_name("SECONDS");
   app.add_flag("--isolate", limits.isolate,
                "Validate each candidate in a child process, so that one that ends or damages its process fails alone "

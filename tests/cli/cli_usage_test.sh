@@ -34,6 +34,19 @@ expect 2 'bogus' bogus
 expect 2 'extra' list extra
 expect 2 '--bogus' validate 3 --bogus
 
+# A listing that did not reach its file is no listing: a message and a non-zero status.
+for args in "list" "--help" "compare --help"; do
+  # shellcheck disable=SC2086
+  message=$("$cli" $args 2>&1 >/dev/full)
+  status=$?
+  if [ "$status" -ne 0 ] && grep -q '^strlenbv-cli: cannot write the standard output' <<<"$message"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: strlenbv-cli $args >/dev/full -> status $status, stderr: $message" >&2
+  fi
+done
+
 lines=$("$cli" list | wc -l)
 if [ "$lines" -eq 133 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: list printed $lines lines" >&2; fi
 

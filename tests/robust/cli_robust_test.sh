@@ -33,6 +33,11 @@ expect 1 $'^StrLen_RTL\tFailed\t' 'StrLen_RTL timed out after 0.05 s' --timeout 
 expect 2 '' 'give a positive number of seconds' --timeout 0 validate 0
 expect 2 '' 'give a positive number of seconds' --timeout nan validate 0
 expect 2 '' '--timeout' --timeout abc validate 0
+# Above the maximum the deadline in nanoseconds overflowed and every candidate failed at once.
+expect 2 '' 'at most 1000000' --timeout 1e10 validate 0
+expect 2 '' 'at most 1000000' --timeout 1e30 validate 0
+expect 2 '' 'at most 1000000' --timeout 1000000.5 validate 0
+expect 0 $'^0\tStrLen_RTL\t0\\n' '' --timeout 1000000 list
 expect 0 $'^StrLen_RTL\t0\tclean\\nStrLen_QVR_SSE2_1_a\t4\tclean\\n$' '' audit 0 StrLen_QVR_SSE2_1_a
 expect 2 '' 'either --all or one or more candidates' audit
 expect 2 '' 'no candidate with index 133' audit 133
