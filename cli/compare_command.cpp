@@ -1,16 +1,19 @@
 // strlenbv-cli compare: two runs' JSON documents (--json) side by side, candidate by candidate.
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/text_file.h"
 #include "benchmark/float_text.h"
+#include "benchmark/sub_benchmark.h"
 #include "cli/commands.h"
 #include "cli/json_report.h"
 #include "platform/regional_formats.h"
@@ -26,25 +29,30 @@ class BadResults : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Far above any run's document (a benchtest of 133 candidates writes about 1 MiB).
+constexpr uint64_t kMaxDocumentBytes = 256ull << 20;
+
 // All results of one candidate in one run: failed when any of them failed; the best Bench of those
-// that were timed (a Bench Test times most candidates twice).
+// that were timed (a Bench Test times most candidates twice), as the score and unrounded from the
+// fastest repetitions when every timed result has its times.
 struct CandidateSummary {
   std::string name;
   std::string digit;
   std::string verdict;
   std::optional<double> bench;
+  std::optional<double> exactBench;
+  bool everyTimeKnown = true;
 };
 
 struct RunSummary {
   std::string fileName;
   bool benchmark = false;                    // bench or benchtest; else validate
   std::vector<CandidateSummary> candidates;  // in the order of their first result
+  std::unordered_map<std::string, size_t> byName;
 
-  CandidateSummary* Find(const std::string& name) {
-    for (CandidateSummary& c : candidates) {
-      if (c.name == name) return &c;
-    }
-    return nullptr;
+  const CandidateSummary* Find(const std::string& name) const {
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : &candidates[it->second];
   }
 };
 
@@ -58,6 +66,27 @@ const json& Member(const json& object, const char* key, json::value_t type, cons
   return *it;
 }
 
+bool HoldsControlCharacter(const std::string& text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+// The fastest of a sub-benchmark's repetitions in seconds; nothing when the document has none.
+std::optional<double> Fastest(const json& result, const char* key, const std::string& where) {
+  if (!result.contains(key)) return std::nullopt;
+  const json& times = Member(result, key, json::value_t::array, where);
+  std::optional<double> fastest;
+  for (size_t i = 0; i < times.size(); ++i) {
+    const double t = times[i].is_number() ? times[i].get<double>() : -1;
+    if (!(t >= 0) || std::isinf(t))
+      throw BadResults(where + "\"" + key + "\"[" + std::to_string(i) + "] is not a time in seconds");
+    if (!fastest || t < *fastest) fastest = t;
+  }
+  return fastest;
+}
+
 void Add(RunSummary& run, const json& result, const std::string& where) {
   if (!result.is_object()) throw BadResults(where + "is not an object");
   const std::string name = Member(result, "name", json::value_t::string, where).get<std::string>();
@@ -66,24 +95,38 @@ void Add(RunSummary& run, const json& result, const std::string& where) {
   const bool known =
       run.benchmark ? verdict == "Timed" || verdict == "Failed" : verdict == "Passed" || verdict == "Failed";
   if (name.empty()) throw BadResults(where + "\"name\" is empty");
+  // The names and digits go to the terminal in tab-separated lines.
+  if (HoldsControlCharacter(name)) throw BadResults(where + "\"name\" holds a control character");
+  if (digit.size() != 1 || !std::isxdigit(static_cast<unsigned char>(digit[0])) || std::islower(digit[0]))
+    throw BadResults(where + "\"alignment\" is not one of the digits 0 to 9 and A to F");
   if (!known) throw BadResults(where + "\"verdict\" \"" + verdict + "\" does not belong to this command");
-  std::optional<double> bench;
-  if (verdict == "Timed") bench = Member(result, "Bench", json::value_t::number_float, where).get<double>();
-  if (bench && !(*bench >= 0)) throw BadResults(where + "\"Bench\" is negative");
+  std::optional<double> bench, exactBench;
+  bool timesKnown = true;
+  if (verdict == "Timed") {
+    bench = Member(result, "Bench", json::value_t::number_float, where).get<double>();
+    if (!(*bench >= 0)) throw BadResults(where + "\"Bench\" is negative");
+    const std::optional<double> fastest1 = Fastest(result, "SubBench1Times", where);
+    const std::optional<double> fastest2 = Fastest(result, "SubBench2Times", where);
+    timesKnown = fastest1 && fastest2;
+    if (timesKnown) exactBench = *fastest1 * SubBench1Scale + *fastest2 * SubBench2Scale;
+  }
 
-  CandidateSummary* known_ = run.Find(name);
-  if (known_ == nullptr) {
-    run.candidates.push_back({name, digit, verdict, bench});
+  const auto [entry, first] = run.byName.try_emplace(name, run.candidates.size());
+  if (first) {
+    run.candidates.push_back({name, digit, verdict, bench, exactBench, timesKnown});
     return;
   }
-  if (verdict == "Failed") known_->verdict = "Failed";
-  if (bench && (!known_->bench || *bench < *known_->bench)) known_->bench = bench;
+  CandidateSummary& seen = run.candidates[entry->second];
+  if (verdict == "Failed") seen.verdict = "Failed";
+  if (bench && (!seen.bench || *bench < *seen.bench)) seen.bench = bench;
+  if (exactBench && (!seen.exactBench || *exactBench < *seen.exactBench)) seen.exactBench = exactBench;
+  seen.everyTimeKnown = seen.everyTimeKnown && timesKnown;
 }
 
 RunSummary LoadRun(const std::string& fileName) {
   std::string text;
   try {
-    text = LoadText(fileName);
+    text = LoadText(fileName, kMaxDocumentBytes);
   } catch (const FileError& error) {
     throw BadResults(error.what());
   }
@@ -93,6 +136,8 @@ RunSummary LoadRun(const std::string& fileName) {
     document = json::parse(text);
   } catch (const json::parse_error& error) {
     throw BadResults(where + "not a JSON document: " + error.what());
+  } catch (const json::exception& error) {
+    throw BadResults(where + "a number out of range: " + error.what());
   }
   if (!document.is_object()) throw BadResults(where + "not a results document (no JSON object)");
   const auto format = document.find("format");
@@ -108,7 +153,7 @@ RunSummary LoadRun(const std::string& fileName) {
   if (command != "validate" && command != "bench" && command != "benchtest") {
     throw BadResults(where + "unknown \"command\" \"" + command + "\"");
   }
-  RunSummary run{fileName, command != "validate", {}};
+  RunSummary run{fileName, command != "validate", {}, {}};
   const json& results = Member(document, "results", json::value_t::array, where);
   for (size_t i = 0; i < results.size(); ++i) {
     Add(run, results[i], where + "results[" + std::to_string(i) + "]: ");
@@ -146,7 +191,10 @@ void PrintPair(const CandidateSummary& before, const CandidateSummary& after, bo
     mark = "verdict changed";
     ++totals.verdicts;
   } else if (benchmark && before.bench && after.bench) {
-    const double percent = ChangePercent(*before.bench, *after.bench);
+    // The times, where both runs have them, so that a score's rounding hides no change.
+    const bool exact = before.exactBench && after.exactBench && before.everyTimeKnown && after.everyTimeKnown;
+    const double percent = exact ? ChangePercent(*before.exactBench, *after.exactBench)
+                                 : ChangePercent(*before.bench, *after.bench);
     change = PercentText(percent, ProcessRegionalFormats().decimalSeparator);
     // The mark follows the unrounded change.
     if (percent > threshold) {
@@ -218,11 +266,11 @@ void AddCompareCommand(CLI::App& app, CommandRun& run) {
       "compare",
       "Compare two runs written with --json: per candidate (by display name) the old and the new Bench "
       "score and the change in percent, marked slower or faster beyond the threshold; for validation runs "
-      "the "
-      "two verdicts. A candidate with several results in one run counts with its best Bench and as failed "
-      "when "
-      "any of them failed. Exit status 1 when any candidate got slower beyond the threshold or changed its "
-      "verdict, 0 otherwise, 2 when a file cannot be read or is not a results document.");
+      "the two verdicts. The change comes from the fastest repetitions' times when both documents have them "
+      "(the scores are rounded), else from the scores. A candidate with several results in one run counts "
+      "with its best Bench and as failed when any of them failed. Exit status 1 when any candidate got "
+      "slower beyond the threshold or changed its verdict, 0 otherwise, 2 when a file cannot be read, is no "
+      "regular file, is larger than 256 MiB or is not a results document.");
   auto oldFile = std::make_shared<std::string>();
   auto newFile = std::make_shared<std::string>();
   auto threshold = std::make_shared<double>(2.0);

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "benchmark/sub_benchmark.h"
 #include "cli/json_report.h"
 #include "tests/results/results_fixture.h"
 
@@ -47,9 +49,20 @@ CandidateResult Result(const char* name, std::optional<int64_t> bench, const cha
   if (bench) {
     r.subBench1 = *bench / 2;
     r.subBench2 = *bench - *bench / 2;
-    r.subBench1Times.assign(RepeatCount, 0.1);
-    r.subBench2Times.assign(RepeatCount, 0.2);
   }
+  return r;
+}
+
+// A timed result with its repetitions: `fastest1` and `fastest2` seconds are the fastest of each
+// sub-benchmark's, and the scores are made from them as a benchmark makes them.
+CandidateResult TimedResult(const char* name, double fastest1, double fastest2) {
+  CandidateResult r = Result(name, 0);
+  r.subBench1 = static_cast<int64_t>(std::nearbyint(fastest1 * SubBench1Scale));
+  r.subBench2 = static_cast<int64_t>(std::nearbyint(fastest2 * SubBench2Scale));
+  r.subBench1Times.assign(RepeatCount, fastest1 * 1.1);
+  r.subBench2Times.assign(RepeatCount, fastest2 * 1.1);
+  r.subBench1Times[7] = fastest1;
+  r.subBench2Times[RepeatCount - 1] = fastest2;
   return r;
 }
 
@@ -127,6 +140,26 @@ TEST(Compare, AChangedVerdictFailsInBothKindsOfRun) {
   EXPECT_EQ(same.status, 0) << same.output;
 }
 
+// The rounded scores of 999.6 and 1020.4 points, 1000 and 1020, differ by 2.0 % and hide that the
+// candidate got 2.08 % slower; where one run has no times the scores decide.
+TEST(Compare, TheFastestRepetitionsTimesDecideWhereBothRunsHaveThem) {
+  ScratchFolder folder;
+  const double t1 = 100 / SubBench1Scale;
+  const std::string before =
+      Write(folder, "old.json", "bench", {TimedResult("StrLen_A_a", t1, 899.6 / SubBench2Scale)});
+  const std::string after =
+      Write(folder, "new.json", "bench",
+            {TimedResult("StrLen_A_a", t1, 920.4 / SubBench2Scale), Result("StrLen_B_a", 1020)});
+  const std::string scoresOnly = Write(folder, "scores.json", "bench", {Result("StrLen_A_a", 1000)});
+  const Outcome timed = RunCli(Compare(before, after));
+  EXPECT_EQ(timed.status, 1) << timed.output;
+  EXPECT_NE(timed.output.find("StrLen_A_a\t4\t1000\t1020\t+2.1 %\tslower\n"), std::string::npos)
+      << timed.output;
+  const Outcome scored = RunCli(Compare(scoresOnly, after));
+  EXPECT_EQ(scored.status, 0) << scored.output;
+  EXPECT_NE(scored.output.find("StrLen_A_a\t4\t1000\t1020\t+2.0 %\n"), std::string::npos) << scored.output;
+}
+
 TEST(Compare, ACandidateWithSeveralResultsCountsWithItsBestAndAnyFailure) {
   ScratchFolder folder;
   const std::string before =
@@ -156,9 +189,20 @@ TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
   noBench["results"][0].erase("Bench");
   nlohmann::json badVerdict = testing_support::ReadJson(good);
   badVerdict["results"][0]["verdict"] = "Passed";
+  nlohmann::json badTime = testing_support::ReadJson(good);
+  badTime["results"][0]["SubBench2Times"] = {0.1, -0.5};
+  nlohmann::json badName = testing_support::ReadJson(good);
+  badName["results"][0]["name"] = "StrLen_\x1b[2J";
+  nlohmann::json badDigit = testing_support::ReadJson(good);
+  badDigit["results"][0]["alignment"] = "x";
+  std::string hugeNumber = testing_support::ReadJson(good).dump();
+  hugeNumber.replace(hugeNumber.find("\"Bench\":1000"), 12, "\"Bench\":1e400");
+  const std::string fifo = folder.File("fifo.json"), large = folder.File("large.json");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  ASSERT_EQ(truncate(withText("large.json", "{").c_str(), (256 << 20) + 1), 0);  // sparse
   const struct {
     std::string file;
-    const char* message;
+    std::string message;
   } cases[] = {
       {folder.File("missing.json"), "No such file or directory"},
       {withText("truncated.json", "{\"format\": \"StrLenBV res"), "not a JSON document"},
@@ -166,10 +210,19 @@ TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
       {withText("list.json", "[1, 2]"), "not a results document"},
       {withText("no-bench.json", noBench.dump()), "results[0]: \"Bench\" is missing"},
       {withText("bad-verdict.json", badVerdict.dump()), "results[0]: \"verdict\" \"Passed\" does not belong"},
+      {withText("bad-time.json", badTime.dump()),
+       "results[0]: \"SubBench2Times\"[1] is not a time in seconds"},
+      {withText("bad-name.json", badName.dump()), "results[0]: \"name\" holds a control character"},
+      {withText("bad-digit.json", badDigit.dump()), "results[0]: \"alignment\" is not one of the digits"},
+      {withText("huge-number.json", hugeNumber), "a number out of range"},
       {validation, "a validation run; compare two of one kind"},
+      // These used to wait for ever, run out of memory, or read a quarter of a gigabyte.
+      {fifo, "Cannot open file \"" + fifo + "\". Not a regular file"},
+      {"/dev/zero", "Cannot open file \"/dev/zero\". Not a regular file"},
+      {large, "Cannot read file \"" + large + "\". File too large"},
   };
   for (const auto& c : cases) {
-    const Outcome outcome = RunCli(Compare(good, c.file));
+    const Outcome outcome = RunCli(Compare(good, c.file), "timeout 20 ");
     EXPECT_EQ(outcome.status, 2) << c.file << "\n" << outcome.output;
     EXPECT_NE(outcome.output.find(c.file), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
