@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/candidate_adapter.h"
+#include "platform/code_address.h"
 
 namespace strlenbv {
 namespace {
@@ -13,6 +15,22 @@ constexpr const char* kOptionName = "--candidate";
 
 UserCandidateError OptionError(const std::string& text, const std::string& what) {
   return UserCandidateError(std::string(kOptionName) + " '" + text + "': " + what);
+}
+
+// The text with each control character as \xNN, so that showing it cannot move a terminal's cursor.
+std::string Printable(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      shown += c;
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    shown += escaped;
+  }
+  return shown;
 }
 
 // The loader's text for its last failure; dlerror() may be empty when dlsym found a null symbol.
@@ -34,6 +52,12 @@ struct UserCandidates::Library {
 };
 
 UserCandidateOption ParseUserCandidateOption(const std::string& text) {
+  // The names go to terminals and into tab-separated report lines and logs, one line each.
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      throw UserCandidateError(std::string(kOptionName) + " '" + Printable(text) +
+                               "': the option may not hold a tab, a line break or another control character");
+  }
   const size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
     throw OptionError(text, "expected FILE:SYMBOL or FILE:SYMBOL=NAME");
@@ -46,10 +70,6 @@ UserCandidateOption ParseUserCandidateOption(const std::string& text) {
   option.name = equals == std::string::npos ? option.symbol : rest.substr(equals + 1);
   if (option.symbol.empty()) throw OptionError(text, "the symbol is empty");
   if (option.name.empty()) throw OptionError(text, "the display name after '=' is empty");
-  // Report lines are tab-separated fields, one line each.
-  if (option.name.find_first_of("\t\r\n") != std::string::npos) {
-    throw OptionError(text, "the display name may not hold a tab or a line break");
-  }
   return option;
 }
 
@@ -104,6 +124,11 @@ void UserCandidates::Load(const std::vector<std::string>& options) {
     const void* routine = dlsym(library->handle.get(), option.symbol.c_str());
     if (routine == nullptr) {
       throw OptionError(text, "no routine '" + option.symbol + "' in '" + option.file + "': " + LoaderText());
+    }
+    // Data (a variable such as environ) would be called as if it were code.
+    if (!InExecutableSegment(routine)) {
+      throw OptionError(text, "'" + option.symbol + "' in '" + option.file +
+                                  "' is not code: it lies in no executable segment of a loaded object");
     }
     try {
       library->adapter = std::make_unique<CandidateAdapter>(routine);

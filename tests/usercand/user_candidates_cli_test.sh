@@ -49,6 +49,8 @@ expect 2 "cannot load '$unresolved': .*undefined symbol: usercand_missing_depend
 expect 2 "no routine 'usercand_nothing' in '$routines': .*undefined symbol: usercand_nothing" \
   --candidate "$routines:usercand_nothing" list
 expect 2 "expected FILE:SYMBOL or FILE:SYMBOL=NAME" --candidate "$routines" list
+expect 2 "'environ' in 'libc.so.6' is not code" --candidate libc.so.6:environ list
+expect 2 "usercand_strlen=A.x1B\\[2J': the option may not hold" --candidate "$routines:usercand_strlen=A"$'\e'"[2J" list
 out=$("$cli" --candidate "$routines:usercand_strlen" --candidate /nonexistent/lib.so:f validate 133 2>/dev/null)
 check "a failed load printed '$out' to stdout" '[ -z "$out" ]'
 

@@ -55,7 +55,13 @@ TEST(UserCandidateOption, MalformedOptionsAreNamed) {
       {"lib.so:", "--candidate 'lib.so:': expected FILE:SYMBOL or FILE:SYMBOL=NAME"},
       {"lib.so:=Name", "--candidate 'lib.so:=Name': the symbol is empty"},
       {"lib.so:f=", "--candidate 'lib.so:f=': the display name after '=' is empty"},
-      {"lib.so:f=a\tb", "--candidate 'lib.so:f=a\tb': the display name may not hold a tab or a line break"},
+      // Names go to terminals and into tab-separated lines; the message shows the bytes escaped.
+      {"lib.so:f=a\tb",
+       "--candidate 'lib.so:f=a\\x09b': the option may not hold a tab, a line break or another "
+       "control character"},
+      {"lib.so:f\x1b[2J",
+       "--candidate 'lib.so:f\\x1B[2J': the option may not hold a tab, a line break or "
+       "another control character"},
   };
   for (const auto& c : cases) {
     try {
@@ -120,6 +126,9 @@ TEST(UserCandidates, WhatDoesNotLoadIsNamedAndNothingIsAdded) {
       {Option("usercand_nothing"), "--candidate '" + Option("usercand_nothing") +
                                        "': no routine 'usercand_nothing' in '" + kRoutines +
                                        "': " + kRoutines + ": undefined symbol: usercand_nothing"},
+      {Option("usercand_data"), "--candidate '" + Option("usercand_data") + "': 'usercand_data' in '" +
+                                    kRoutines +
+                                    "' is not code: it lies in no executable segment of a loaded object"},
       {Option("usercand_wrong=StrLen_RTL"), "--candidate '" + Option("usercand_wrong=StrLen_RTL") +
                                                 "': the display name 'StrLen_RTL' is taken by candidate 0; "
                                                 "give another with =NAME"},

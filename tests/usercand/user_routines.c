@@ -35,3 +35,6 @@ __attribute__((aligned(16), patchable_function_entry(4, 4))) size_t usercand_qui
   (void)s;
   return 0;
 }
+
+/* Data, not code: a symbol that loads but must never be called. */
+const char usercand_data[] = "not a routine";

@@ -1,0 +1,29 @@
+#include "platform/code_address.h"
+
+#include <link.h>
+
+#include <cstdint>
+
+namespace strlenbv {
+
+bool InExecutableSegment(const void* address) {
+  struct Search {
+    uintptr_t address;
+    bool found;
+  } search{reinterpret_cast<uintptr_t>(address), false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* object, size_t, void* data) {
+        auto& s = *static_cast<Search*>(data);
+        for (int i = 0; i < object->dlpi_phnum; ++i) {
+          const auto& segment = object->dlpi_phdr[i];
+          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0) continue;
+          const uintptr_t start = object->dlpi_addr + segment.p_vaddr;
+          if (s.address >= start && s.address - start < segment.p_memsz) s.found = true;
+        }
+        return s.found ? 1 : 0;
+      },
+      &search);
+  return search.found;
+}
+
+}  // namespace strlenbv
