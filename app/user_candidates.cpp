@@ -2,10 +2,10 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/candidate_adapter.h"
+#include "app/printable_text.h"
 #include "platform/code_address.h"
 
 namespace strlenbv {
@@ -15,22 +15,6 @@ constexpr const char* kOptionName = "--candidate";
 
 UserCandidateError OptionError(const std::string& text, const std::string& what) {
   return UserCandidateError(std::string(kOptionName) + " '" + text + "': " + what);
-}
-
-// The text with each control character as \xNN, so that showing it cannot move a terminal's cursor.
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      shown += c;
-      continue;
-    }
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-    shown += escaped;
-  }
-  return shown;
 }
 
 // The loader's text for its last failure; dlerror() may be empty when dlsym found a null symbol.
@@ -53,10 +37,9 @@ struct UserCandidates::Library {
 
 UserCandidateOption ParseUserCandidateOption(const std::string& text) {
   // The names go to terminals and into tab-separated report lines and logs, one line each.
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-      throw UserCandidateError(std::string(kOptionName) + " '" + Printable(text) +
-                               "': the option may not hold a tab, a line break or another control character");
+  if (HoldsControlCharacter(text)) {
+    throw UserCandidateError(std::string(kOptionName) + " '" + Printable(text) +
+                             "': the option may not hold a tab, a line break or another control character");
   }
   const size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/printable_text.h"
 #include "app/text_file.h"
 #include "benchmark/float_text.h"
 #include "benchmark/sub_benchmark.h"
@@ -66,13 +67,6 @@ const json& Member(const json& object, const char* key, json::value_t type, cons
   return *it;
 }
 
-bool HoldsControlCharacter(const std::string& text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
-  }
-  return false;
-}
-
 // The fastest of a sub-benchmark's repetitions in seconds; nothing when the document has none.
 std::optional<double> Fastest(const json& result, const char* key, const std::string& where) {
   if (!result.contains(key)) return std::nullopt;
@@ -97,7 +91,8 @@ void Add(RunSummary& run, const json& result, const std::string& where) {
   if (name.empty()) throw BadResults(where + "\"name\" is empty");
   // The names and digits go to the terminal in tab-separated lines.
   if (HoldsControlCharacter(name)) throw BadResults(where + "\"name\" holds a control character");
-  if (digit.size() != 1 || !std::isxdigit(static_cast<unsigned char>(digit[0])) || std::islower(digit[0]))
+  if (digit.size() != 1 || !std::isxdigit(static_cast<unsigned char>(digit[0])) ||
+      std::islower(static_cast<unsigned char>(digit[0])))
     throw BadResults(where + "\"alignment\" is not one of the digits 0 to 9 and A to F");
   if (!known) throw BadResults(where + "\"verdict\" \"" + verdict + "\" does not belong to this command");
   std::optional<double> bench, exactBench;
