@@ -39,5 +39,6 @@ void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits);
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits);
 void AddCompareCommand(CLI::App& app, CommandRun& run);  // machine-readable results
 void AddSweepCommand(CLI::App& app, CommandRun& run);
+void AddReportCommand(CLI::App& app, CommandRun& run);
 
 }  // namespace strlenbv

@@ -32,6 +32,7 @@ int Main(int argc, char** argv) {
   AddCleanLogsCommand(app, run);
   AddAuditCommand(app, run);  // Robustness
   AddSweepCommand(app, run);
+  AddReportCommand(app, run);
   // After the subcommands, which keep rejecting extras themselves: an unknown command is named below.
   app.allow_extras();
 

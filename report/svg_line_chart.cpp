@@ -44,7 +44,8 @@ std::string Render(const LineChart& chart, bool standalone) {
   // The plot keeps its height; a long legend runs on below it.
   const double height = plotTop + std::max(kPlotHeight + kBottom, legendHeight);
   const double plotBottom = plotTop + kPlotHeight, plotRight = kWidth - kRight;
-  const Scale sx{xTicks.values.front(), xTicks.values.back(), kLeft, plotRight};
+  // The x axis spans the data exactly: a length range ends where the sweep ended.
+  const Scale sx{xLow, xHigh, kLeft, plotRight};
   const Scale sy{yTicks.values.front(), yTicks.values.back(), plotBottom, plotTop};
 
   SvgWriter out(kWidth, height, standalone);
@@ -54,6 +55,7 @@ std::string Render(const LineChart& chart, bool standalone) {
     out.Text(kLeft - 6, sy(v) + 4, TickLabel(v, yTicks.decimals), "class=\"chart-text\" text-anchor=\"end\"");
   }
   for (double v : xTicks.values) {
+    if (v < xLow - 1e-9 || v > xHigh + 1e-9) continue;
     out.Line(sx(v), plotBottom, sx(v), plotBottom + 5, "chart-axis");
     out.Text(sx(v), plotBottom + 18, TickLabel(v, xTicks.decimals),
              "class=\"chart-text\" text-anchor=\"middle\"");

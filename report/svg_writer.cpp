@@ -65,8 +65,10 @@ std::string ShortLabel(const std::string& label) {
 
 SvgWriter::SvgWriter(double width, double height, bool standalone) : width_(width), height_(height) {
   if (standalone) out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" +
-          Number(height) + "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
+  // Inside an HTML page the parser puts <svg> in its namespace itself.
+  out_ += standalone ? "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" : "<svg width=\"";
+  out_ += Number(width) + "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(width) + " " +
+          Number(height) +
           "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" font-size=\"12\" role=\"img\">\n";
   if (standalone) out_ += kStandaloneStyle + std::string("\n");
   Rect(0, 0, width, height, "class=\"chart-bg\"");
@@ -111,7 +113,8 @@ Ticks NiceTicks(double low, double high, int count) {
     if (step >= raw) break;
   }
   ticks.step = step;
-  ticks.first = std::floor(low / step) * step;
+  // A low end that lies on a tick up to rounding starts there.
+  ticks.first = std::floor(low / step + 1e-9) * step;
   // Decimals enough to tell neighbouring ticks apart.
   ticks.decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
   // Counted steps, not summed ones, so that rounding errors cannot add or drop a tick.

@@ -47,10 +47,10 @@ svg::LineChart SweepLengthChart(const std::vector<CandidateSweep>& sweeps, const
 svg::HeatMap SweepHeatMap(const CandidateSweep& sweep, const SweepSettings& settings,
                           const std::string& machine) {
   svg::HeatMap map;
-  map.titles = {sweep.name + ": time per call by string length and start offset",
+  map.titles = {sweep.name + ": time per call by string length and start offset within a 64-byte line",
                 machine + "; " + Measured(settings)};
   map.xLabel = "string length [bytes]";
-  map.yLabel = "start offset in a 64-byte line [bytes]";
+  map.yLabel = "start offset [bytes]";
   map.valueLabel = "ns per call";
   const std::vector<int> lengths = settings.Lengths(), offsets = settings.Offsets();
   map.columns.assign(lengths.begin(), lengths.end());

@@ -1,0 +1,58 @@
+// Axis ticks, text escaping and the alignment copies' grouping that the charts are drawn from.
+#include <gtest/gtest.h>
+
+#include "report/result_charts.h"
+#include "report/svg_chart.h"
+
+namespace strlenbv {
+namespace {
+
+TEST(NiceTicks, RoundStepsThatCoverTheRange) {
+  const struct {
+    double low, high;
+    int count;
+    double first, last, step;
+    int decimals;
+  } cases[] = {
+      {0, 256, 8, 0, 300, 50, 0},  // the last tick lies past the range's end, not before it
+      {0, 250, 8, 0, 250, 50, 0},      {0, 0.37, 5, 0, 0.4, 0.1, 1},
+      {3, 17, 6, 0, 20, 5, 0},         {0, 0, 6, 0, 1, 0.2, 1},  // an empty range is widened, not divided by
+      {0, 9999, 6, 0, 10000, 2000, 0}, {12.6, 13.1, 5, 12.6, 13.1, 0.1, 1},
+  };
+  for (const auto& c : cases) {
+    const svg::Ticks t = svg::NiceTicks(c.low, c.high, c.count);
+    ASSERT_FALSE(t.values.empty());
+    EXPECT_NEAR(t.values.front(), c.first, 1e-9) << c.low << ".." << c.high;
+    EXPECT_NEAR(t.values.back(), c.last, 1e-9) << c.low << ".." << c.high;
+    EXPECT_DOUBLE_EQ(t.step, c.step) << c.low << ".." << c.high;
+    EXPECT_EQ(t.decimals, c.decimals) << c.low << ".." << c.high;
+  }
+  EXPECT_EQ(svg::TickLabel(0.30000000000000004, 1), "0.3");
+  EXPECT_EQ(svg::TickLabel(-0.0, 0), "0");
+}
+
+TEST(SvgText, MarkupAndControlCharactersAreEscaped) {
+  EXPECT_EQ(svg::Escape("a<b>&\"c'\x01"), "a&lt;b&gt;&amp;&quot;c&#39;?");
+}
+
+TEST(CopyGroups, EachCopyCountsWithItsBestTimedEntryAndTheSpreadIsTheLargestPair) {
+  const std::vector<TimedEntry> entries = {
+      {"StrLen_RTL", '0', false, 100, 100},   {"StrLen_X_1_a", '0', false, 250, 250},
+      {"StrLen_X_1_b", '4', false, 260, 250}, {"StrLen_X_1_a", '0', false, 240, 250},  // a better run of _a
+      {"StrLen_X_1_c", '8', true, 0, 0},      {"StrLen_X_10_a", '0', false, 100, 100},
+      {"StrLen_X_1_d", 'C', false, 250, 256},
+  };
+  const std::vector<CopyGroup> groups = CopyGroups(entries);
+  ASSERT_EQ(groups.size(), 2u);  // StrLen_RTL is no copy; StrLen_X_10 is an algorithm of its own
+  EXPECT_EQ(groups[0].stem, "StrLen_X_1");
+  ASSERT_EQ(groups[0].copies.size(), 4u);
+  EXPECT_EQ(groups[0].copies[0].Bench(), 490);
+  EXPECT_TRUE(groups[0].copies[2].failed);
+  // 490 against 510: 100 * 20 / 500; the failed copy takes no part.
+  EXPECT_DOUBLE_EQ(groups[0].spread, 4.0);
+  EXPECT_EQ(groups[1].stem, "StrLen_X_10");
+  EXPECT_EQ(groups[1].spread, 0);
+}
+
+}  // namespace
+}  // namespace strlenbv
