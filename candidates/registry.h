@@ -2,9 +2,9 @@
 #pragma once
 
 #include <ostream>
-#include <span>
 #include <vector>
 
+#include "candidates/families.h"
 #include "candidates/strlen_function.h"
 
 extern "C" uint32_t STRLENBV_CANDIDATE_CC StrLen_RTL(const char* s);
@@ -31,16 +31,12 @@ inline std::ostream& operator<<(std::ostream& out, const CandidateRow& row) {
   return out << row.name;
 }
 
-// Each contributor unit lists its rows with their fixed indices.
-std::span<const CandidateRow> StrLenQVRUnitRows();
-std::span<const CandidateRow> StrLenHNXUnitRows();
-std::span<const CandidateRow> StrLenGDWUnitRows();
-std::span<const CandidateRow> StrLenYKTUnitRows();
-
-// Row 0 and every unit's rows, in index order; once all units are built it holds the 133 rows
-// 0 to 132 and a row's position is its index.
+// Row 0, StrLen_RTL, then the four copies of each algorithm of candidates/families.h in its order;
+// a row's position is its index.
 const std::vector<CandidateRow>& Registry();
 
-constexpr int kRegistrySize = 133;
+#define STRLENBV_FOUR_ROWS(family) +4
+constexpr int kRegistrySize = 1 STRLENBV_FAMILIES(STRLENBV_FOUR_ROWS);
+#undef STRLENBV_FOUR_ROWS
 
 }  // namespace strlenbv

@@ -35,7 +35,7 @@ TEST(Selection, IndicesSelectTheirRows) {
     const char* name;
   } cases[] = {{69, "StrLen_HNX_PAS_1_a"},
                {113, "StrLen_QVR_IA32_19_a"},
-               {132, "StrLen_HNX_SSE2_2_d"},
+               {kRegistrySize - 1, "StrLen_HNX_SSE2_2_d"},
                {0, "StrLen_RTL"}};
   for (const auto& c : cases) {
     workbench.SetItemIndex(c.index);

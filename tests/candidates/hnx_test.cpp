@@ -18,10 +18,10 @@
 namespace strlenbv {
 namespace {
 
-// The HNX rows whose name starts with one of `families`.
+// The rows whose name starts with one of `families`.
 std::vector<CandidateRow> HnxRows(std::initializer_list<std::string_view> families) {
   std::vector<CandidateRow> rows;
-  for (const CandidateRow& row : StrLenHNXUnitRows()) {
+  for (const CandidateRow& row : Registry()) {
     for (std::string_view family : families) {
       if (std::string_view(row.name).starts_with(family)) rows.push_back(row);
     }

@@ -10,21 +10,19 @@
 #include <string_view>
 #include <vector>
 
-#include "candidates/unit_rows.h"
+#include "candidates/registry.h"
 #include "platform/fault_guard.h"
 #include "validation/guard_block.h"
 
 namespace strlenbv {
 namespace {
 
-bool IsMmx(const CandidateRow& row) {
-  return std::string_view(row.name).find("_MMX_") != std::string_view::npos;
-}
-
+// The QVR unit's MMX rows, or its SSE2 rows.
 std::vector<CandidateRow> SimdRows(bool mmx) {
+  const std::string_view prefix = mmx ? "StrLen_QVR_MMX_" : "StrLen_QVR_SSE2_";
   std::vector<CandidateRow> rows;
-  for (const CandidateRow& row : QvrSimdRows()) {
-    if (IsMmx(row) == mmx) rows.push_back(row);
+  for (const CandidateRow& row : Registry()) {
+    if (std::string_view(row.name).starts_with(prefix)) rows.push_back(row);
   }
   return rows;
 }

@@ -1,4 +1,4 @@
-// The registry holds exactly the 133 rows of the list, in its order, and the generator draws as fixed.
+// The registry holds exactly the rows of the list, in its order, and the generator draws as fixed.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -21,14 +21,17 @@ expect() {
   fi
 }
 
+# The number of built-in rows; the registry's own tests check the rows themselves.
+count=$("$cli" list | wc -l)
+
 expect 0 'validate' --help
 expect 0 '^1\.3\.2$' --version
 expect 0 $'^0\tStrLen_RTL\t0$' list
-expect 0 $'^132\tStrLen_HNX_SSE2_2_d\t[048C]$' list
+expect 0 "^$((count - 1))"$'\tStrLen_HNX_SSE2_2_d\t[048C]$' list
 expect 2 'subcommand' 
 expect 2 'either --all or one or more candidates' validate
 expect 2 'either --all or one or more candidates' validate --all 3
-expect 2 "no candidate with index 133" validate 133
+expect 2 "no candidate with index $count" validate "$count"
 expect 2 "no candidate named 'StrLen_Nothing_a'" validate StrLen_Nothing_a
 expect 2 'bogus' bogus
 expect 2 'extra' list extra
@@ -47,8 +50,11 @@ for args in "list" "--help" "compare --help"; do
   fi
 done
 
-lines=$("$cli" list | wc -l)
-if [ "$lines" -eq 133 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: list printed $lines lines" >&2; fi
+if "$cli" list | awk -F '\t' '$1 != NR - 1 { bad = 1 } END { exit bad }'; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1)); echo "FAILED: list does not number its rows 0 to $((count - 1)) in order" >&2
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -23,7 +23,8 @@ for bad in -1 x 2x 99999999999 ''; do
   expect 2 "--jobs: expects a whole number of 0 or more, not '$bad'" validate --jobs "$bad" 0
 done
 expect 2 'either --all or one or more candidates' validate --jobs 4
-expect 2 'no candidate with index 133' validate --jobs 4 133
+count=$("$cli" list | wc -l)
+expect 2 "no candidate with index $count" validate --jobs 4 "$count"
 expect 0 'every candidate before it passed' validate --help
 expect 0 '--jobs' validate --help
 

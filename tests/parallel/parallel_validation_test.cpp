@@ -145,7 +145,7 @@ TEST(WorkerCount, ZeroMeansEveryAllowedProcessorAndNeverMoreThanTheCandidates) {
   EXPECT_EQ(WorkerCount(0, 1000), processors);
   EXPECT_EQ(WorkerCount(0, 1), 1);
   EXPECT_EQ(WorkerCount(4, 2), 2);
-  EXPECT_EQ(WorkerCount(4, 133), 4);
+  EXPECT_EQ(WorkerCount(4, kRegistrySize), 4);
   EXPECT_EQ(WorkerCount(3, 0), 1);
   EXPECT_THROW(WorkerCount(-1, 10), std::invalid_argument);
 }

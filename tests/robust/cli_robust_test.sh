@@ -40,11 +40,12 @@ expect 2 '' 'at most 1000000' --timeout 1000000.5 validate 0
 expect 0 $'^0\tStrLen_RTL\t0\\n' '' --timeout 1000000 list
 expect 0 $'^StrLen_RTL\t0\tclean\\nStrLen_QVR_SSE2_1_a\t4\tclean\\n$' '' audit 0 StrLen_QVR_SSE2_1_a
 expect 2 '' 'either --all or one or more candidates' audit
-expect 2 '' 'no candidate with index 133' audit 133
+count=$("$cli" list | wc -l)
+expect 2 '' "no candidate with index $count" audit "$count"
 expect 0 '' '' --help
 
 lines=$("$cli" audit --all | grep -c $'\tclean$')
-if [ "$lines" -eq 133 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: audit --all: $lines clean lines" >&2; fi
+if [ "$lines" -eq "$count" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: audit --all: $lines clean lines" >&2; fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -35,9 +35,11 @@ digit() { "$cli" "${mine[@]}" list | awk -F '\t' -v i="$1" '$1 == i { print $3 }
 mine=(--candidate "$routines:usercand_strlen=Mine" --candidate "$routines:usercand_reads16"
       --candidate "$routines:usercand_wrong")
 
-expect 0 $'^133\tMine\t4$' "${mine[@]}" list
-expect 0 $'^135\tusercand_wrong\t[0-9A-F]$' "${mine[@]}" list
-expect 0 $'^133\tStrLen_LIBC\t[0-9A-F]$' --candidate libc.so.6:strlen=StrLen_LIBC list
+# The loaded routines' rows follow the built-in ones.
+first=$("$cli" list | wc -l)
+expect 0 "^$first"$'\tMine\t4$' "${mine[@]}" list
+expect 0 "^$((first + 2))"$'\tusercand_wrong\t[0-9A-F]$' "${mine[@]}" list
+expect 0 "^$first"$'\tStrLen_LIBC\t[0-9A-F]$' --candidate libc.so.6:strlen=StrLen_LIBC list
 expect 0 $'Mine\t4' "${mine[@]}" align-check
 
 # What does not load is named with the loader's text; nothing runs and nothing reaches stdout.
@@ -51,7 +53,7 @@ expect 2 "no routine 'usercand_nothing' in '$routines': .*undefined symbol: user
 expect 2 "expected FILE:SYMBOL or FILE:SYMBOL=NAME" --candidate "$routines" list
 expect 2 "'environ' in 'libc.so.6' is not code" --candidate libc.so.6:environ list
 expect 2 "usercand_strlen=A.x1B\\[2J': the option may not hold" --candidate "$routines:usercand_strlen=A"$'\e'"[2J" list
-out=$("$cli" --candidate "$routines:usercand_strlen" --candidate /nonexistent/lib.so:f validate 133 2>/dev/null)
+out=$("$cli" --candidate "$routines:usercand_strlen" --candidate /nonexistent/lib.so:f validate "$first" 2>/dev/null)
 check "a failed load printed '$out' to stdout" '[ -z "$out" ]'
 
 # The verdicts of the broken routines, with progress on a terminal: stderr is the pseudo-terminal of
