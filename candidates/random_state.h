@@ -10,9 +10,11 @@
 
 #include <cstdint>
 
+#include "candidates/random_multiplier.h"
+
 namespace strlenbv {
 
-constexpr uint32_t kRandomMultiplier = 0x08088405;  // 134775813
+constexpr uint32_t kRandomMultiplier = STRLENBV_RANDOM_MULTIPLIER;
 
 extern thread_local uint32_t RandomState;
 

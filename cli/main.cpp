@@ -7,11 +7,12 @@
 
 #include "app/user_candidates.h"
 #include "cli/commands.h"
+#include "sysinfo/version_number.h"
 
 namespace strlenbv {
 namespace {
 
-constexpr const char* kVersion = "1.3.2";
+constexpr const char* kVersion = STRLENBV_PROGRAM_VERSION;
 
 int Main(int argc, char** argv) {
   CLI::App app{"strlenbv-cli: validates and benchmarks StrLen implementations (version " +

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "app/gui/MainUnit.h"
+#include "sysinfo/version_number.h"
 
 namespace strlenbv {
 
 int RunStrLenBV(int argc, char** argv, std::vector<CandidateRow> candidates) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("StrLenBV");
-  QApplication::setApplicationVersion("1.3.2");
+  QApplication::setApplicationVersion(STRLENBV_PROGRAM_VERSION);
   QApplication::setDesktopFileName("strlenbv");
   QApplication::setWindowIcon(QIcon(":/strlenbv/icons/strlenbv.png"));
 
