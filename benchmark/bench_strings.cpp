@@ -3,27 +3,28 @@
 namespace strlenbv {
 namespace {
 
-template <size_t Lead, size_t Size>
-struct alignas(16) PlacedString {
-  char lead[Lead];
-  char bytes[Size];
+static_assert(BenchString1Offset + BenchString1Size <= BenchString2Offset);
+static_assert(BenchString2Offset + BenchString2Size <= kBenchStringsBlockSize);
+
+struct alignas(kBenchStringsBlockSize) BenchStringsBlock {
+  char bytes[kBenchStringsBlockSize];
 };
 
-// Every byte "A", then the last one overwritten with 0.
-template <size_t Lead, size_t Size>
-constexpr PlacedString<Lead, Size> Filled() {
-  PlacedString<Lead, Size> placed{};
-  for (char& c : placed.bytes) c = 'A';
-  placed.bytes[Size - 1] = 0;
-  return placed;
+// Every byte of a string "A", then its last one overwritten with 0; the rest of the page is zero.
+constexpr BenchStringsBlock Filled() {
+  BenchStringsBlock block{};
+  for (size_t i = 0; i < BenchString1Size; ++i) block.bytes[BenchString1Offset + i] = 'A';
+  block.bytes[BenchString1Offset + BenchString1Size - 1] = 0;
+  for (size_t i = 0; i < BenchString2Size; ++i) block.bytes[BenchString2Offset + i] = 'A';
+  block.bytes[BenchString2Offset + BenchString2Size - 1] = 0;
+  return block;
 }
 
-constinit const PlacedString<8, BenchString1Size> kPlaced1 = Filled<8, BenchString1Size>();
-constinit const PlacedString<4, BenchString2Size> kPlaced2 = Filled<4, BenchString2Size>();
+constinit const BenchStringsBlock kBlock = Filled();
 
 }  // namespace
 
-const char* const BenchString1 = kPlaced1.bytes;
-const char* const BenchString2 = kPlaced2.bytes;
+const char* const BenchString1 = kBlock.bytes + BenchString1Offset;
+const char* const BenchString2 = kBlock.bytes + BenchString2Offset;
 
 }  // namespace strlenbv

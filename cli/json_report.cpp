@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/text_file.h"
+#include "benchmark/bench_strings.h"
 #include "benchmark/line_fields.h"
 #include "cli/candidate_selection.h"
 #include "sysinfo/build_texts.h"
@@ -144,6 +145,8 @@ nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachi
             {"compilerSettings", machine.compilerSettings}}},
           {"machine", MachineJson(machine)},
           {"counterFrequency", run.counterFrequency},
+          {"benchStringPageOffsets",
+           {{"BenchString1", PageOffset(BenchString1)}, {"BenchString2", PageOffset(BenchString2)}}},
           {"start", Iso8601(run.start)},
           {"end", Iso8601(run.end)},
           {"results", std::move(results)}};

@@ -33,18 +33,21 @@ Workload Small(uint32_t calls = 3) {
   return {BenchString1, 24, calls, SubBench1Scale};
 }
 
-TEST(BenchStrings, FilledAndPlacedSoTheTerminatorsSitAtOffsets0And13) {
+TEST(BenchStrings, FilledAndPinnedToTheirPageOffsetsSoTheTerminatorsSitAtOffsets0And13) {
   const struct {
     const char* string;
     size_t size;
-    uintptr_t start, terminator;  // offsets within 16-byte blocks
-  } cases[] = {{BenchString1, BenchString1Size, 8, 0}, {BenchString2, BenchString2Size, 4, 13}};
+    size_t pageOffset;
+    uintptr_t terminator;  // offset within its 16-byte block
+  } cases[] = {{BenchString1, BenchString1Size, 0x008, 0}, {BenchString2, BenchString2Size, 0x104, 13}};
   for (const auto& c : cases) {
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(c.string) % 16, c.start);
+    EXPECT_EQ(PageOffset(c.string), c.pageOffset);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(c.string + c.size - 1) % 16, c.terminator);
     EXPECT_EQ(std::strlen(c.string), c.size - 1);
     EXPECT_EQ(std::string(c.string, c.size - 1), std::string(c.size - 1, 'A'));
   }
+  // One page holds both, so the bytes behind each terminator are readable to the page's end.
+  EXPECT_EQ(BenchString2 - BenchString1, 0x104 - 0x008);
   EXPECT_EQ(Workload1().bound, 24u);
   EXPECT_EQ(Workload2().bound, 224u);
 }

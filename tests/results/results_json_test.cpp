@@ -132,6 +132,7 @@ TEST(ResultsJson, BenchmarksGiveScoresAndEveryRepetitionInSeconds) {
   ExpectConforms(d);
   ExpectRunHeader(d, "bench");
   EXPECT_EQ(d["counterFrequency"], 1'000'000);
+  EXPECT_EQ(d["benchStringPageOffsets"], (json{{"BenchString1", 0x008}, {"BenchString2", 0x104}}));
   ASSERT_EQ(d["results"].size(), 2u);
   const json& quick = d["results"][0];
   EXPECT_EQ(quick["index"], 0);
