@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,8 +13,8 @@
 
 #include "app/controls.h"
 #include "app/machine_texts.h"
-#include "app/run_log.h"
 #include "app/report_lines.h"
+#include "app/run_log.h"
 #include "app/workbench_view.h"
 #include "benchmark/sub_benchmark.h"
 #include "candidates/registry.h"
@@ -137,6 +138,12 @@ class Workbench : public ValidationReporter {
   std::function<void(const BenchmarkedCandidate&)> OnCandidateBenchmarked;
   // End of results observer.
 
+  // Any thread may ask the run in progress to stop. Validate All, Benchmark All, Bench Test and the
+  // parallel runs then end at their next candidate boundary (the candidate under way finishes) and
+  // append no run log; the lines made so far stay. Each of these runs forgets a request made before
+  // it started.
+  void RequestStop() { stopRequested_ = true; }
+
   // Small commands.
   void ClearButtonClick() { ReportRichEdit.Clear(); }
   void ClearEditBoxes();
@@ -163,6 +170,10 @@ class Workbench : public ValidationReporter {
   // Benchmark runs and spreads: Benchmark All ends by appending the panel to the benchmark run log.
   void AppendBenchmarkRunLog();
   double RunSubBench(const Workload& workload);
+  // A run that can be stopped calls ForgetStopRequest as it starts and StopRequested before each
+  // candidate.
+  void ForgetStopRequest() { stopRequested_ = false; }
+  bool StopRequested() const { return stopRequested_; }
 
   WorkbenchView& view_;
   std::vector<CandidateRow> candidates_;
@@ -171,12 +182,15 @@ class Workbench : public ValidationReporter {
   int itemIndex_ = 0;
   std::optional<MachineTexts> machineTexts_;
   std::vector<std::string> parameters_;
+  std::atomic<bool> stopRequested_{false};
 };
 
 // Restores a button's caption on every exit of the handler that set it to "Running".
 class RunningCaption {
  public:
-  explicit RunningCaption(Button& button) : button_(button), idle_(button.caption) { button_.caption = "Running"; }
+  explicit RunningCaption(Button& button) : button_(button), idle_(button.caption) {
+    button_.caption = "Running";
+  }
   ~RunningCaption() { button_.caption = idle_; }
   RunningCaption(const RunningCaption&) = delete;
   RunningCaption& operator=(const RunningCaption&) = delete;

@@ -42,7 +42,7 @@ double Workbench::RunSubBench2() {
 
 void Workbench::BenchmarkSelected() {
   const std::string name = SelectedName();
-  BenchmarkedCandidate record{itemIndex_, name};  // results observer
+  BenchmarkedCandidate record{itemIndex_, name};      // results observer
   CandidateDeadline deadline(Limits.timeoutSeconds);  // Robustness: the time limit of a benchmark
   try {
     const char digit = SelectedAlignmentDigit();
@@ -63,7 +63,8 @@ void Workbench::BenchmarkSelected() {
     ReportRichEdit.Add(FailureLine(name));
     record.failed = true;  // results observer
     // Robustness: the terminal says which candidate ran out of time.
-    if (deadline.Expired() && onCandidateNotice) onCandidateNotice(name, TimedOutNotice(*Limits.timeoutSeconds));
+    if (deadline.Expired() && onCandidateNotice)
+      onCandidateNotice(name, TimedOutNotice(*Limits.timeoutSeconds));
   }
   // Results observer: outside the guard, so that an error of the observer is no failure line.
   if (OnCandidateBenchmarked) OnCandidateBenchmarked(record);
@@ -125,10 +126,12 @@ void Workbench::BenchmarkButtonClick() {
 void Workbench::RunAllBenchmarksButtonClick() {
   {
     RunningCaption running(RunAllBenchmarksButton);
+    ForgetStopRequest();
     const auto start = std::chrono::steady_clock::now();
     view_.Repaint();
     const int n = static_cast<int>(candidates_.size());
     for (int i = 0; i < n; ++i) {
+      if (StopRequested()) return;
       SetItemIndex(i);
       BenchmarkSelected();
       UpdateRunSpread();
@@ -145,14 +148,17 @@ void Workbench::RunAllBenchmarksButtonClick() {
 
 void Workbench::BenchTestButtonClick() {
   RunningCaption running(BenchTestButton);
+  ForgetStopRequest();
   view_.Repaint();
   const int n = static_cast<int>(candidates_.size());
   for (int pass = 1; pass <= 2; ++pass) {
     for (int i = 0; i < n; ++i) {
+      if (StopRequested()) return;
       SetItemIndex(i);
       BenchmarkButtonClick();
       view_.Repaint();
     }
+    if (StopRequested()) return;
     SetItemIndex(pass);
     BenchmarkButtonClick();
     view_.Repaint();
@@ -178,6 +184,5 @@ void Workbench::AlignCheckButtonClick() {
     AlignCheckEdit.colour = EditColour::Red;
   }
 }
-
 
 }  // namespace strlenbv

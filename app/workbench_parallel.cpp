@@ -32,10 +32,16 @@ CandidateValidation WithinLimits(CandidateLimits limits) {
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
   RunningCaption running(ValidateButton);
+  ForgetStopRequest();
   ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                 WorkerCount(jobs, positions.size()), AllValidationTests(),
                                 WithinLimits(Limits));
   for (size_t k = 0; k < positions.size(); ++k) {
+    if (StopRequested()) {
+      // The workers finish the candidates under way; the next run starts where this one ended.
+      RandomState = validation.StartState(k);
+      return;
+    }
     const ValidationOutcome outcome = validation.Outcome(k);
     SetItemIndex(positions[k]);
     for (const std::string& what : validation.Notices(k)) {
@@ -51,12 +57,17 @@ void Workbench::ValidateAllInParallel(int jobs) {
   const auto start = std::chrono::steady_clock::now();
   {
     RunningCaption running(ValidateAllButton);
+    ForgetStopRequest();
     std::vector<int> positions(candidates_.size());
     std::iota(positions.begin(), positions.end(), 0);
     ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                   WorkerCount(jobs, positions.size()), AllValidationTests(),
                                   WithinLimits(Limits));
     for (int i : positions) {
+      if (StopRequested()) {
+        RandomState = validation.StartState(static_cast<size_t>(i));
+        return;
+      }
       const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
       SetItemIndex(i);
       for (const std::string& what : validation.Notices(static_cast<size_t>(i))) {

@@ -35,7 +35,9 @@ void Workbench::ValidateAllButtonClick() {
   const auto start = std::chrono::steady_clock::now();
   {
     RunningCaption running(ValidateAllButton);
+    ForgetStopRequest();
     for (int i = 0; i < static_cast<int>(candidates_.size()); ++i) {
+      if (StopRequested()) return;
       SetItemIndex(i);
       try {
         ValidateSelected();

@@ -15,7 +15,10 @@ class RecordingView : public WorkbenchView {
     ++repaints;
     if (onRepaint) onRepaint();
   }
-  void ReportLineAdded(const std::string& line) override { added.push_back(line); }
+  void ReportLineAdded(const std::string& line) override {
+    added.push_back(line);
+    if (onAdded) onAdded();
+  }
   void ShowMessageBox(const std::string& caption, const std::string& text) override {
     messages.push_back(caption + ": " + text);
   }
@@ -33,7 +36,7 @@ class RecordingView : public WorkbenchView {
   int endedWith = -1;
   std::vector<int> tabStops;
   std::vector<std::string> added, messages, errors;
-  std::function<void()> onRepaint;
+  std::function<void()> onRepaint, onAdded;
 };
 
 }  // namespace strlenbv::testing_support

@@ -1,0 +1,98 @@
+// A stop requested during a multi-candidate run: the run ends at the next candidate boundary, keeps
+// the lines made so far and appends no run log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "app/workbench.h"
+#include "tests/app/recording_view.h"
+#include "tests/benchmark/fake_counter.h"
+#include "tests/fixtures/broken_candidates.h"
+#include "tests/support/fake_machine_texts.h"
+
+namespace strlenbv {
+namespace {
+
+using testing_support::RecordingView;
+
+// Each faults at its first call, so that validations and benchmarks end at once.
+std::vector<CandidateRow> QuickRows() {
+  return {{0, "StrLen_Broken_Ud2", StrLen_Broken_Ud2},
+          {1, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer},
+          {2, "StrLen_Broken_RecursesForever", StrLen_Broken_RecursesForever}};
+}
+
+struct StoppedRun {
+  const char* what;
+  std::function<void(Workbench&)> run;
+  std::function<const Button&(Workbench&)> button;
+  const char* idleCaption;
+  int stopAfterLines;
+};
+
+class StopTest : public ::testing::Test {
+ protected:
+  StopTest() : counter_({1000}), workbench_(view_, QuickRows(), counter_) {
+    workbench_.SetMachineTexts(testing_support::FakeMachineTexts());
+    workbench_.FormCreate();
+  }
+  bool AnyLogWritten() const {
+    return std::filesystem::exists(workbench_.ValidationLogName) ||
+           std::filesystem::exists(workbench_.BenchmarkLogName);
+  }
+
+  testing_support::TemporaryWorkingDirectory directory_;  // where a run log would go
+  RecordingView view_;
+  testing_support::FakeCounter counter_;
+  Workbench workbench_;
+};
+
+TEST_F(StopTest, EndsAtTheNextCandidateKeepsTheLinesAndAppendsNoLog) {
+  const StoppedRun cases[] = {
+      {"Validate All", &Workbench::ValidateAllButtonClick,
+       [](Workbench& w) -> const Button& { return w.ValidateAllButton; }, "Validate All", 1},
+      {"Validate All on workers", [](Workbench& w) { w.ValidateAllInParallel(2); },
+       [](Workbench& w) -> const Button& { return w.ValidateAllButton; }, "Validate All", 1},
+      {"Validate on workers",
+       [](Workbench& w) {
+         w.ValidateInParallel({0, 1, 2}, 2);
+       },
+       [](Workbench& w) -> const Button& { return w.ValidateButton; }, "Validate", 2},
+      {"Benchmark All", &Workbench::RunAllBenchmarksButtonClick,
+       [](Workbench& w) -> const Button& { return w.RunAllBenchmarksButton; }, "Benchmark All", 1},
+      {"Bench Test, within a pass", &Workbench::BenchTestButtonClick,
+       [](Workbench& w) -> const Button& { return w.BenchTestButton; }, "Bench Test", 2},
+      {"Bench Test, before the extra benchmark", &Workbench::BenchTestButtonClick,
+       [](Workbench& w) -> const Button& { return w.BenchTestButton; }, "Bench Test", 3},
+  };
+  for (const StoppedRun& c : cases) {
+    SCOPED_TRACE(c.what);
+    workbench_.ClearButtonClick();
+    // The request comes while the last candidate to finish is under way, as a click on "Running" does.
+    view_.onAdded = [&] {
+      if (workbench_.ReportRichEdit.Count() == c.stopAfterLines) workbench_.RequestStop();
+    };
+    c.run(workbench_);
+    view_.onAdded = nullptr;
+    EXPECT_EQ(workbench_.ReportRichEdit.Count(), c.stopAfterLines);
+    EXPECT_EQ(c.button(workbench_).caption, c.idleCaption);
+    EXPECT_FALSE(AnyLogWritten());
+  }
+}
+
+TEST_F(StopTest, ARequestBeforeTheRunIsForgotten) {
+  workbench_.RequestStop();
+  workbench_.ValidateAllButtonClick();
+  EXPECT_EQ(workbench_.ReportRichEdit.Count(), 3);
+  EXPECT_TRUE(std::filesystem::exists(workbench_.ValidationLogName));
+  workbench_.ClearButtonClick();
+  workbench_.RequestStop();
+  workbench_.RunAllBenchmarksButtonClick();
+  EXPECT_EQ(workbench_.ReportRichEdit.Count(), 3);
+  EXPECT_EQ(workbench_.RunAllBenchmarksButton.caption, "Run All");
+  EXPECT_TRUE(std::filesystem::exists(workbench_.BenchmarkLogName));
+}
+
+}  // namespace
+}  // namespace strlenbv
