@@ -185,11 +185,13 @@ class Workbench : public ValidationReporter {
   std::atomic<bool> stopRequested_{false};
 };
 
-// Restores a button's caption on every exit of the handler that set it to "Running".
+// Captions a button "Running" and has the view show it at once; restores the caption on every exit of
+// the handler.
 class RunningCaption {
  public:
-  explicit RunningCaption(Button& button) : button_(button), idle_(button.caption) {
+  RunningCaption(Button& button, WorkbenchView& view) : button_(button), idle_(button.caption) {
     button_.caption = "Running";
+    view.ShowRunning();
   }
   ~RunningCaption() { button_.caption = idle_; }
   RunningCaption(const RunningCaption&) = delete;

@@ -116,7 +116,7 @@ void Workbench::RemoveDuplicateLines() {
 
 void Workbench::BenchmarkButtonClick() {
   // An error of the sort or of a spread leaves the handler; the caption is restored on that exit too.
-  RunningCaption running(BenchmarkButton);
+  RunningCaption running(BenchmarkButton, view_);
   BenchmarkSelected();
   if (ReportRichEdit.Count() >= 2) SortReportByBench();
   UpdateRunSpread();
@@ -125,7 +125,7 @@ void Workbench::BenchmarkButtonClick() {
 
 void Workbench::RunAllBenchmarksButtonClick() {
   {
-    RunningCaption running(RunAllBenchmarksButton);
+    RunningCaption running(RunAllBenchmarksButton, view_);
     ForgetStopRequest();
     const auto start = std::chrono::steady_clock::now();
     view_.Repaint();
@@ -147,7 +147,7 @@ void Workbench::RunAllBenchmarksButtonClick() {
 }
 
 void Workbench::BenchTestButtonClick() {
-  RunningCaption running(BenchTestButton);
+  RunningCaption running(BenchTestButton, view_);
   ForgetStopRequest();
   view_.Repaint();
   const int n = static_cast<int>(candidates_.size());

@@ -31,7 +31,7 @@ CandidateValidation WithinLimits(CandidateLimits limits) {
 }  // namespace
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
-  RunningCaption running(ValidateButton);
+  RunningCaption running(ValidateButton, view_);
   ForgetStopRequest();
   ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                 WorkerCount(jobs, positions.size()), AllValidationTests(),
@@ -56,7 +56,7 @@ void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) 
 void Workbench::ValidateAllInParallel(int jobs) {
   const auto start = std::chrono::steady_clock::now();
   {
-    RunningCaption running(ValidateAllButton);
+    RunningCaption running(ValidateAllButton, view_);
     ForgetStopRequest();
     std::vector<int> positions(candidates_.size());
     std::iota(positions.begin(), positions.end(), 0);

@@ -21,7 +21,7 @@ void Workbench::ValidateSelected() {
 }
 
 void Workbench::ValidateButtonClick() {
-  RunningCaption running(ValidateButton);
+  RunningCaption running(ValidateButton, view_);
   try {
     ValidateSelected();
     view_.Repaint();
@@ -34,7 +34,7 @@ void Workbench::ValidateButtonClick() {
 void Workbench::ValidateAllButtonClick() {
   const auto start = std::chrono::steady_clock::now();
   {
-    RunningCaption running(ValidateAllButton);
+    RunningCaption running(ValidateAllButton, view_);
     ForgetStopRequest();
     for (int i = 0; i < static_cast<int>(candidates_.size()); ++i) {
       if (StopRequested()) return;

@@ -11,6 +11,8 @@ class WorkbenchView {
   virtual ~WorkbenchView() = default;
   // Show pending changes of the workbench state now (the synchronous repaint of a run).
   virtual void Repaint() {}
+  // A run has captioned its button "Running": show it now, since its first step may take long.
+  virtual void ShowRunning() {}
   // A line was added to the report panel.
   virtual void ReportLineAdded(const std::string& /*line*/) {}
   // A modal message box with an OK button only; returns when it is closed.

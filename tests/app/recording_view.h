@@ -15,6 +15,9 @@ class RecordingView : public WorkbenchView {
     ++repaints;
     if (onRepaint) onRepaint();
   }
+  void ShowRunning() override {
+    if (onShowRunning) onShowRunning();
+  }
   void ReportLineAdded(const std::string& line) override {
     added.push_back(line);
     if (onAdded) onAdded();
@@ -36,7 +39,7 @@ class RecordingView : public WorkbenchView {
   int endedWith = -1;
   std::vector<int> tabStops;
   std::vector<std::string> added, messages, errors;
-  std::function<void()> onRepaint, onAdded;
+  std::function<void()> onRepaint, onAdded, onShowRunning;
 };
 
 }  // namespace strlenbv::testing_support

@@ -1,5 +1,6 @@
-// A stop requested during a multi-candidate run: the run ends at the next candidate boundary, keeps
-// the lines made so far and appends no run log.
+// The control of a run from its view: "Running" shows before the run's first step, and a stop
+// requested during a multi-candidate run ends it at the next candidate boundary, with the lines made
+// so far and no run log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,9 +32,9 @@ struct StoppedRun {
   int stopAfterLines;
 };
 
-class StopTest : public ::testing::Test {
+class RunControlTest : public ::testing::Test {
  protected:
-  StopTest() : counter_({1000}), workbench_(view_, QuickRows(), counter_) {
+  RunControlTest() : counter_({1000}), workbench_(view_, QuickRows(), counter_) {
     workbench_.SetMachineTexts(testing_support::FakeMachineTexts());
     workbench_.FormCreate();
   }
@@ -48,7 +49,40 @@ class StopTest : public ::testing::Test {
   Workbench workbench_;
 };
 
-TEST_F(StopTest, EndsAtTheNextCandidateKeepsTheLinesAndAppendsNoLog) {
+// Regression: Validate showed "Running" only once its candidate was done, Validate All only after the
+// first candidate.
+TEST_F(RunControlTest, EveryRunShowsRunningBeforeItsFirstCandidate) {
+  const struct {
+    const char* what;
+    std::function<void(Workbench&)> run;
+    std::function<const Button&(Workbench&)> button;
+  } cases[] = {
+      {"Validate", &Workbench::ValidateButtonClick,
+       [](Workbench& w) -> const Button& { return w.ValidateButton; }},
+      {"Validate All", &Workbench::ValidateAllButtonClick,
+       [](Workbench& w) -> const Button& { return w.ValidateAllButton; }},
+      {"Benchmark", &Workbench::BenchmarkButtonClick,
+       [](Workbench& w) -> const Button& { return w.BenchmarkButton; }},
+      {"Benchmark All", &Workbench::RunAllBenchmarksButtonClick,
+       [](Workbench& w) -> const Button& { return w.RunAllBenchmarksButton; }},
+      {"Bench Test", &Workbench::BenchTestButtonClick,
+       [](Workbench& w) -> const Button& { return w.BenchTestButton; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    workbench_.ClearButtonClick();
+    std::vector<std::string> shown;  // the caption, and the lines made, each time the view is told
+    view_.onShowRunning = [&] {
+      shown.push_back(c.button(workbench_).caption + " " + std::to_string(workbench_.ReportRichEdit.Count()));
+    };
+    c.run(workbench_);
+    view_.onShowRunning = nullptr;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "Running 0");
+  }
+}
+
+TEST_F(RunControlTest, EndsAtTheNextCandidateKeepsTheLinesAndAppendsNoLog) {
   const StoppedRun cases[] = {
       {"Validate All", &Workbench::ValidateAllButtonClick,
        [](Workbench& w) -> const Button& { return w.ValidateAllButton; }, "Validate All", 1},
@@ -81,7 +115,7 @@ TEST_F(StopTest, EndsAtTheNextCandidateKeepsTheLinesAndAppendsNoLog) {
   }
 }
 
-TEST_F(StopTest, ARequestBeforeTheRunIsForgotten) {
+TEST_F(RunControlTest, ARequestBeforeTheRunIsForgotten) {
   workbench_.RequestStop();
   workbench_.ValidateAllButtonClick();
   EXPECT_EQ(workbench_.ReportRichEdit.Count(), 3);
