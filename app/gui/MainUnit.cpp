@@ -20,10 +20,12 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTextOption>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/gui/AboutUnit.h"
+#include "app/gui/edit_colours.h"
 #include "app/gui/message_boxes.h"
 #include "app/gui/report_printing.h"
 #include "app/gui/tool_glyphs.h"
@@ -62,6 +64,10 @@ std::vector<std::string> DisplayNames(const std::vector<CandidateRow>& candidate
   return names;
 }
 
+// Room a window manager's frame and title bar take around the client area.
+constexpr QSize kWindowFrameAllowance(16, 40);
+constexpr QSize kClientSize(992, 686);
+
 }  // namespace
 
 TMainForm::TMainForm(std::vector<CandidateRow> candidates, std::vector<std::string> parameters,
@@ -69,15 +75,32 @@ TMainForm::TMainForm(std::vector<CandidateRow> candidates, std::vector<std::stri
     : QWidget(parent), host_(std::make_unique<WorkbenchHost>(std::move(candidates))) {
   setObjectName("MainForm");
   setWindowTitle(kDesignedCaption);
-  setFixedSize(992, 686);
-  setAutoFillBackground(true);
-  setBackgroundRole(QPalette::Button);
   setFont(DesignedWindowFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont),
                              DisplayNames(host_->Candidates()), logicalDpiX()));
+  client_ = new QWidget;
+  client_->setObjectName("ClientArea");
+  client_->setFixedSize(kClientSize);
+  client_->setAutoFillBackground(true);
+  client_->setBackgroundRole(QPalette::Button);
+  clientScrollArea_ = new QScrollArea(this);
+  clientScrollArea_->setObjectName("ClientScrollArea");
+  clientScrollArea_->setFrameShape(QFrame::NoFrame);
+  clientScrollArea_->setWidget(client_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(clientScrollArea_);
+  noteTimer_ = new QTimer(this);
+  noteTimer_->setSingleShot(true);
+  connect(noteTimer_, &QTimer::timeout, this, [this] {
+    note_.clear();
+    RenderStatus();
+  });
+  clock_.start();
   CreateControls();
   CreateRightColumn();
   ConnectControls();
   ConnectWorkbench();
+  if (const QScreen* desktop = screen()) FitToScreen(desktop->availableGeometry().size());
   CentreOnDesktop();
 
   aboutForm_ = new TAboutForm(this);
@@ -96,11 +119,13 @@ TMainForm::TMainForm(std::vector<CandidateRow> candidates, std::vector<std::stri
 TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
-  auto* panel = Place(new QFrame(this), "Panel1", 0, 0, 992, 49);
+  auto* panel = Place(new QFrame(client_), "Panel1", 0, 0, 992, 49);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   SaveAsSpeedButton = PlaceToolButton(panel, "SaveAsSpeedButton", SaveGlyph(), "Save Results", 24);
   PrintSpeedButton = PlaceToolButton(panel, "PrintSpeedButton", PrintGlyph(), "Print Results", 56);
   AboutSpeedButton = PlaceToolButton(panel, "AboutSpeedButton", AboutGlyph(), nullptr, 728);
+  // Where a run is and what became of a click, in the toolbar's free stretch: no control moves.
+  RunStatusLabel = Place(new QLabel(panel), "RunStatusLabel", 96, 18, 616, 18);
 
   struct ButtonPlace {
     int left, top, width, height;
@@ -111,19 +136,19 @@ void TMainForm::CreateControls() {
                                            {478, 592, 75, 25},  {478, 624, 75, 25}};
   for (size_t i = 0; i < kButtonControls.size(); ++i) {
     const ButtonPlace& p = kButtonPlaces[i];
-    buttons_[i] = Place(new QPushButton(this), kButtonControls[i].name, p.left, p.top, p.width, p.height);
+    buttons_[i] = Place(new QPushButton(client_), kButtonControls[i].name, p.left, p.top, p.width, p.height);
   }
   QFont serif = font();
   serif.setFamilies({"Serif"});
   serif.setStyleHint(QFont::Serif);
-  findChild<QPushButton*>("ValidateAllButton")->setFont(serif);
+  ButtonNamed("ValidateAllButton")->setFont(serif);
 
   // The caption would not fit the left column on one line; it breaks where its two words meet.
   ShowErrorDialogCheckBox =
-      Place(new QCheckBox("ShowErrorDialog\nCheckBox", this), "ShowErrorDialogCheckBox", 16, 188, 118, 32);
+      Place(new QCheckBox("ShowErrorDialog\nCheckBox", client_), "ShowErrorDialogCheckBox", 16, 188, 118, 32);
 
-  auto* groupBox =
-      Place(new QGroupBox("Function Selection", this), "FunctionSelectionRadioGroupBox", 136, 64, 321, 593);
+  auto* groupBox = Place(new QGroupBox("Function Selection", client_), "FunctionSelectionRadioGroupBox", 136,
+                         64, 321, 593);
   auto* scroll = new QScrollArea(groupBox);
   scroll->setObjectName("FunctionSelectionScrollArea");
   scroll->setFrameShape(QFrame::NoFrame);
@@ -141,8 +166,18 @@ void TMainForm::CreateControls() {
   FunctionSelectionRadioGroup->setObjectName("FunctionSelectionRadioGroup");
   const int count = static_cast<int>(host_->Candidates().size());
   const int perColumn = (count + 1) / 2;  // two columns, filled top to bottom
+  // A name wider than its column (a user's own routine) is elided; the hint holds it whole.
+  const int columnWidth =
+      (groupBox->width() - groupLayout->contentsMargins().left() -
+       style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2 * 2 - grid->horizontalSpacing()) /
+      2;
+  const int textRoom = columnWidth - style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) -
+                       style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) - 4;
+  const QFontMetrics metrics(font());
   for (int i = 0; i < count; ++i) {
-    auto* radio = new QRadioButton(host_->Candidates()[static_cast<size_t>(i)].name, list);
+    const QString name = host_->Candidates()[static_cast<size_t>(i)].name;
+    auto* radio = new QRadioButton(metrics.elidedText(name, Qt::ElideRight, textRoom), list);
+    if (radio->text() != name) radio->setToolTip(name);
     FunctionSelectionRadioGroup->addButton(radio, i);
     grid->addWidget(radio, i % perColumn, i / perColumn);
   }
@@ -151,30 +186,27 @@ void TMainForm::CreateControls() {
   FunctionSelectionScrollArea = scroll;
   if (count > 0) FunctionSelectionRadioGroup->button(0)->setChecked(true);
 
-  Place(new QLineEdit(this), "AlignCheckEdit", 9, 233, 121, 21);
-  PlaceLabel(this, "Label2", "Runtime", 8, 304);
-  Place(new QLineEdit(this), "RunTimeEdit", 8, 320, 121, 21);
-  Place(new QLineEdit(this), "ResultEdit", 9, 488, 121, 21)->hide();
+  Place(new QLineEdit(client_), "AlignCheckEdit", 9, 233, 121, 21);
+  PlaceLabel(client_, "Label2", "Runtime", 8, 304);
+  Place(new QLineEdit(client_), "RunTimeEdit", 8, 320, 121, 21);
+  Place(new QLineEdit(client_), "ResultEdit", 9, 488, 121, 21)->hide();
 
-  PlaceLabel(this, "Label7", "Function Name", 463, 56);
-  PlaceLabel(this, "Label6", "Align", 576, 56);
-  PlaceLabel(this, "Label3", "SubBench1", 616, 55);
-  PlaceLabel(this, "Label4", "SubBench2", 680, 55);
-  PlaceLabel(this, "Label5", "Bench", 768, 56);
+  PlaceLabel(client_, "Label7", "Function Name", 463, 56);
+  PlaceLabel(client_, "Label6", "Align", 576, 56);
+  PlaceLabel(client_, "Label3", "SubBench1", 616, 55);
+  PlaceLabel(client_, "Label4", "SubBench2", 680, 55);
+  PlaceLabel(client_, "Label5", "Bench", 768, 56);
 
-  ReportRichEdit = Place(new QPlainTextEdit(this), "ReportRichEdit", 464, 72, 353, 505);
+  ReportRichEdit = Place(new QPlainTextEdit(client_), "ReportRichEdit", 464, 72, 353, 505);
   ReportRichEdit->setReadOnly(true);
   ReportRichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
   ReportRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ReportRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ReportRichEdit->setFocusPolicy(Qt::ClickFocus);
-  QPalette infoTip = ReportRichEdit->palette();
-  infoTip.setColor(QPalette::Base, infoTip.color(QPalette::ToolTipBase));
-  infoTip.setColor(QPalette::Text, infoTip.color(QPalette::ToolTipText));
-  ReportRichEdit->setPalette(infoTip);
+  ReportRichEdit->setPalette(FixedEditPalette(ReportRichEdit->palette(), EditColour::InfoTip));
   ReportRichEdit->document()->setDocumentMargin(2);
 
-  CloseBitBtn = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", this),
+  CloseBitBtn = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", client_),
                       "CloseBitBtn", 870, 616, 75, 25);
 }
 
@@ -199,11 +231,11 @@ void TMainForm::CreateRightColumn() {
       {"Label16", "Function Name 2", 824, 392, "AlignFunctionName2Edit", 825, 408, false},
   };
   for (const Row& row : kRows) {
-    PlaceLabel(this, row.label, row.caption, row.labelLeft, row.labelTop);
-    Place(new QLineEdit(this), row.edit, row.editLeft, row.editTop, 121, 21)->setReadOnly(row.readOnly);
+    PlaceLabel(client_, row.label, row.caption, row.labelLeft, row.labelTop);
+    Place(new QLineEdit(client_), row.edit, row.editLeft, row.editTop, 121, 21)->setReadOnly(row.readOnly);
   }
   for (size_t i = 0; i < kEditBoxControls.size(); ++i) {
-    editBoxes_[i] = findChild<QLineEdit*>(kEditBoxControls[i].name, Qt::FindDirectChildrenOnly);
+    editBoxes_[i] = client_->findChild<QLineEdit*>(kEditBoxControls[i].name, Qt::FindDirectChildrenOnly);
     // The widest display names fill a 121-pixel box; the style's inner margin would clip their last letter.
     editBoxes_[i]->setTextMargins(-1, 0, -1, 0);
   }
@@ -221,8 +253,7 @@ void TMainForm::ConnectControls() {
       {"ClearButton", &TMainForm::ClearButtonClick},
       {"CleanButton", &TMainForm::CleanButtonClick},
   };
-  for (const auto& [name, slot] : kClicks)
-    connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, slot);
+  for (const auto& [name, slot] : kClicks) connect(ButtonNamed(name), &QPushButton::clicked, this, slot);
   connect(CloseBitBtn, &QPushButton::clicked, this, &TMainForm::CloseBitBtnClick);
   connect(SaveAsSpeedButton, &QToolButton::clicked, this, &TMainForm::SaveButtonClick);
   connect(PrintSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintSpeedButtonClick);
@@ -264,6 +295,21 @@ void TMainForm::PrepareUnattendedRun() {
   setEnabled(true);
 }
 
+void TMainForm::FitToScreen(const QSize& available) {
+  const QSize room = available - kWindowFrameAllowance;
+  if (room.width() >= kClientSize.width() && room.height() >= kClientSize.height()) {
+    setFixedSize(kClientSize);
+    return;
+  }
+  setMinimumSize(0, 0);
+  setMaximumSize(kClientSize);
+  resize(kClientSize.boundedTo(room));
+}
+
+QPushButton* TMainForm::ButtonNamed(const char* name) const {
+  return client_->findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
+}
+
 void TMainForm::CentreOnDesktop() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
@@ -275,9 +321,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // Closing is a command like any other: it comes after the run in progress.
   event->ignore();
-  CloseBitBtnClick();
+  if (quitRequested_) return;
+  if (runGoing_) {
+    if (!AskStopAndQuit()) return;
+    StopRun();
+  }
+  quitRequested_ = true;
+  // Closing is a command like any other: it comes after the run in progress.
+  host_->Queue([this](Workbench&) {
+    host_->CallOnGui([this] {
+      closeApproved_ = true;
+      close();
+    });
+  });
 }
 
 }  // namespace strlenbv

@@ -2,26 +2,34 @@
 // which run on the workbench's worker thread in the order they were given.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/gui/run_progress.h"
 #include "app/gui/workbench_host.h"
 
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QToolButton;
 
 namespace strlenbv {
 
 class TAboutForm;
+
+// A run's button reads "Running" while the run lasts, and its hint says how to stop the run.
+inline constexpr char kRunningCaption[] = "Running";
+inline constexpr char kStopHint[] = "Click to stop the run after the current candidate";
 
 class TMainForm : public QWidget {
   Q_OBJECT
@@ -37,6 +45,13 @@ class TMainForm : public QWidget {
 
   // The report panel's tab stops in points, as start-up set them.
   const std::vector<int>& TabStops() const { return tabStopsPt_; }
+
+  // The window at its designed size when that fits `available` (a screen's free area), else smaller,
+  // with the client area in a scroll area so that every control stays reachable.
+  void FitToScreen(const QSize& available);
+
+  // True from a click that started a run to the run's end; other runs' clicks are ignored meanwhile.
+  bool RunGoing() const { return runGoing_; }
 
   // Where Print goes: the default printer, or an error when there is none. Tests print to a file.
   std::function<std::unique_ptr<QPrinter>()> makePrinter;
@@ -77,6 +92,20 @@ class TMainForm : public QWidget {
   void SetTabStops(const std::vector<int>& points);
   void PrepareUnattendedRun();
 
+  // Runs: one at a time. A click on the button that reads "Running" asks the run to stop; a click on
+  // another run button while a run is going starts nothing and says so in the status line.
+  void StartRun(QPushButton* button, std::function<void(Workbench&)> command);
+  void RunEnded();
+  void StopRun();
+  bool AskStopAndQuit();
+  // A short note in the status line, in place of the progress for a few seconds.
+  void ShowNote(const QString& note);
+  void RenderStatus();
+  // Follows the runs over many candidates through the rendered states.
+  void TrackProgress();
+  double Seconds() const { return static_cast<double>(clock_.elapsed()) / 1000; }
+  QPushButton* ButtonNamed(const char* name) const;
+
   // GUI-thread parts of the commands.
   std::string AskSaveFileName(const std::string& proposedName);
   void PrintReport(const std::vector<std::string>& lines);
@@ -86,6 +115,17 @@ class TMainForm : public QWidget {
   TAboutForm* aboutForm_ = nullptr;
   std::shared_ptr<const WorkbenchState> shown_;
   bool closeApproved_ = false;
+  bool quitRequested_ = false;
+  bool runGoing_ = false;
+  bool stopRequested_ = false;
+  RunProgress progress_;
+  QElapsedTimer clock_;  // the progress's time base
+  QString note_, lastRunText_;
+  QTimer* noteTimer_ = nullptr;
+
+  QWidget* client_ = nullptr;  // holds every control at its designed place
+  QScrollArea* clientScrollArea_ = nullptr;
+  QLabel* RunStatusLabel = nullptr;
 
   QToolButton* SaveAsSpeedButton = nullptr;
   QToolButton* PrintSpeedButton = nullptr;

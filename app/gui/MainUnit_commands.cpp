@@ -3,12 +3,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 
 #include "app/gui/AboutUnit.h"
 #include "app/gui/MainUnit.h"
 #include "app/gui/report_printing.h"
+#include "app/gui/save_folder.h"
 #include "app/text_file.h"
 
 namespace strlenbv {
@@ -19,27 +23,29 @@ void TMainForm::FunctionSelectionRadioGroupClick() {
 }
 
 void TMainForm::ValidateButtonClick() {
-  host_->Queue([](Workbench& workbench) { workbench.ValidateButtonClick(); });
+  StartRun(ButtonNamed("ValidateButton"), [](Workbench& workbench) { workbench.ValidateButtonClick(); });
 }
 
 void TMainForm::ValidateAllButtonClick() {
-  host_->Queue([](Workbench& workbench) { workbench.ValidateAllButtonClick(); });
+  StartRun(ButtonNamed("ValidateAllButton"),
+           [](Workbench& workbench) { workbench.ValidateAllButtonClick(); });
 }
 
 void TMainForm::BenchmarkButtonClick() {
-  host_->Queue([](Workbench& workbench) { workbench.BenchmarkButtonClick(); });
+  StartRun(ButtonNamed("BenchmarkButton"), [](Workbench& workbench) { workbench.BenchmarkButtonClick(); });
 }
 
 void TMainForm::RunAllBenchmarksButtonClick() {
-  host_->Queue([](Workbench& workbench) { workbench.RunAllBenchmarksButtonClick(); });
+  StartRun(ButtonNamed("RunAllBenchmarksButton"),
+           [](Workbench& workbench) { workbench.RunAllBenchmarksButtonClick(); });
 }
 
 void TMainForm::BenchTestButtonClick() {
-  host_->Queue([](Workbench& workbench) { workbench.BenchTestButtonClick(); });
+  StartRun(ButtonNamed("BenchTestButton"), [](Workbench& workbench) { workbench.BenchTestButtonClick(); });
 }
 
 void TMainForm::AlignCheckButtonClick() {
-  host_->Queue([](Workbench& workbench) { workbench.AlignCheckButtonClick(); });
+  StartRun(ButtonNamed("AlignCheckButton"), [](Workbench& workbench) { workbench.AlignCheckButtonClick(); });
 }
 
 void TMainForm::CleanButtonClick() {
@@ -70,7 +76,7 @@ std::string TMainForm::AskSaveFileName(const std::string& proposedName) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter("Text files (*.txt)");
-  dialog.setDirectory(QCoreApplication::applicationDirPath());
+  dialog.setDirectory(DefaultSaveFolder());
   dialog.setSizeGripEnabled(true);
   if (!proposedName.empty()) dialog.selectFile(QString::fromStdString(proposedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -94,16 +100,54 @@ void TMainForm::AboutSpeedButtonClick() {
 }
 
 void TMainForm::CloseBitBtnClick() {
-  host_->Queue([this](Workbench&) {
-    host_->CallOnGui([this] {
-      closeApproved_ = true;
-      close();
-    });
-  });
+  close();
 }
 
 void TMainForm::HandleCommandLine() {
-  host_->Queue([](Workbench& workbench) { workbench.HandleCommandLine(); });
+  StartRun(nullptr, [](Workbench& workbench) { workbench.HandleCommandLine(); });
+}
+
+void TMainForm::StartRun(QPushButton* button, std::function<void(Workbench&)> command) {
+  if (runGoing_) {
+    if (button != nullptr && button->text() == kRunningCaption) {
+      StopRun();
+    } else {
+      ShowNote("Ignored: a run is going (click \"Running\" to stop it)");
+    }
+    return;
+  }
+  runGoing_ = true;
+  stopRequested_ = false;
+  host_->Queue(std::move(command));
+  // Queued behind the command's last state, so the window has shown that state when the run ends.
+  host_->Post(
+      [this](Workbench&) { QMetaObject::invokeMethod(this, &TMainForm::RunEnded, Qt::QueuedConnection); });
+}
+
+void TMainForm::RunEnded() {
+  runGoing_ = false;
+  stopRequested_ = false;
+  RenderStatus();
+}
+
+void TMainForm::StopRun() {
+  if (stopRequested_) return;
+  stopRequested_ = true;
+  host_->RequestStop();
+  RenderStatus();
+}
+
+bool TMainForm::AskStopAndQuit() {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), "Stop the run and quit?",
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void TMainForm::ShowNote(const QString& note) {
+  note_ = note;
+  noteTimer_->start(4000);
+  RenderStatus();
 }
 
 }  // namespace strlenbv

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -10,36 +11,14 @@
 #include <QScrollBar>
 
 #include "app/gui/MainUnit.h"
+#include "app/gui/edit_colours.h"
 #include "app/gui/message_boxes.h"
 
 namespace strlenbv {
 namespace {
 
-QColor Background(EditColour colour, const QPalette& normal) {
-  switch (colour) {
-    case EditColour::Normal:
-      return normal.color(QPalette::Base);
-    case EditColour::InfoTip:
-      return normal.color(QPalette::ToolTipBase);
-    case EditColour::Green:
-      return QColor(0x00, 0xc0, 0x00);  // light enough for black text
-    case EditColour::Yellow:
-      return QColor(0xff, 0xff, 0x00);
-    case EditColour::Red:
-      return QColor(0xff, 0x00, 0x00);
-  }
-  return normal.color(QPalette::Base);
-}
-
 void Paint(QLineEdit& edit, EditColour colour) {
-  const QPalette normal = QApplication::palette(&edit);
-  QPalette palette = normal;
-  const QColor text = normal.color(colour == EditColour::Normal ? QPalette::Text : QPalette::ToolTipText);
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::Base, Background(colour, normal));
-    palette.setColor(group, QPalette::Text, text);
-  }
-  edit.setPalette(palette);
+  edit.setPalette(FixedEditPalette(QApplication::palette(&edit), colour));
 }
 
 QString Joined(const std::vector<std::string>& lines, size_t from) {
@@ -65,17 +44,54 @@ void TMainForm::Render() {
   for (size_t i = 0; i < buttons_.size(); ++i) {
     if (last == nullptr || last->buttonCaptions[i] != state->buttonCaptions[i]) {
       buttons_[i]->setText(ToolText(state->buttonCaptions[i]));
+      buttons_[i]->setToolTip(state->buttonCaptions[i] == kRunningCaption ? kStopHint : "");
     }
   }
+  // The list stays where the user scrolled it; only the check mark follows the run.
   if (QAbstractButton* radio = FunctionSelectionRadioGroup->button(state->itemIndex)) {
     if (!radio->isChecked()) radio->setChecked(true);
-    // A run that steps through the list shows where it is.
-    if (last != nullptr && last->itemIndex != state->itemIndex)
-      FunctionSelectionScrollArea->ensureWidgetVisible(radio, 0, 4);
   }
   if (last == nullptr || last->caption != state->caption) setWindowTitle(ToolText(state->caption));
   RenderReport(*state);
   shown_ = state;
+  TrackProgress();
+  RenderStatus();
+}
+
+void TMainForm::TrackProgress() {
+  // The runs over many candidates add one line per candidate step.
+  const int n = static_cast<int>(host_->Candidates().size());
+  const struct {
+    size_t button;
+    int steps;
+  } kRuns[] = {{ButtonPosition("ValidateAllButton"), n},
+               {ButtonPosition("RunAllBenchmarksButton"), n},
+               {ButtonPosition("BenchTestButton"), 2 * (n + 1)}};
+  int steps = 0;
+  for (const auto& run : kRuns) {
+    if (shown_->buttonCaptions[run.button] == kRunningCaption) steps = run.steps;
+  }
+  const int lines = static_cast<int>(shown_->reportLines.size());
+  if (steps > 0 && !progress_.Going()) {
+    progress_.Start(steps, lines, Seconds());
+    lastRunText_.clear();
+  } else if (steps == 0 && progress_.Going()) {
+    if (stopRequested_) {
+      lastRunText_ =
+          QString("Stopped after %1 of %2 candidates").arg(progress_.Done(lines)).arg(progress_.Steps());
+    }
+    progress_.Stop();
+  }
+}
+
+void TMainForm::RenderStatus() {
+  QString text = note_;
+  if (text.isEmpty() && runGoing_ && stopRequested_) text = "Stopping after the current candidate";
+  if (text.isEmpty() && progress_.Going()) {
+    text = QString::fromStdString(progress_.Text(static_cast<int>(shown_->reportLines.size()), Seconds()));
+  }
+  if (text.isEmpty()) text = lastRunText_;
+  if (RunStatusLabel->text() != text) RunStatusLabel->setText(text);
 }
 
 void TMainForm::RenderReport(const WorkbenchState& state) {

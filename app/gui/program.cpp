@@ -2,14 +2,21 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/gui/MainUnit.h"
+#include "app/gui/display_check.h"
 #include "sysinfo/version_number.h"
 
 namespace strlenbv {
 
 int RunStrLenBV(int argc, char** argv, std::vector<CandidateRow> candidates) {
+  if (!HasDisplay({argv, static_cast<size_t>(argc)}, [](const char* name) { return std::getenv(name); })) {
+    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+    return 2;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName("StrLenBV");
   QApplication::setApplicationVersion(STRLENBV_PROGRAM_VERSION);

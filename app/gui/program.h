@@ -8,7 +8,7 @@
 namespace strlenbv {
 
 // Runs the GUI program over `candidates` (the registry; tests give a reduced list) and returns the
-// process's exit code.
+// process's exit code; 2 without a display to open the window on.
 int RunStrLenBV(int argc, char** argv, std::vector<CandidateRow> candidates);
 
 }  // namespace strlenbv

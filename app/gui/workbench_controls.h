@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "app/workbench.h"
 
@@ -43,6 +44,13 @@ inline constexpr std::array<ButtonControl, 8> kButtonControls = {{
     {"ClearButton", &Workbench::ClearButton},
     {"CleanButton", &Workbench::CleanButton},
 }};
+
+// The position of the button `name` in kButtonControls.
+constexpr size_t ButtonPosition(std::string_view name) {
+  size_t i = 0;
+  while (i < kButtonControls.size() && kButtonControls[i].name != name) ++i;
+  return i;
+}
 
 // What the window shows of the workbench, copied on the worker thread at each repaint.
 struct WorkbenchState {

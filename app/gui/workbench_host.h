@@ -39,6 +39,8 @@ class WorkbenchHost : public QObject, private WorkbenchView {
   void Post(std::function<void(Workbench&)> task);
   // Runs `command` there as a click runs it: an error it does not catch goes to the error box.
   void Queue(std::function<void(Workbench&)> command);
+  // Asks the run in progress to stop at its next candidate boundary; safe from the GUI thread.
+  void RequestStop() { workbench_->RequestStop(); }
   // True while queued work has not finished.
   bool Busy() const { return pending_.load() > 0; }
 

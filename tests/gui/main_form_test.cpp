@@ -3,13 +3,19 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "app/gui/window_font.h"
 #include "tests/gui/gui_test_support.h"
@@ -21,6 +27,43 @@ uint32_t STRLENBV_CANDIDATE_CC WrongWhenLong(const char* s) {
   uint32_t n = 0;
   while (s[n] != 0) ++n;
   return n > 2000 ? n + 1 : n;
+}
+
+// Holds a run at its first call until the test lets it go, then answers one too many (fails test 1).
+std::atomic<bool> held{false};
+uint32_t STRLENBV_CANDIDATE_CC HeldThenPlusOne(const char* s) {
+  while (held.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  uint32_t n = 0;
+  while (s[n] != 0) ++n;
+  return n + 1;
+}
+
+// A run over these is held at its first candidate while `held` is set; the others fail at once.
+std::vector<CandidateRow> HeldRows() {
+  std::vector<CandidateRow> rows = {{0, "StrLen_Held", HeldThenPlusOne}};
+  for (CandidateRow row : FaultingRows()) {
+    ++row.index;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+QString StatusLine(TMainForm& form) {
+  return form.findChild<QLabel*>("RunStatusLabel")->text();
+}
+
+// Validate All under way, held at its first candidate.
+void StartHeldValidateAll(TMainForm& form) {
+  form.show();
+  QVERIFY(WaitIdle(form));
+  held = true;
+  QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(Button(form, "ValidateAllButton")->text(), QString("Running"), 10000);
+}
+
+QByteArray FileContents(const std::string& name) {
+  QFile file(QString::fromStdString(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class MainFormTest : public QObject {
@@ -43,6 +86,185 @@ class MainFormTest : public QObject {
     QVERIFY(workingDir_.isValid());
     QDir::setCurrent(workingDir_.path());
   }
+  void cleanup() { held = false; }
+
+  // Regression: Validate showed "Running" only once its candidate was done, Validate All only after
+  // its first candidate.
+  void runningShowsFromTheStartOfTheRun_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("status");
+    QTest::addRow("Validate") << "ValidateButton"
+                              << "";
+    QTest::addRow("Validate All") << "ValidateAllButton"
+                                  << "candidate 1 of 4";
+  }
+  void runningShowsFromTheStartOfTheRun() {
+    QFETCH(QString, button);
+    QFETCH(QString, status);
+    TMainForm form(HeldRows(), {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    held = true;
+    QTest::mouseClick(Button(form, qPrintable(button)), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Button(form, qPrintable(button))->text(), QString("Running"), 10000);
+    QVERIFY(PanelLines(form).isEmpty());
+    QCOMPARE(StatusLine(form), status);
+    QCOMPARE(Button(form, qPrintable(button))->toolTip(), QString(kStopHint));
+    held = false;
+    QVERIFY(WaitIdle(form));
+    QVERIFY(Button(form, qPrintable(button))->text() != "Running");
+    QVERIFY(Button(form, qPrintable(button))->toolTip().isEmpty());
+  }
+
+  void theRunningButtonStopsTheRunAtTheNextCandidate() {
+    TMainForm form(HeldRows(), {});
+    std::string logName;
+    OnWorker(form, [&](Workbench& workbench) { logName = workbench.ValidationLogName; });
+    const QByteArray logBefore = FileContents(logName);
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);
+    QCOMPARE(StatusLine(form), QString("Stopping after the current candidate"));
+    held = false;
+    QVERIFY(WaitIdle(form));
+    QCOMPARE(PanelLines(form), QStringList({ValidationLine("StrLen_Held", HeldThenPlusOne, "Failed")}));
+    QCOMPARE(Button(form, "ValidateAllButton")->text(), QString("Validate All"));
+    QCOMPARE(FileContents(logName), logBefore);
+    QCOMPARE(StatusLine(form), QString("Stopped after 1 of 4 candidates"));
+    QVERIFY(!form.RunGoing());
+  }
+
+  // Regression: clicks during a run queued further runs that started, unseen, when it ended.
+  void clicksOnOtherRunButtonsDuringARunStartNothing() {
+    TMainForm form(HeldRows(), {});
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    for (const char* other : {"ValidateButton", "BenchmarkButton", "RunAllBenchmarksButton",
+                              "BenchTestButton", "AlignCheckButton"}) {
+      QTest::mouseClick(Button(form, other), Qt::LeftButton);
+      QCOMPARE(StatusLine(form), QString("Ignored: a run is going (click \"Running\" to stop it)"));
+      QCOMPARE(Button(form, other)->text() == "Running", false);
+    }
+    held = false;
+    QVERIFY(WaitIdle(form));
+    QCOMPARE(PanelLines(form).size(), 4);  // the four validation lines, and nothing after them
+    QVERIFY(!form.Host().Busy());
+    QVERIFY(!form.RunGoing());
+  }
+
+  void closeDuringARunAsksThenStopsAndQuits() {
+    TMainForm form(HeldRows(), {});
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    ModalAnswerer answerer;  // answers yes
+    QTest::mouseClick(form.findChild<QPushButton*>("CloseBitBtn"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen.size(), size_t{1});
+    QCOMPARE(answerer.seen[0].text, QString("Stop the run and quit?"));
+    QVERIFY(form.isVisible());  // the candidate under way finishes first
+    held = false;
+    QVERIFY(WaitIdle(form));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(PanelLines(form).size(), 1);
+  }
+
+  // Regression: under a dark theme the traffic-light boxes showed white text.
+  void aDarkThemeLeavesTheBoxesAndThePanelInTheirFixedColours() {
+    const QPalette original = QApplication::palette();
+    QPalette dark;
+    for (auto [role, colour] : {std::pair{QPalette::Window, QColor(0x30, 0x30, 0x30)},
+                                {QPalette::WindowText, QColor(Qt::white)},
+                                {QPalette::Base, QColor(0x20, 0x20, 0x20)},
+                                {QPalette::Text, QColor(Qt::white)},
+                                {QPalette::Button, QColor(0x35, 0x35, 0x35)},
+                                {QPalette::ButtonText, QColor(Qt::white)},
+                                {QPalette::ToolTipBase, QColor(0x10, 0x10, 0x10)},
+                                {QPalette::ToolTipText, QColor(Qt::white)}}) {
+      dark.setColor(role, colour);
+    }
+    QApplication::setPalette(dark);
+    {
+      TMainForm form(BrokenRows(), {});
+      form.show();
+      QVERIFY(WaitIdle(form));
+      OnWorker(form, [](Workbench& workbench) {
+        workbench.MaxSpreadBenchPercentageEdit.colour = EditColour::Green;
+        workbench.AlignCheckEdit.colour = EditColour::Yellow;
+        workbench.AlignMaxSpreadBenchPercentageEdit.colour = EditColour::Red;
+      });
+      const struct {
+        const char* edit;
+        QColor base;
+      } boxes[] = {{"MaxSpreadBenchPercentageEdit", QColor(0x00, 0xc0, 0x00)},
+                   {"AlignCheckEdit", QColor(0xff, 0xff, 0x00)},
+                   {"AlignMaxSpreadBenchPercentageEdit", QColor(0xff, 0x00, 0x00)},
+                   {"SpreadBench1Edit", QColor(0xff, 0xff, 0xe1)},
+                   {"ResultEdit", QColor(Qt::white)}};
+      for (const auto& box : boxes) {
+        const QPalette palette = form.findChild<QLineEdit*>(box.edit)->palette();
+        QCOMPARE(palette.color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(palette.color(QPalette::Base), box.base);
+      }
+      const QPalette panel = form.findChild<QPlainTextEdit*>("ReportRichEdit")->palette();
+      QCOMPARE(panel.color(QPalette::Base), QColor(0xff, 0xff, 0xe1));
+      QCOMPARE(panel.color(QPalette::Text), QColor(Qt::black));
+    }
+    QApplication::setPalette(original);
+  }
+
+  // Regression: one long name of a user's routine shrank the whole window's font to 6 points.
+  void aLongNameIsElidedInTheListAndTheFontStays8Points() {
+    static const std::string longName = "StrLen_User_" + std::string(60, 'W');
+    TMainForm form({{0, "StrLen_RTL", StrLen_RTL}, {1, longName.c_str(), StrLen_Broken_PlusOne}}, {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    QCOMPARE(form.font().pointSizeF(), 8.0);
+    auto* group = form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup");
+    QAbstractButton* radio = group->button(1);
+    QVERIFY(radio->text().endsWith(QChar(0x2026)));
+    QCOMPARE(radio->toolTip(), QString::fromStdString(longName));
+    const QWidget* list = form.findChild<QScrollArea*>("FunctionSelectionScrollArea")->viewport();
+    QVERIFY(radio->mapTo(list, QPoint(radio->sizeHint().width(), 0)).x() <= list->width());
+    QCOMPARE(group->button(0)->text(), QString("StrLen_RTL"));
+    QVERIFY(group->button(0)->toolTip().isEmpty());
+  }
+
+  // Regression: the fixed 992 x 686 window left its bottom row off a small or scaled screen.
+  void aWindowTooBigForTheScreenScrollsToEveryControl() {
+    TMainForm form(BrokenRows(), {});
+    form.FitToScreen(QSize(800, 560));
+    form.show();
+    QVERIFY(WaitIdle(form));
+    QVERIFY(form.width() <= 800 && form.height() <= 560);
+    auto* scroll = form.findChild<QScrollArea*>("ClientScrollArea");
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    for (const char* far : {"CloseBitBtn", "RunAllBenchmarksButton", "BenchTestButton"}) {
+      QWidget* control = form.findChild<QWidget*>(far);
+      scroll->ensureWidgetVisible(control, 0, 0);
+      const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+      QVERIFY2(scroll->viewport()->rect().contains(shown), far);
+    }
+    form.FitToScreen(QSize(1280, 800));
+    QCOMPARE(form.size(), QSize(992, 686));
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible() && !scroll->horizontalScrollBar()->isVisible());
+  }
+
+  // Regression: each candidate of a run scrolled the list back to the one under way.
+  void aRunLeavesTheListWhereTheUserScrolledIt() {
+    static std::vector<std::string> names;
+    std::vector<CandidateRow> rows;
+    for (int i = 0; i < 120; ++i) names.push_back("StrLen_Ud2_" + std::to_string(i));
+    for (int i = 0; i < 120; ++i)
+      rows.push_back({i, names[static_cast<size_t>(i)].c_str(), StrLen_Broken_Ud2});
+    TMainForm form(rows, {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    QScrollBar* bar = form.findChild<QScrollArea*>("FunctionSelectionScrollArea")->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);
+    QVERIFY(WaitIdle(form, 60000));
+    QCOMPARE(form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup")->checkedId(), 119);
+    QCOMPARE(bar->value(), 0);
+  }
 
   void startsOnTheReferenceWithEverythingEmpty() {
     TMainForm form(RowsWithReference(), {});
@@ -63,12 +285,11 @@ class MainFormTest : public QObject {
     QVERIFY(PanelLines(form).isEmpty());
     QCOMPARE(Button(form, "RunAllBenchmarksButton")->text(), QString("Benchmark All"));
     // Info-tip colours on the report panel and the spread boxes; ResultEdit keeps the normal ones.
-    const QColor infoTip = QApplication::palette().color(QPalette::ToolTipBase);
+    const QColor infoTip(0xff, 0xff, 0xe1);
     QCOMPARE(form.findChild<QPlainTextEdit*>("ReportRichEdit")->palette().color(QPalette::Base), infoTip);
     QCOMPARE(form.findChild<QLineEdit*>("MaxSpreadBenchPercentageEdit")->palette().color(QPalette::Base),
              infoTip);
-    QCOMPARE(form.findChild<QLineEdit*>("ResultEdit")->palette().color(QPalette::Base),
-             QApplication::palette().color(QPalette::Base));
+    QCOMPARE(form.findChild<QLineEdit*>("ResultEdit")->palette().color(QPalette::Base), QColor(Qt::white));
   }
 
   void radioClicksAndRunsSelectTheSameEntry() {
@@ -91,6 +312,7 @@ class MainFormTest : public QObject {
     QVERIFY(WaitIdle(form));
     Select(form, 1);
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
+    QVERIFY(WaitIdle(form));  // a click during the run would start nothing
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
     QVERIFY(WaitIdle(form));
     const QString failed = ValidationLine("StrLen_Broken_PlusOne", StrLen_Broken_PlusOne, "Failed");
@@ -113,9 +335,11 @@ class MainFormTest : public QObject {
     form.show();
     QVERIFY(WaitIdle(form));
     QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);
-    QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);
+    QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);  // queued behind the run
     Select(form, 1);
+    QVERIFY(WaitIdle(form));
     QTest::mouseClick(Button(form, "BenchmarkButton"), Qt::LeftButton);
+    QVERIFY(WaitIdle(form));
     QTest::mouseClick(Button(form, "BenchmarkButton"), Qt::LeftButton);
     QVERIFY(WaitIdle(form));
     QCOMPARE(PanelLines(form).size(), 2);
@@ -237,6 +461,7 @@ class MainFormTest : public QObject {
     ModalAnswerer answerer;
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
     Select(form, 1);
+    QVERIFY(WaitIdle(form));
     QTest::mouseClick(Button(form, "BenchmarkButton"), Qt::LeftButton);  // ranks a line ending in "Failed"
     QVERIFY(WaitIdle(form));
     QCOMPARE(answerer.seen.size(), size_t{1});

@@ -31,6 +31,7 @@ class SavePrintTest : public QObject {
   static void ValidateTwo(TMainForm& form) {
     form.show();
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
+    QVERIFY(WaitIdle(form));  // a click during the run would start nothing
     QTest::mouseClick(form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup")->button(1),
                       Qt::LeftButton);
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);

@@ -1,10 +1,13 @@
-// Not a test: drives the real window under a display (Xvfb) the way a person would, and takes the
-// screenshots of the documentation with ImageMagick's import.
-//   xvfb-run -a -s "-screen 0 1280x800x24" strlenbv_screenshot_tour OUTPUT_DIR
+// Not a test: drives the real window under a display (Xvfb with a window manager) the way a person
+// would, and takes the screenshots of the documentation with ImageMagick's import.
+//   xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'openbox & sleep 1; strlenbv_screenshot_tour OUTPUT_DIR'
+// With --dark after the folder it takes the dark-theme picture, during a Benchmark All that it then
+// stops.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QProcess>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -31,15 +34,40 @@ void SelectAnd(TMainForm& form, const char* candidate, const char* button) {
   auto* group = form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup");
   Click(group->button(IndexOf(form, candidate)));
   Click(Button(form, button));
+  WaitIdle(form, 600000);  // a run button clicked during a run starts nothing
 }
 
-void Shoot(const QString& path) {
+// The window with the window manager's frame.
+void Shoot(const QWidget& window, const QString& path) {
   QTest::qWait(300);
-  QProcess::execute("import", {"-window", "root", path});
+  const QRect frame = window.frameGeometry();
+  const QString crop =
+      QString("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
+  QProcess::execute("import", {"-window", "root", "-crop", crop, "+repage", path});
   std::printf("wrote %s\n", qPrintable(path));
 }
 
-int Tour(const QString& output) {
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x30));
+  dark.setColor(QPalette::WindowText, Qt::white);
+  dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+  dark.setColor(QPalette::AlternateBase, QColor(0x2d, 0x2d, 0x30));
+  dark.setColor(QPalette::Text, Qt::white);
+  dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x40));
+  dark.setColor(QPalette::ButtonText, Qt::white);
+  dark.setColor(QPalette::ToolTipBase, QColor(0x1e, 0x1e, 0x1e));
+  dark.setColor(QPalette::ToolTipText, Qt::white);
+  dark.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
+  dark.setColor(QPalette::HighlightedText, Qt::white);
+  return dark;
+}
+
+int Tour(const QString& output, bool darkTheme) {
+  if (darkTheme) {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setPalette(DarkPalette());
+  }
   TMainForm form(Registry(), {});
   form.show();
   WaitIdle(form);
@@ -50,13 +78,23 @@ int Tour(const QString& output) {
     SelectAnd(form, candidate, "BenchmarkButton");
   }
   WaitIdle(form, 600000);
+  if (darkTheme) {
+    // A few candidates into Benchmark All the status line has a time left; the ranking holds the
+    // lines above, so the spread boxes keep their colours.
+    Click(Button(form, "RunAllBenchmarksButton"));
+    QTest::qWait(20000);
+    Shoot(form, QDir(output).filePath("screenshot-dark.png"));
+    Click(Button(form, "RunAllBenchmarksButton"));  // "Running": stop after the candidate under way
+    WaitIdle(form, 600000);
+    return 0;
+  }
   // Validation lines below the ranking: the panel holds both kinds of line.
   SelectAnd(form, "StrLen_HNX_SSE2_2_a", "ValidateButton");
   WaitIdle(form, 600000);
-  Shoot(QDir(output).filePath("screenshot-main.png"));
+  Shoot(form, QDir(output).filePath("screenshot-main.png"));
 
   QTimer::singleShot(800, [&] {
-    Shoot(QDir(output).filePath("screenshot-about.png"));
+    Shoot(form.AboutForm(), QDir(output).filePath("screenshot-about.png"));
     form.AboutForm().accept();
   });
   Click(form.findChild<QToolButton*>("AboutSpeedButton"));
@@ -71,5 +109,5 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("StrLenBV");
   QApplication::setWindowIcon(QIcon(":/strlenbv/icons/strlenbv.png"));
-  return strlenbv::gui_test::Tour(argc > 1 ? argv[1] : ".");
+  return strlenbv::gui_test::Tour(argc > 1 ? argv[1] : ".", argc > 2 && std::string(argv[2]) == "--dark");
 }
