@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,7 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 // A name for a replacement file that no other save of this process or another uses at the moment.
 std::string ReplacementName(const std::string& folder) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};
   char name[64];
   std::snprintf(name, sizeof name, "%.*s%ld-%u", static_cast<int>(kReplacementPrefix.size()),
                 kReplacementPrefix.data(), static_cast<long>(getpid()), ++counter);
