@@ -301,9 +301,13 @@ void TMainForm::FitToScreen(const QSize& available) {
     setFixedSize(kClientSize);
     return;
   }
+  // A scroll bar takes room from the other direction: a window that is only too high gets wider.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QSize bars(room.height() < kClientSize.height() ? bar : 0,
+                   room.width() < kClientSize.width() ? bar : 0);
   setMinimumSize(0, 0);
-  setMaximumSize(kClientSize);
-  resize(kClientSize.boundedTo(room));
+  setMaximumSize(kClientSize + bars);
+  resize((kClientSize + bars).boundedTo(room));
 }
 
 QPushButton* TMainForm::ButtonNamed(const char* name) const {

@@ -243,6 +243,10 @@ class MainFormTest : public QObject {
       const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
       QVERIFY2(scroll->viewport()->rect().contains(shown), far);
     }
+    // Only too high: the vertical bar's width is added, so nothing scrolls sideways.
+    form.FitToScreen(QSize(1280, 600));
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     form.FitToScreen(QSize(1280, 800));
     QCOMPARE(form.size(), QSize(992, 686));
     QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible() && !scroll->horizontalScrollBar()->isVisible());
