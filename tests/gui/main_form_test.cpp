@@ -245,8 +245,7 @@ class MainFormTest : public QObject {
     }
     // Only too high: the vertical bar's width is added, so nothing scrolls sideways.
     form.FitToScreen(QSize(1280, 600));
-    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
-    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible() && !scroll->horizontalScrollBar()->isVisible());
     form.FitToScreen(QSize(1280, 800));
     QCOMPARE(form.size(), QSize(992, 686));
     QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible() && !scroll->horizontalScrollBar()->isVisible());
