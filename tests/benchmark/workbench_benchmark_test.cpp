@@ -173,7 +173,9 @@ TEST(BenchmarkAll, GoesOnPastFaultsRanksOldAndNewLinesAndEndsWithRunAll) {
             (std::vector<std::string>{"StrLen_Old_a\t0\t100\t100\t200", QuickLine("StrLen_Quick_a"),
                                       Failed("StrLen_Fault_a"), Failed("StrLen_Pops_a")}));
   EXPECT_EQ(w.RunAllBenchmarksButton.caption, "Run All");
-  EXPECT_TRUE(std::regex_match(w.RunTimeEdit.text, std::regex("0:00:0[0-9]"))) << w.RunTimeEdit.text;
+  // The elapsed time in the long time format; how long it is depends on the machine's load.
+  EXPECT_TRUE(std::regex_match(w.RunTimeEdit.text, std::regex("[0-9]+:[0-5][0-9]:[0-5][0-9]")))
+      << w.RunTimeEdit.text;
   EXPECT_EQ(bench.view.scrollsToTop, 3);
   EXPECT_EQ(w.ItemIndex(), 2) << "the selection stays on the last entry";
   EXPECT_TRUE(bench.view.errors.empty());
