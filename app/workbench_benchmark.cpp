@@ -6,11 +6,11 @@
 #include "app/isolated_validation.h"
 #include "app/workbench.h"
 #include "benchmark/benchmark_lines.h"
-#include "benchmark/float_text.h"
 #include "benchmark/line_cleanup.h"
 #include "benchmark/ranking.h"
 #include "benchmark/spreads.h"
 #include "candidates/random_state.h"
+#include "platform/regional_formats.h"
 
 namespace strlenbv {
 namespace {

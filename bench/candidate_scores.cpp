@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     for (const std::string& line : workbench.ReportRichEdit.Lines()) {
       if (LineName(line) == row.name) lines.push_back(line);
     }
-    const auto spread = MaxRunSpread(lines, '.');
+    const auto spread = MaxRunSpread(lines, ".");
     std::printf("%s\t%s\t%.2f %%\n", row.name, std::string(LastField(lines.front())).c_str(),
                 spread ? spread->spread : 0.0);
   }

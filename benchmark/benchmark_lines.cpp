@@ -1,11 +1,11 @@
 #include "benchmark/benchmark_lines.h"
 
-#include "benchmark/float_text.h"
+#include "platform/regional_formats.h"
 
 namespace strlenbv {
 
 std::string FormatScore(double score) {
-  return FormatFixed(score, 0, '.');
+  return FormatFixed(score, 0, ".");
 }
 
 std::string BenchmarkLine(const std::string& name, char digit, double subBench1, double subBench2) {

@@ -17,7 +17,7 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-std::optional<double> ParseFloat(std::string_view text, char decimalSeparator) {
+std::optional<double> ParseFloat(std::string_view text, std::string_view decimalSeparator) {
   size_t begin = 0, end = text.size();
   while (begin < end && IsBlank(text[begin])) ++begin;
   while (end > begin && IsBlank(text[end - 1])) --end;
@@ -30,9 +30,9 @@ std::optional<double> ParseFloat(std::string_view text, char decimalSeparator) {
   }
   bool digits = false;
   while (i < end && IsDigit(text[i])) normal += text[i++], digits = true;
-  if (i < end && text[i] == decimalSeparator) {
+  if (!decimalSeparator.empty() && text.substr(i, end - i).starts_with(decimalSeparator)) {
     normal += '.';
-    ++i;
+    i += decimalSeparator.size();
     while (i < end && IsDigit(text[i])) normal += text[i++], digits = true;
   }
   if (!digits) return std::nullopt;
@@ -51,22 +51,12 @@ std::optional<double> ParseFloat(std::string_view text, char decimalSeparator) {
   return value;
 }
 
-double TextToFloat(std::string_view text, char decimalSeparator) {
+double TextToFloat(std::string_view text, std::string_view decimalSeparator) {
   if (const std::optional<double> value = ParseFloat(text, decimalSeparator)) return *value;
   const std::string shown(text);
   std::vector<char> message(shown.size() + 64);
   std::snprintf(message.data(), message.size(), "'%s' is not a valid floating point value", shown.c_str());
   throw std::runtime_error(message.data());
-}
-
-std::string FormatFixed(double value, int decimals, char decimalSeparator) {
-  char text[400];
-  const auto [end, error] =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  if (error != std::errc()) return {};
-  std::string result(text, end);
-  if (const size_t point = result.find('.'); point != std::string::npos) result[point] = decimalSeparator;
-  return result;
 }
 
 }  // namespace strlenbv

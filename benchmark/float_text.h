@@ -1,4 +1,4 @@
-// Decimal text to a floating-point number with the user's decimal separator, and back.
+// Decimal text to a floating-point number with the user's decimal separator.
 #pragma once
 
 #include <optional>
@@ -9,12 +9,11 @@ namespace strlenbv {
 
 // Blanks around an optional sign, digits with at most one decimal separator, an optional exponent
 // ("E", "e"); nothing else (no thousands separators, no "inf" or "nan").
-std::optional<double> ParseFloat(std::string_view text, char decimalSeparator);
+std::optional<double> ParseFloat(std::string_view text, std::string_view decimalSeparator);
 
 // As ParseFloat, raising "'%s' is not a valid floating point value" with the text for %s.
-double TextToFloat(std::string_view text, char decimalSeparator);
+double TextToFloat(std::string_view text, std::string_view decimalSeparator);
 
-// Fixed-point text with `decimals` digits after the separator, independent of the C locale.
-std::string FormatFixed(double value, int decimals, char decimalSeparator);
+// The way back, FormatFixed, is in platform/regional_formats.h.
 
 }  // namespace strlenbv

@@ -8,7 +8,7 @@
 
 namespace strlenbv {
 
-std::vector<int> RankingOrder(const std::vector<std::string>& lines, char decimalSeparator) {
+std::vector<int> RankingOrder(const std::vector<std::string>& lines, std::string_view decimalSeparator) {
   std::vector<int> order(lines.size());
   std::iota(order.begin(), order.end(), 0);
   if (lines.size() < 2) return order;

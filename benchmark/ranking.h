@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace strlenbv {
@@ -10,7 +11,7 @@ namespace strlenbv {
 // line that goes to place k. Lines with equal values keep their relative order. Raises "'%s' is not a
 // valid floating point value" for the first line whose last field is not a number; fewer than two
 // lines are left as they are, unread.
-std::vector<int> RankingOrder(const std::vector<std::string>& lines, char decimalSeparator);
+std::vector<int> RankingOrder(const std::vector<std::string>& lines, std::string_view decimalSeparator);
 
 // Puts the lines into `order` by exchanging pairs: exchange(a, b) swaps lines a and b in place.
 template <class Exchange>

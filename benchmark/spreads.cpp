@@ -26,7 +26,7 @@ SpreadPair PairOf(const std::string& line1, const std::string& line2, double spr
 
 }  // namespace
 
-double SpreadValue(const std::string& line, char decimalSeparator) {
+double SpreadValue(const std::string& line, std::string_view decimalSeparator) {
   return ParseFloat(ValueText(line), decimalSeparator).value_or(0.0);
 }
 
@@ -35,7 +35,8 @@ double Spread(double a, double b) {
   return 100.0 * std::fabs(a - b) / ((a + b) / 2.0);
 }
 
-std::optional<SpreadPair> MaxRunSpread(const std::vector<std::string>& lines, char decimalSeparator) {
+std::optional<SpreadPair> MaxRunSpread(const std::vector<std::string>& lines,
+                                       std::string_view decimalSeparator) {
   std::optional<SpreadPair> best;
   double max = 0;
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -52,7 +53,8 @@ std::optional<SpreadPair> MaxRunSpread(const std::vector<std::string>& lines, ch
   return best;
 }
 
-std::optional<SpreadPair> MaxAlignSpread(const std::vector<std::string>& lines, char decimalSeparator) {
+std::optional<SpreadPair> MaxAlignSpread(const std::vector<std::string>& lines,
+                                         std::string_view decimalSeparator) {
   std::optional<SpreadPair> best;
   double max = 0;
   for (size_t i = 0; i + 1 < lines.size(); ++i) {

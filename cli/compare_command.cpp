@@ -8,12 +8,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "app/printable_text.h"
 #include "app/text_file.h"
-#include "benchmark/float_text.h"
 #include "benchmark/sub_benchmark.h"
 #include "cli/commands.h"
 #include "cli/json_report.h"
@@ -166,14 +166,14 @@ double ChangePercent(double before, double after) {
   return (after - before) * 100 / before;
 }
 
-std::string PercentText(double change, char separator) {
+std::string PercentText(double change, std::string_view separator) {
   if (std::isinf(change)) return "+inf %";
   return (change >= 0 ? "+" : "") + FormatFixed(change, 1, separator) + " %";
 }
 
 std::string Score(const CandidateSummary& c, bool benchmark) {
   if (!benchmark || !c.bench || c.verdict == "Failed") return c.verdict;
-  return FormatFixed(*c.bench, 0, '.');
+  return FormatFixed(*c.bench, 0, ".");
 }
 
 // One line: name, digit, old, new, change, and the mark when there is one.
@@ -245,7 +245,7 @@ int Compare(const std::string& oldFile, const std::string& newFile, double thres
   for (const CandidateSummary& c : before.candidates) {
     if (after.Find(c.name) == nullptr) PrintOneSided(c, oldFile, benchmark, true, totals);
   }
-  const char separator = ProcessRegionalFormats().decimalSeparator;
+  const std::string& separator = ProcessRegionalFormats().decimalSeparator;
   std::printf(
       "\n%d compared, %d slower and %d faster by more than %s %%, %d changed verdict, %d in one file only\n",
       totals.compared, totals.slower, totals.faster, FormatFixed(threshold, 1, separator).c_str(),

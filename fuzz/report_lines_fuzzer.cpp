@@ -47,7 +47,7 @@ std::vector<CandidateRow> AlignCheckRows() {
 
 // A ranking that succeeded is the stable sort of the lines by the number in their last field.
 void CheckRanking(const std::vector<std::string>& before, const std::vector<std::string>& after,
-                  char separator) {
+                  std::string_view separator) {
   std::vector<std::string> expected = before;
   if (expected.size() >= 2) {
     std::stable_sort(expected.begin(), expected.end(),

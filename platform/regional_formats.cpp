@@ -3,11 +3,30 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace strlenbv {
 namespace {
+
+// A locale of the given categories, the C locale when the name is not installed.
+class Locale {
+ public:
+  Locale(int categoryMask, const char* name)
+      : locale_(newlocale(categoryMask, name, static_cast<locale_t>(0))) {
+    if (locale_ == static_cast<locale_t>(0)) locale_ = newlocale(categoryMask, "C", static_cast<locale_t>(0));
+  }
+  ~Locale() {
+    if (locale_ != static_cast<locale_t>(0)) freelocale(locale_);
+  }
+  Locale(const Locale&) = delete;
+  Locale& operator=(const Locale&) = delete;
+  locale_t get() const { return locale_; }
+
+ private:
+  locale_t locale_;
+};
 
 // Expands the composite conversions so that the hour and marker conversions can be found.
 std::string ExpandTimePattern(std::string pattern) {
@@ -48,22 +67,18 @@ RegionalFormats FormatsOf(locale_t time, locale_t numeric) {
   if (!pm.empty()) formats.pmMarker = pm;
   if (formats.twelveHour && (am.empty() || pm.empty())) formats.twelveHour = false;
   const char* radix = nl_langinfo_l(RADIXCHAR, numeric);
-  if (radix != nullptr && radix[0] != '\0') formats.decimalSeparator = radix[0];
+  if (radix != nullptr && radix[0] != '\0') formats.decimalSeparator = radix;
+  const char* timeName = nl_langinfo_l(_NL_LOCALE_NAME(LC_TIME), time);
+  if (timeName != nullptr && timeName[0] != '\0') formats.timeLocale = timeName;
   return formats;
 }
 
 }  // namespace
 
-RegionalFormats ReadRegionalFormats() {
-  locale_t time = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-  if (time == static_cast<locale_t>(0)) time = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
-  locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-  if (numeric == static_cast<locale_t>(0))
-    numeric = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  RegionalFormats formats = FormatsOf(time, numeric);
-  freelocale(time);
-  freelocale(numeric);
-  return formats;
+RegionalFormats ReadRegionalFormats(const char* localeName) {
+  const Locale time(LC_TIME_MASK, localeName);
+  const Locale numeric(LC_NUMERIC_MASK, localeName);
+  return FormatsOf(time.get(), numeric.get());
 }
 
 const RegionalFormats& ProcessRegionalFormats() {
@@ -72,8 +87,11 @@ const RegionalFormats& ProcessRegionalFormats() {
 }
 
 std::string FormatShortDate(const RegionalFormats& formats, const std::tm& date) {
-  char text[128];
-  const size_t n = std::strftime(text, sizeof text, formats.shortDatePattern.c_str(), &date);
+  // Not the process's locale: the GUI library sets it from the environment and the command-line tool
+  // keeps "C", and both must write the same header for the same moment.
+  const Locale names(LC_TIME_MASK, formats.timeLocale.c_str());
+  char text[256];
+  const size_t n = strftime_l(text, sizeof text, formats.shortDatePattern.c_str(), &date, names.get());
   return std::string(text, n);
 }
 
@@ -96,6 +114,18 @@ std::string FormatElapsed(const RegionalFormats& formats, double seconds) {
   whole %= 86400;
   return FormatLongTime(formats, static_cast<int>(whole / 3600), static_cast<int>(whole / 60 % 60),
                         static_cast<int>(whole % 60));
+}
+
+std::string FormatFixed(double value, int decimals, std::string_view decimalSeparator) {
+  char text[400];
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return {};
+  std::string result(text, end);
+  if (const size_t point = result.find('.'); point != std::string::npos) {
+    result.replace(point, 1, decimalSeparator);
+  }
+  return result;
 }
 
 }  // namespace strlenbv

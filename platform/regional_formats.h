@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace strlenbv {
 
@@ -13,15 +14,19 @@ struct RegionalFormats {
   bool markerBeforeTime = false;  // 12-hour locales: the morning/afternoon marker's side
   std::string amMarker = "AM";
   std::string pmMarker = "PM";
-  char decimalSeparator = '.';
+  std::string decimalSeparator = ".";  // whole: some locales' take several bytes (ps_AF's U+066B)
+  std::string timeLocale = "C";        // the locale whose month and day names fill the date pattern
 };
 
-// From the environment's locale (LC_TIME, LC_NUMERIC), without changing the process's locale.
-RegionalFormats ReadRegionalFormats();
+// From the environment's locale (LC_TIME, LC_NUMERIC), or from the locale of that name, without
+// changing the process's locale.
+RegionalFormats ReadRegionalFormats(const char* localeName = "");
 
 // The formats read at first use and kept for the life of the process.
 const RegionalFormats& ProcessRegionalFormats();
 
+// The date in the short date pattern, with the names of formats.timeLocale whatever locale the
+// process itself runs under.
 std::string FormatShortDate(const RegionalFormats& formats, const std::tm& date);
 
 // The long time format: hour (two digits with a leading zero where the locale asks), ":mm:ss",
@@ -31,5 +36,8 @@ std::string FormatLongTime(const RegionalFormats& formats, int hour, int minute,
 // A duration rendered as a time of day in the long time format (0:04:37 for 277 s under a 24-hour
 // locale without leading zeros); whole days are dropped as a time of day does.
 std::string FormatElapsed(const RegionalFormats& formats, double seconds);
+
+// Fixed-point text with `decimals` digits after the separator, independent of the process's locale.
+std::string FormatFixed(double value, int decimals, std::string_view decimalSeparator);
 
 }  // namespace strlenbv

@@ -68,12 +68,10 @@ std::string Identification(const std::string& vendor, uint32_t maxLeaf) {
   return name.empty() ? text : name + " (" + text + ")";
 }
 
+// Not "%.1f": snprintf follows the process's locale, which the GUI library sets and the command-line
+// tool does not.
 std::string Megahertz(double mhz) {
-  std::string text = Format("%.1f", mhz);
-  if (const size_t point = text.find('.'); point != std::string::npos) {
-    text[point] = ProcessRegionalFormats().decimalSeparator;
-  }
-  return text;
+  return FormatFixed(mhz, 1, ProcessRegionalFormats().decimalSeparator);
 }
 
 }  // namespace

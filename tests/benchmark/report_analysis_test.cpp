@@ -11,6 +11,7 @@
 #include "benchmark/line_fields.h"
 #include "benchmark/ranking.h"
 #include "benchmark/spreads.h"
+#include "platform/regional_formats.h"
 
 namespace strlenbv {
 namespace {
@@ -42,31 +43,53 @@ TEST(LineFields, CharPosAndTheFieldsOfALine) {
 TEST(FloatText, DecimalTextWithTheUsersSeparator) {
   const struct {
     const char* text;
-    char separator;
+    const char* separator;
     bool valid;
     double value;
   } cases[] = {
-      {"596", '.', true, 596}, {"9999", '.', true, 9999}, {" 12 ", '.', true, 12},  {"-3", '.', true, -3},
-      {"+3", '.', true, 3},    {"1.5", '.', true, 1.5},   {"1,5", ',', true, 1.5},  {"1.5", ',', false, 0},
-      {"1,5", '.', false, 0},  {"2E3", '.', true, 2000},  {".5", '.', true, 0.5},   {"Passed", '.', false, 0},
-      {"", '.', false, 0},     {"A", '.', false, 0},      {"1 000", '.', false, 0}, {"inf", '.', false, 0},
-      {"nan", '.', false, 0},  {"0x10", '.', false, 0},   {"1e", '.', false, 0},    {"-", '.', false, 0},
+      {"596", ".", true, 596},
+      {"9999", ".", true, 9999},
+      {" 12 ", ".", true, 12},
+      {"-3", ".", true, -3},
+      {"+3", ".", true, 3},
+      {"1.5", ".", true, 1.5},
+      {"1,5", ",", true, 1.5},
+      {"1.5", ",", false, 0},
+      {"1,5", ".", false, 0},
+      {"2E3", ".", true, 2000},
+      {".5", ".", true, 0.5},
+      {"Passed", ".", false, 0},
+      {"", ".", false, 0},
+      {"A", ".", false, 0},
+      {"1 000", ".", false, 0},
+      {"inf", ".", false, 0},
+      {"nan", ".", false, 0},
+      {"0x10", ".", false, 0},
+      {"1e", ".", false, 0},
+      {"-", ".", false, 0},
+      // A separator of two bytes (ps_AF's U+066B) is matched whole, not by its first byte.
+      {"1\u066B5", "\u066B", true, 1.5},
+      {"1\xD9"
+       "5",
+       "\u066B", false, 0},
+      {"1.5", "\u066B", false, 0},
   };
   for (const auto& c : cases) {
     const auto value = ParseFloat(c.text, c.separator);
-    EXPECT_EQ(value.has_value(), c.valid) << '"' << c.text << "\" with '" << c.separator << "'";
+    EXPECT_EQ(value.has_value(), c.valid) << '"' << c.text << "\" with \"" << c.separator << '"';
     if (value && c.valid) {
       EXPECT_EQ(*value, c.value) << c.text;
     }
   }
   try {
-    TextToFloat("Passed", '.');
+    TextToFloat("Passed", ".");
     FAIL();
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "'Passed' is not a valid floating point value");
   }
-  EXPECT_EQ(FormatFixed(1.98, 1, ','), "2,0");
-  EXPECT_EQ(FormatFixed(181.0, 1, '.'), "181.0");
+  EXPECT_EQ(FormatFixed(1.98, 1, ","), "2,0");
+  EXPECT_EQ(FormatFixed(181.0, 1, "."), "181.0");
+  EXPECT_EQ(FormatFixed(2445.36, 1, "\u066B"), "2445\u066B4");
 }
 
 TEST(BenchmarkLines, FiveFieldsOrTheFailureLine) {
@@ -75,7 +98,7 @@ TEST(BenchmarkLines, FiveFieldsOrTheFailureLine) {
   EXPECT_EQ(FailureLine("StrLen_RTL"), "StrLen_RTL\tFailed\t9999\t9999\t9999");
 }
 
-Lines Ranked(Lines lines, char separator = '.') {
+Lines Ranked(Lines lines, std::string_view separator = ".") {
   const std::vector<int> order = RankingOrder(lines, separator);
   ApplyOrder(order, [&](int a, int b) { std::swap(lines[a], lines[b]); });
   return lines;
@@ -90,7 +113,7 @@ TEST(Ranking, AscendingByTheLastFieldAndStable) {
                           FailureLine("fail2"), Bench("nines", "9999"), Bench("huge", "12000")};
   EXPECT_EQ(Ranked(lines), expected);
   EXPECT_EQ(Ranked(expected), expected) << "a ranked panel stays as it is";
-  EXPECT_EQ(Ranked({Bench("b", "2,5"), Bench("a", "1,5")}, ','),
+  EXPECT_EQ(Ranked({Bench("b", "2,5"), Bench("a", "1,5")}, ","),
             (Lines{Bench("a", "1,5"), Bench("b", "2,5")}));
 }
 
@@ -112,7 +135,7 @@ TEST(Ranking, ALastFieldThatIsNoNumberIsAnError) {
       continue;
     }
     try {
-      RankingOrder(c.lines, '.');
+      RankingOrder(c.lines, ".");
       ADD_FAILURE() << "no error, expected " << c.error;
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), c.error);
@@ -121,10 +144,10 @@ TEST(Ranking, ALastFieldThatIsNoNumberIsAnError) {
 }
 
 TEST(Spreads, ValuesAreTheFirstFiveCharactersAndEqualValuesDifferBy0) {
-  EXPECT_EQ(SpreadValue(Bench("x", "596"), '.'), 596);
-  EXPECT_EQ(SpreadValue(Bench("x", "1234567"), '.'), 12345);
-  EXPECT_EQ(SpreadValue("x\t0\tPassed", '.'), 0) << "'Passe' does not convert";
-  EXPECT_EQ(SpreadValue("x\t4", '.'), 4);
+  EXPECT_EQ(SpreadValue(Bench("x", "596"), "."), 596);
+  EXPECT_EQ(SpreadValue(Bench("x", "1234567"), "."), 12345);
+  EXPECT_EQ(SpreadValue("x\t0\tPassed", "."), 0) << "'Passe' does not convert";
+  EXPECT_EQ(SpreadValue("x\t4", "."), 4);
   EXPECT_NEAR(Spread(500, 510), 1.980198, 1e-6);
   EXPECT_EQ(Spread(510, 500), Spread(500, 510));
   // Regression: two lines reading 0 made the spread 0 / 0.
@@ -135,15 +158,15 @@ TEST(Spreads, ValuesAreTheFirstFiveCharactersAndEqualValuesDifferBy0) {
 TEST(Spreads, RunSpreadTakesTheLastPairAmongTheLargest) {
   // Pairs (0,2) and (2,3) both differ by 10 on 505; the later one is shown.
   const Lines lines = {Bench("A", "500"), Bench("B", "100"), Bench("A", "510"), Bench("A", "500")};
-  const auto pair = MaxRunSpread(lines, '.');
+  const auto pair = MaxRunSpread(lines, ".");
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->text1, "510");
   EXPECT_EQ(pair->text2, "500");
   EXPECT_EQ(pair->name1, "A");
   EXPECT_NEAR(pair->spread, 1.980198, 1e-6);
 
-  EXPECT_FALSE(MaxRunSpread({Bench("A", "500"), Bench("B", "500")}, '.')) << "no two lines of one name";
-  const auto equal = MaxRunSpread({Bench("A", "0"), Bench("A", "0")}, '.');
+  EXPECT_FALSE(MaxRunSpread({Bench("A", "500"), Bench("B", "500")}, ".")) << "no two lines of one name";
+  const auto equal = MaxRunSpread({Bench("A", "0"), Bench("A", "0")}, ".");
   ASSERT_TRUE(equal) << "an equal pair ties with the starting maximum";
   EXPECT_EQ(equal->spread, 0);
 }
@@ -176,7 +199,7 @@ TEST(Spreads, AlignSpreadPairsTheCopiesOfOneAlgorithm) {
        "S_1_b"},
   };
   for (const auto& c : cases) {
-    const auto pair = MaxAlignSpread(c.lines, '.');
+    const auto pair = MaxAlignSpread(c.lines, ".");
     ASSERT_EQ(pair.has_value(), c.name1 != nullptr) << c.what;
     if (!pair) continue;
     EXPECT_EQ(pair->name1, c.name1) << c.what;

@@ -1,10 +1,13 @@
 // Page protection, the OS error text, the counter and the regional formats.
 #include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "platform/counter.h"
 #include "platform/fault_guard.h"
@@ -101,12 +104,53 @@ TEST(RegionalFormats, ReadFromTheEnvironmentLocale) {
   unsetenv("LC_ALL");
   EXPECT_FALSE(formats.twelveHour);
   EXPECT_TRUE(formats.hourLeadingZero);  // the C locale writes %H:%M:%S
-  EXPECT_EQ(formats.decimalSeparator, '.');
+  EXPECT_EQ(formats.decimalSeparator, ".");
   std::tm date{};
   date.tm_year = 126;
   date.tm_mon = 11;
   date.tm_mday = 22;
   EXPECT_EQ(FormatShortDate(formats, date), "12/22/26");
+}
+
+// The process's locale as the GUI library leaves it, for one scope.
+class ScopedProcessLocale {
+ public:
+  explicit ScopedProcessLocale(const char* name) : previous_(setlocale(LC_ALL, nullptr)) {
+    setlocale(LC_ALL, name);
+  }
+  ~ScopedProcessLocale() { setlocale(LC_ALL, previous_.c_str()); }
+
+ private:
+  std::string previous_;
+};
+
+// ps_AF writes its decimal separator U+066B in two bytes (only the first used to be kept) and puts
+// the month's name into its short date (the command-line tool used to write C's "December" there,
+// the GUI the locale's own).
+TEST(RegionalFormats, SeveralByteSeparatorAndTheLocalesOwnNamesWhateverTheProcessLocale) {
+  constexpr const char* kPashto = "ps_AF.UTF-8";
+  const locale_t pashto = newlocale(LC_ALL_MASK, kPashto, static_cast<locale_t>(0));
+  if (pashto == static_cast<locale_t>(0)) GTEST_SKIP() << kPashto << " is not installed (locales-all)";
+  const std::string december = nl_langinfo_l(MON_12, pashto);
+  freelocale(pashto);
+
+  setenv("LC_ALL", kPashto, 1);
+  const RegionalFormats formats = ReadRegionalFormats();
+  unsetenv("LC_ALL");
+  EXPECT_EQ(formats.decimalSeparator, "\u066B");
+  EXPECT_EQ(FormatFixed(2445.36, 1, formats.decimalSeparator), "2445\u066B4");
+
+  std::tm date{};
+  date.tm_year = 126;
+  date.tm_mon = 11;
+  date.tm_mday = 22;
+  const std::string underC = FormatShortDate(formats, date);
+  EXPECT_NE(underC.find(december), std::string::npos) << underC;
+  EXPECT_EQ(underC.find("December"), std::string::npos) << underC;
+  {
+    ScopedProcessLocale likeTheGui(kPashto);
+    EXPECT_EQ(FormatShortDate(formats, date), underC);
+  }
 }
 
 }  // namespace
