@@ -14,7 +14,7 @@ struct RegionalFormats {
   bool markerBeforeTime = false;  // 12-hour locales: the morning/afternoon marker's side
   std::string amMarker = "AM";
   std::string pmMarker = "PM";
-  std::string decimalSeparator = ".";  // whole: some locales' take several bytes (ps_AF's U+066B)
+  std::string decimalSeparator = ".";  // whole: in some locales several bytes (ps_AF's U+066B)
   std::string timeLocale = "C";        // the locale whose month and day names fill the date pattern
 };
 
