@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "benchmark/float_text.h"
+#include "platform/regional_formats.h"
 #include "report/html_style.h"
 #include "report/result_charts.h"
 #include "report/svg_chart.h"
@@ -17,7 +17,7 @@ namespace {
 using svg::Escape;
 
 std::string Fixed(double value, int decimals) {
-  return FormatFixed(value, decimals, '.');
+  return FormatFixed(value, decimals, ".");
 }
 
 std::string Figure(const std::string& id, const std::string& svgText) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "benchmark/float_text.h"
 #include "benchmark/spreads.h"
+#include "platform/regional_formats.h"
 
 namespace strlenbv {
 namespace {
@@ -26,7 +26,7 @@ const char* SpreadColour(double spread) {
 }
 
 std::string Whole(double value) {
-  return FormatFixed(value, 0, '.');
+  return FormatFixed(value, 0, ".");
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ svg::BarChart CopiesChart(const std::vector<TimedEntry>& entries, const std::str
         bar.parts = {e.Bench()};
         bar.note = Whole(e.Bench());
       }
-      if (c == 0) bar.note += "   spread " + FormatFixed(groups[g].spread, 1, '.') + " %";
+      if (c == 0) bar.note += "   spread " + FormatFixed(groups[g].spread, 1, ".") + " %";
       chart.bars.push_back(std::move(bar));
     }
   }
