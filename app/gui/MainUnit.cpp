@@ -183,7 +183,6 @@ void TMainForm::CreateControls() {
   }
   grid->setRowStretch(perColumn, 1);
   scroll->setWidget(list);
-  FunctionSelectionScrollArea = scroll;
   if (count > 0) FunctionSelectionRadioGroup->button(0)->setChecked(true);
 
   Place(new QLineEdit(client_), "AlignCheckEdit", 9, 233, 121, 21);

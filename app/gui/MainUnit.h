@@ -131,7 +131,6 @@ class TMainForm : public QWidget {
   QToolButton* PrintSpeedButton = nullptr;
   QToolButton* AboutSpeedButton = nullptr;
   QButtonGroup* FunctionSelectionRadioGroup = nullptr;
-  QScrollArea* FunctionSelectionScrollArea = nullptr;
   QPlainTextEdit* ReportRichEdit = nullptr;
   QCheckBox* ShowErrorDialogCheckBox = nullptr;
   QPushButton* CloseBitBtn = nullptr;
