@@ -89,6 +89,7 @@ class ModalAnswerer {
   }
   std::vector<Seen> seen;
   std::function<void()> inspect;
+  bool answerNo = false;  // No where a box asks, instead of Yes
 
  private:
   void Poll() {
@@ -99,7 +100,7 @@ class ModalAnswerer {
       if (inspect) inspect();
       // OK, or Yes where the box asks (the overwrite question of the save dialog).
       QAbstractButton* answer = box->button(QMessageBox::Ok);
-      if (answer == nullptr) answer = box->button(QMessageBox::Yes);
+      if (answer == nullptr) answer = box->button(answerNo ? QMessageBox::No : QMessageBox::Yes);
       if (answer != nullptr) answer->click();
     } else {
       const auto* long_text = modal->findChild<QPlainTextEdit*>("MessageText");

@@ -167,6 +167,21 @@ class MainFormTest : public QObject {
     QCOMPARE(PanelLines(form).size(), 1);
   }
 
+  void noToTheCloseQuestionLetsTheRunGoOn() {
+    TMainForm form(HeldRows(), {});
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    ModalAnswerer answerer;
+    answerer.answerNo = true;
+    form.close();
+    QCOMPARE(answerer.seen.size(), size_t{1});
+    held = false;
+    QVERIFY(WaitIdle(form));
+    QVERIFY(form.isVisible());
+    QCOMPARE(PanelLines(form).size(), 4);
+    QCOMPARE(StatusLine(form), QString());
+  }
+
   // Regression: under a dark theme the traffic-light boxes showed white text.
   void aDarkThemeLeavesTheBoxesAndThePanelInTheirFixedColours() {
     const QPalette original = QApplication::palette();
