@@ -9,8 +9,8 @@
 //                  all of it within the four 64-byte lines from block + 0x100
 //
 // The offset of a terminator within its 16-byte block decides how many blocks a block-reading
-// candidate scans, and where a string lies in its lines and its page moves the C library's routine
-// by a fifth; the linker no longer decides either. The block is a whole page, so the bytes behind
+// candidate scans, and where a string lies in its lines and its page moves the C library's W2 time
+// by up to a fifth; the linker no longer decides either. The block is a whole page, so the bytes behind
 // each terminator are readable up to the page's end.
 #pragma once
 
