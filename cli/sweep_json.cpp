@@ -34,6 +34,7 @@ json SweepDocument(const SweepRun& run, const ResultsMachine& machine) {
   document["format"] = kSweepFormat;
   document["formatVersion"] = kSweepFormatVersion;
   document.erase("results");
+  document.erase("benchStringPageOffsets");  // the sweep times strings of its own
   if (!run.environment.is_null()) document["environment"] = run.environment;
   const SweepSettings& s = run.settings;
   document["settings"] = {
