@@ -12,6 +12,8 @@
 
 namespace strlenbv {
 
+class TimingNoiseWatch;
+
 constexpr int kExitPassed = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
@@ -21,6 +23,8 @@ struct CliContext {
   explicit CliContext(std::vector<CandidateRow> candidates = Registry()) : workbench{view, std::move(candidates)} {}
   TerminalView view;
   Workbench workbench;
+  // The timing-noise checks of a timed command while it runs; the --json documents record them.
+  TimingNoiseWatch* noiseWatch = nullptr;
 };
 
 using CommandRun = std::function<int(CliContext&)>;
@@ -40,5 +44,7 @@ void ApplyRunLimits(CliContext& context, const CandidateLimits& limits);
 void AddCompareCommand(CLI::App& app, CommandRun& run);  // machine-readable results
 void AddSweepCommand(CLI::App& app, CommandRun& run);
 void AddReportCommand(CLI::App& app, CommandRun& run);
+// --pin CPU, and the timing-noise warnings around the timed commands; after all Add*Command.
+void AddTimingNoiseCheck(CLI::App& app, CommandRun& run);
 
 }  // namespace strlenbv

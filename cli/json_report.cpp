@@ -11,6 +11,7 @@
 #include "benchmark/bench_strings.h"
 #include "benchmark/line_fields.h"
 #include "cli/candidate_selection.h"
+#include "cli/timing_noise_check.h"
 #include "sysinfo/build_texts.h"
 #include "sysinfo/instruction_sets.h"
 #include "sysinfo/os_description.h"
@@ -192,7 +193,9 @@ int RunWithResults(Workbench& workbench, const std::string& commandName, const s
   run.end = std::chrono::system_clock::now();
   run.counterFrequency = workbench.CounterFrequency;
   collectAfter(run);
-  SaveResultsDocument(fileName, ResultsDocument(run, machine));
+  json document = ResultsDocument(run, machine);
+  if (!run.environment.is_null()) document["environment"] = run.environment;
+  SaveResultsDocument(fileName, document);
   return status;
 }
 
@@ -207,7 +210,7 @@ int RunValidationWithResults(Workbench& workbench, const std::string& fileName,
 }
 
 int RunBenchmarkWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
-                            const std::function<int()>& command) {
+                            const std::function<int()>& command, TimingNoiseWatch* noise) {
   std::vector<CandidateResult> results;
   workbench.OnCandidateBenchmarked = [&](const Workbench::BenchmarkedCandidate& benchmarked) {
     results.push_back(BenchmarkResult(benchmarked, workbench.CounterFrequency));
@@ -217,8 +220,10 @@ int RunBenchmarkWithResults(Workbench& workbench, const std::string& commandName
     Workbench& w;
     ~Detach() { w.OnCandidateBenchmarked = nullptr; }
   } detach{workbench};
-  return RunWithResults(workbench, commandName, fileName, command,
-                        [&](ResultsRun& run) { run.results = std::move(results); });
+  return RunWithResults(workbench, commandName, fileName, command, [&](ResultsRun& run) {
+    run.results = std::move(results);
+    if (noise) run.environment = TimingEnvironmentJson(*noise);
+  });
 }
 
 void AddJsonOption(CLI::App& command, std::string& fileName) {
@@ -248,7 +253,8 @@ void RecordValidationResults(CommandRun& run, const std::string& fileName, bool 
 void RecordBenchmarkResults(CommandRun& run, const std::string& commandName, const std::string& fileName) {
   if (fileName.empty()) return;
   run = [inner = run, commandName, fileName](CliContext& context) {
-    return RunBenchmarkWithResults(context.workbench, commandName, fileName, [&] { return inner(context); });
+    return RunBenchmarkWithResults(
+        context.workbench, commandName, fileName, [&] { return inner(context); }, context.noiseWatch);
   };
 }
 

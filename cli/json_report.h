@@ -62,6 +62,7 @@ struct ResultsRun {
   std::chrono::system_clock::time_point start, end;
   int64_t counterFrequency = 0;
   std::vector<CandidateResult> results;  // in the order they were made
+  nlohmann::ordered_json environment;    // the timing-noise checks; null when none were made
 };
 
 nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachine& machine);
@@ -79,8 +80,9 @@ void SaveResultsDocument(const std::string& fileName, const nlohmann::ordered_js
 // observer. The file is checked before the command runs and written after it, whatever its status.
 int RunValidationWithResults(Workbench& workbench, const std::string& fileName,
                              const std::vector<int>& positions, const std::function<int()>& command);
+// `noise`, when given, is finished after the command and recorded as the run's environment.
 int RunBenchmarkWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
-                            const std::function<int()>& command);
+                            const std::function<int()>& command, TimingNoiseWatch* noise = nullptr);
 
 // --json FILE on a subcommand.
 void AddJsonOption(CLI::App& command, std::string& fileName);

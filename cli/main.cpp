@@ -34,6 +34,7 @@ int Main(int argc, char** argv) {
   AddAuditCommand(app, run);  // Robustness
   AddSweepCommand(app, run);
   AddReportCommand(app, run);
+  AddTimingNoiseCheck(app, run);
   // After the subcommands, which keep rejecting extras themselves: an unknown command is named below.
   app.allow_extras();
 

@@ -9,6 +9,7 @@
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
 #include "cli/sweep_json.h"
+#include "cli/timing_noise_check.h"
 #include "platform/watchdog.h"
 #include "report/sweep_charts.h"
 
@@ -109,6 +110,7 @@ int Sweep(CliContext& context, SweepOptions o) {
   }
   view.EndProgress();
   run.end = std::chrono::system_clock::now();
+  if (context.noiseWatch) run.environment = TimingEnvironmentJson(*context.noiseWatch);
 
   if (!o.jsonFile.empty()) SaveResultsDocument(o.jsonFile, SweepDocument(run, machine));
   if (!o.svgFile.empty()) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/sweep_json.h"
+#include "platform/threads.h"
 #include "tests/results/results_fixture.h"
 #include "tests/results/schema_check.h"
 
@@ -49,9 +50,9 @@ TEST(SweepJson, ACraftedRunWithASweptAndAFailedCandidateConforms) {
 // The head of the document is the results document's: the copied definitions must not drift apart.
 TEST(SweepJson, TheSchemaSharesTheResultsSchemasHead) {
   const json& results = testing_support::ResultsSchema();
-  for (const char* member : {"tool", "machine", "counterFrequency", "start", "end"})
+  for (const char* member : {"tool", "machine", "counterFrequency", "start", "end", "environment"})
     EXPECT_EQ(SweepSchema()["properties"][member], results["properties"][member]) << member;
-  for (const char* def : {"time", "byte", "word", "processorRecord", "candidate"})
+  for (const char* def : {"time", "byte", "word", "processorRecord", "candidate", "environment", "share"})
     EXPECT_EQ(SweepSchema()["$defs"][def], results["$defs"][def]) << def;
 }
 
@@ -71,6 +72,24 @@ TEST(SweepJson, TheCommandsDocumentConformsAndHoldsEveryPoint) {
   EXPECT_EQ(points[5][1], 3);
   EXPECT_GT(points[5][2].get<double>(), 0);
   EXPECT_EQ(d["settings"]["lengths"]["step"], 4);
+  EXPECT_TRUE(d["environment"]["findings"].is_array());
+}
+
+// A benchmark through the command records its environment in the results document too.
+TEST(SweepJson, ABenchmarksResultsDocumentRecordsTheTimingEnvironment) {
+  ScratchFolder folder;
+  const std::string file = folder.File("bench.json");
+  const int cpu = AllowedProcessors().front();
+  const std::string command = std::string(STRLENBV_CLI) + " --pin " + std::to_string(cpu) + " --candidate " +
+                              STRLENBV_USERCAND_ROUTINES +
+                              ":usercand_quick=StrLen_Quick bench StrLen_Quick --json " + file +
+                              " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const json d = ReadJson(file);
+  const std::vector<std::string> violations = SchemaViolations(testing_support::ResultsSchema(), d);
+  EXPECT_TRUE(violations.empty()) << ::testing::PrintToString(violations);
+  EXPECT_EQ(d["environment"]["allowedProcessors"], json::array({cpu}));
+  EXPECT_EQ(d["environment"]["processor"], cpu);
 }
 
 }  // namespace
