@@ -225,6 +225,7 @@ std::string HtmlReport(const std::vector<ReportRun>& runs, double threshold) {
          std::string(kReportStyle) + "</style>\n</head>\n<body>\n<h1>StrLenBV report</h1>\n" +
          "<p class=\"muted\">StrLen implementations validated and timed; lower scores and times are "
          "faster.</p>\n" +
+         (runs.empty() ? std::string("<p>No benchmark, validation or sweep results.</p>\n") : std::string()) +
          "<nav><ul>\n" + contents + comparisonContents + "</ul></nav>\n" + body + comparisons +
          "</body>\n</html>\n";
 }
