@@ -30,11 +30,12 @@ json SweepDocument(const SweepRun& run, const ResultsMachine& machine) {
   head.start = run.start;
   head.end = run.end;
   head.counterFrequency = run.counterFrequency;
-  json document = ResultsDocument(head, machine);
-  document["format"] = kSweepFormat;
-  document["formatVersion"] = kSweepFormatVersion;
-  document.erase("results");
-  document.erase("benchStringPageOffsets");  // the sweep times strings of its own
+  // The members that describe the build, the machine and the run's time, written by the results
+  // document's own code; those about the two workloads belong to the benchmark alone.
+  const json results = ResultsDocument(head, machine);
+  json document = {{"format", kSweepFormat}, {"formatVersion", kSweepFormatVersion}, {"command", "sweep"}};
+  for (const char* member : {"tool", "machine", "counterFrequency", "start", "end"})
+    document[member] = results.at(member);
   if (!run.environment.is_null()) document["environment"] = run.environment;
   const SweepSettings& s = run.settings;
   document["settings"] = {
