@@ -13,9 +13,20 @@
 #include "app/gui/MainUnit.h"
 #include "app/gui/report_printing.h"
 #include "app/gui/save_folder.h"
+#include "app/panel_report.h"
 #include "app/text_file.h"
 
 namespace strlenbv {
+namespace {
+
+const char* const kHtmlReportFilter = "HTML report with charts (*.html)";
+
+bool IsHtmlReportName(const std::string& fileName) {
+  const QString name = QString::fromStdString(fileName);
+  return name.endsWith(".html", Qt::CaseInsensitive) || name.endsWith(".htm", Qt::CaseInsensitive);
+}
+
+}  // namespace
 
 void TMainForm::FunctionSelectionRadioGroupClick() {
   const int index = FunctionSelectionRadioGroup->checkedId();
@@ -66,7 +77,12 @@ void TMainForm::SaveButtonClick() {
     std::string fileName;
     const std::string proposed = workbench.ResultsLogName;
     host_->CallOnGui([&] { fileName = AskSaveFileName(proposed); });
-    if (!fileName.empty()) SaveTextLines(fileName, workbench.ReportRichEdit.Lines());
+    if (fileName.empty()) return;
+    if (IsHtmlReportName(fileName)) {
+      SaveText(fileName, PanelHtmlReport(workbench.ReportRichEdit.Lines(), SystemMachineTexts()));
+    } else {
+      SaveTextLines(fileName, workbench.ReportRichEdit.Lines());
+    }
   });
 }
 
@@ -75,12 +91,15 @@ std::string TMainForm::AskSaveFileName(const std::string& proposedName) {
   dialog.setObjectName("SaveDialog1");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter("Text files (*.txt)");
+  dialog.setNameFilters({"Text files (*.txt)", kHtmlReportFilter});
   dialog.setDirectory(DefaultSaveFolder());
   dialog.setSizeGripEnabled(true);
   if (!proposedName.empty()) dialog.selectFile(QString::fromStdString(proposedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first().toStdString();
+  std::string fileName = dialog.selectedFiles().first().toStdString();
+  // The report type is the file's name: the HTML filter gives a name without that extension one.
+  if (dialog.selectedNameFilter() == kHtmlReportFilter && !IsHtmlReportName(fileName)) fileName += ".html";
+  return fileName;
 }
 
 void TMainForm::PrintSpeedButtonClick() {

@@ -50,8 +50,8 @@ class SavePrintTest : public QObject {
     QString proposedName;
     bool confirmsOverwrite = false;
   };
-  static ModalAnswerer* SaveAs(const QString& fileName, DialogSeen& shown) {
-    return new ModalAnswerer([fileName, &shown](QWidget& modal) {
+  static ModalAnswerer* SaveAs(const QString& fileName, DialogSeen& shown, const QString& filter = {}) {
+    return new ModalAnswerer([fileName, &shown, filter](QWidget& modal) {
       auto* dialog = qobject_cast<QFileDialog*>(&modal);
       if (dialog == nullptr) return;
       shown.directory = dialog->directory().absolutePath();
@@ -61,6 +61,7 @@ class SavePrintTest : public QObject {
       if (fileName.isEmpty()) {
         dialog->reject();
       } else {
+        if (!filter.isEmpty()) dialog->selectNameFilter(filter);
         // Typed as a user types it; the dialog's own checks follow, the overwrite question included.
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(fileName);
         QMetaObject::invokeMethod(dialog, "accept");
@@ -90,7 +91,7 @@ class SavePrintTest : public QObject {
     Click(form, "SaveAsSpeedButton");
     QVERIFY(WaitIdle(form));
     QCOMPARE(shown.directory, QDir(QCoreApplication::applicationDirPath()).absolutePath());
-    QCOMPARE(shown.filters, QStringList({"Text files (*.txt)"}));
+    QCOMPARE(shown.filters, QStringList({"Text files (*.txt)", "HTML report with charts (*.html)"}));
     std::string resultsName;
     OnWorker(form, [&](Workbench& workbench) { resultsName = workbench.ResultsLogName; });
     QVERIFY(QString::fromStdString(resultsName).contains("_Results_"));
@@ -99,6 +100,21 @@ class SavePrintTest : public QObject {
     const QStringList lines = PanelLines(form);
     QCOMPARE(Contents(path), (lines[0] + "\r\n" + lines[1] + "\r\n").toLatin1());
     QVERIFY(!QFile::exists(path + ".txt"));
+  }
+
+  void saveAsHtmlWritesThePanelsReportPage() {
+    TMainForm form(BrokenRows(), {});
+    ValidateTwo(form);
+    const QString path = workingDir_.filePath("panel");
+    DialogSeen shown;
+    std::unique_ptr<ModalAnswerer> answerer(SaveAs(path, shown, "HTML report with charts (*.html)"));
+    Click(form, "SaveAsSpeedButton");
+    QVERIFY(WaitIdle(form));
+    // The HTML type gives the name its extension; the page holds the panel's two verdicts.
+    const QByteArray page = Contents(path + ".html");
+    QVERIFY(page.startsWith("<!DOCTYPE html>"));
+    QVERIFY(page.contains("0 passed, 2 failed"));
+    QVERIFY(!QFile::exists(path));
   }
 
   void saveAfterClearWritesAnEmptyFileOverTheOldOne() {
