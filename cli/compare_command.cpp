@@ -14,6 +14,7 @@
 
 #include "app/printable_text.h"
 #include "app/text_file.h"
+#include "benchmark/change.h"
 #include "benchmark/sub_benchmark.h"
 #include "cli/commands.h"
 #include "cli/json_report.h"
@@ -160,17 +161,6 @@ struct Totals {
   int compared = 0, slower = 0, faster = 0, verdicts = 0, oneSided = 0;
 };
 
-// The change from old to new in percent; a score that was 0 and grew is infinitely slower.
-double ChangePercent(double before, double after) {
-  if (before == 0) return after == 0 ? 0 : std::numeric_limits<double>::infinity();
-  return (after - before) * 100 / before;
-}
-
-std::string PercentText(double change, std::string_view separator) {
-  if (std::isinf(change)) return "+inf %";
-  return (change >= 0 ? "+" : "") + FormatFixed(change, 1, separator) + " %";
-}
-
 std::string Score(const CandidateSummary& c, bool benchmark) {
   if (!benchmark || !c.bench || c.verdict == "Failed") return c.verdict;
   return FormatFixed(*c.bench, 0, ".");
@@ -190,7 +180,7 @@ void PrintPair(const CandidateSummary& before, const CandidateSummary& after, bo
     const bool exact = before.exactBench && after.exactBench && before.everyTimeKnown && after.everyTimeKnown;
     const double percent = exact ? ChangePercent(*before.exactBench, *after.exactBench)
                                  : ChangePercent(*before.bench, *after.bench);
-    change = PercentText(percent, ProcessRegionalFormats().decimalSeparator);
+    change = ChangePercentText(percent, ProcessRegionalFormats().decimalSeparator);
     // The mark follows the unrounded change.
     if (percent > threshold) {
       mark = "slower";

@@ -1,10 +1,10 @@
 #include "report/html_report.h"
 
 #include <cmath>
-#include <limits>
 #include <map>
 #include <optional>
 
+#include "benchmark/change.h"
 #include "platform/regional_formats.h"
 #include "report/html_style.h"
 #include "report/result_charts.h"
@@ -172,9 +172,8 @@ std::string ComparisonSection(const ReportRun& before, const ReportRun& after, d
       ++verdicts;
     } else if (timed && it->second->value && s.value) {
       const double a = *it->second->value, b = *s.value;
-      const double percent =
-          a == 0 ? (b == 0 ? 0 : std::numeric_limits<double>::infinity()) : (b - a) * 100 / a;
-      change = std::isinf(percent) ? "+inf %" : (percent >= 0 ? "+" : "") + Fixed(percent, 1) + " %";
+      const double percent = ChangePercent(a, b);
+      change = ChangePercentText(percent, ".");
       if (percent > threshold) mark = "slower", markClass = "slower", ++slower;
       if (percent < -threshold) mark = "faster", markClass = "faster", ++faster;
     }

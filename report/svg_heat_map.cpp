@@ -94,13 +94,7 @@ std::string Render(const HeatMap& chart, bool standalone) {
   };
   axis(chart.columns, true);
   axis(chart.rows, false);
-  out.Line(kLeft, plotBottom, plotRight, plotBottom, "chart-axis");
-  out.Line(kLeft, plotTop, kLeft, plotBottom, "chart-axis");
-  out.Text((kLeft + plotRight) / 2, plotBottom + 38, chart.xLabel,
-           "class=\"chart-text\" text-anchor=\"middle\"");
-  out.Text(18, (plotTop + plotBottom) / 2, chart.yLabel,
-           "class=\"chart-text\" text-anchor=\"middle\" transform=\"rotate(-90 18 " +
-               Number((plotTop + plotBottom) / 2) + ")\"");
+  out.AxisFrame(kLeft, plotTop, plotRight, plotBottom, chart.xLabel, chart.yLabel);
 
   // The colour bar: high values on top.
   const double barLeft = plotRight + 24, barWidth = 16;

@@ -60,13 +60,7 @@ std::string Render(const LineChart& chart, bool standalone) {
     out.Text(sx(v), plotBottom + 18, TickLabel(v, xTicks.decimals),
              "class=\"chart-text\" text-anchor=\"middle\"");
   }
-  out.Line(kLeft, plotTop, kLeft, plotBottom, "chart-axis");
-  out.Line(kLeft, plotBottom, plotRight, plotBottom, "chart-axis");
-  out.Text((kLeft + plotRight) / 2, plotBottom + 38, chart.xLabel,
-           "class=\"chart-text\" text-anchor=\"middle\"");
-  out.Text(18, (plotTop + plotBottom) / 2, chart.yLabel,
-           "class=\"chart-text\" text-anchor=\"middle\" transform=\"rotate(-90 18 " +
-               Number((plotTop + plotBottom) / 2) + ")\"");
+  out.AxisFrame(kLeft, plotTop, plotRight, plotBottom, chart.xLabel, chart.yLabel);
 
   const auto& palette = SeriesPalette();
   for (size_t i = 0; i < chart.series.size(); ++i) {

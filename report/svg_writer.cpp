@@ -101,6 +101,16 @@ void SvgWriter::Titles(const svg::Titles& titles) {
   Text(16, 44, titles.subtitle, "class=\"chart-muted\" font-size=\"12\"");
 }
 
+void SvgWriter::AxisFrame(double left, double top, double right, double bottom, const std::string& xLabel,
+                          const std::string& yLabel) {
+  Line(left, top, left, bottom, "chart-axis");
+  Line(left, bottom, right, bottom, "chart-axis");
+  Text((left + right) / 2, bottom + 38, xLabel, "class=\"chart-text\" text-anchor=\"middle\"");
+  const std::string middle = Number((top + bottom) / 2);
+  Text(18, (top + bottom) / 2, yLabel,
+       "class=\"chart-text\" text-anchor=\"middle\" transform=\"rotate(-90 18 " + middle + ")\"");
+}
+
 Ticks NiceTicks(double low, double high, int count) {
   Ticks ticks;
   if (!std::isfinite(low) || !std::isfinite(high)) low = high = 0;

@@ -20,6 +20,9 @@ class SvgWriter {
   void Text(double x, double y, const std::string& text, const std::string& attributes,
             const std::string& tooltip = {});
   void Titles(const svg::Titles& titles);
+  // The left and bottom axis lines of a plot area and the axes' labels, the y label turned upright.
+  void AxisFrame(double left, double top, double right, double bottom, const std::string& xLabel,
+                 const std::string& yLabel);
 
   double width() const { return width_; }
 
