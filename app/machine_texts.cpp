@@ -2,6 +2,7 @@
 
 #include "app/run_log.h"
 #include "app/workbench.h"
+#include "platform/local_time.h"
 #include "platform/own_file.h"
 #include "sysinfo/build_texts.h"
 #include "sysinfo/caption.h"
@@ -15,10 +16,7 @@ namespace strlenbv {
 namespace {
 
 std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
+  return LocalTimeOf(std::time(nullptr)).fields;
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "app/user_candidates.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 
 #include "app/candidate_adapter.h"
 #include "app/printable_text.h"
 #include "platform/code_address.h"
+#include "platform/shared_library.h"
 
 namespace strlenbv {
 namespace {
@@ -17,21 +16,11 @@ UserCandidateError OptionError(const std::string& text, const std::string& what)
   return UserCandidateError(std::string(kOptionName) + " '" + text + "': " + what);
 }
 
-// The loader's text for its last failure; dlerror() may be empty when dlsym found a null symbol.
-std::string LoaderText() {
-  const char* text = dlerror();
-  return text != nullptr ? text : "the symbol has the address 0";
-}
-
-struct LibraryCloser {
-  void operator()(void* handle) const { dlclose(handle); }
-};
-
 }  // namespace
 
 // One loaded option: the library stays open while its routine may be called.
 struct UserCandidates::Library {
-  std::unique_ptr<void, LibraryCloser> handle;
+  SharedLibrary loaded;
   std::unique_ptr<CandidateAdapter> adapter;
 };
 
@@ -100,13 +89,13 @@ void UserCandidates::Load(const std::vector<std::string>& options) {
     }
 
     auto library = std::make_unique<Library>();
-    dlerror();
-    library->handle.reset(dlopen(option.file.c_str(), RTLD_NOW | RTLD_LOCAL));
-    if (!library->handle) throw OptionError(text, "cannot load '" + option.file + "': " + LoaderText());
-    dlerror();
-    const void* routine = dlsym(library->handle.get(), option.symbol.c_str());
+    std::string loaderText;
+    if (!library->loaded.Open(option.file, loaderText))
+      throw OptionError(text, "cannot load '" + option.file + "': " + loaderText);
+    const void* routine = library->loaded.Find(option.symbol, loaderText);
     if (routine == nullptr) {
-      throw OptionError(text, "no routine '" + option.symbol + "' in '" + option.file + "': " + LoaderText());
+      if (loaderText.empty()) loaderText = "the symbol has the address 0";
+      throw OptionError(text, "no routine '" + option.symbol + "' in '" + option.file + "': " + loaderText);
     }
     // Data (a variable such as environ) would be called as if it were code.
     if (!InExecutableSegment(routine)) {

@@ -1,8 +1,5 @@
 #include "cli/json_report.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
@@ -12,6 +9,8 @@
 #include "benchmark/line_fields.h"
 #include "cli/candidate_selection.h"
 #include "cli/timing_noise_check.h"
+#include "platform/files.h"
+#include "platform/local_time.h"
 #include "sysinfo/build_texts.h"
 #include "sysinfo/instruction_sets.h"
 #include "sysinfo/os_description.h"
@@ -89,12 +88,10 @@ ResultsMachine SystemResultsMachine() {
 }
 
 std::string Iso8601(std::chrono::system_clock::time_point time) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const LocalTime local = LocalTimeOf(std::chrono::system_clock::to_time_t(time));
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-  const long offset = local.tm_gmtoff / 60;
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local.fields);
+  const long offset = local.utcOffsetSeconds / 60;
   const long magnitude = offset < 0 ? -offset : offset;
   char text[80];
   std::snprintf(text, sizeof text, "%s%c%02ld:%02ld", stamp, offset < 0 ? '-' : '+', magnitude / 60,
@@ -155,15 +152,13 @@ nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachi
 
 void CheckResultsFileWritable(const std::string& fileName) {
   const std::string folder = FolderOf(fileName);
-  struct stat entry {};
-  if (fileName.empty() || fileName.back() == '/' ||
-      (stat(fileName.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode))) {
+  if (fileName.empty() || fileName.back() == '/' || IsFolder(fileName)) {
     throw std::invalid_argument("--json \"" + fileName + "\": a file name is needed, not a folder");
   }
-  if (stat(folder.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode)) {
+  if (!IsFolder(folder)) {
     throw std::invalid_argument("--json \"" + fileName + "\": the folder \"" + folder + "\" does not exist");
   }
-  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+  if (CheckFolderWritable(folder) != 0) {
     throw std::invalid_argument("--json \"" + fileName + "\": the folder \"" + folder + "\" is not writable");
   }
   // A device, a FIFO or a file this process may not write is refused now, not after the run.

@@ -1,12 +1,12 @@
 #include "cli/terminal_view.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "platform/terminal.h"
 
 namespace strlenbv {
 
-TerminalView::TerminalView() : progressShown_(isatty(STDERR_FILENO) == 1) {}
+TerminalView::TerminalView() : progressShown_(StandardErrorIsTerminal()) {}
 
 void TerminalView::ReportLineAdded(const std::string& line) {
   if (progressLineOpen_) {

@@ -85,6 +85,15 @@ bool IsSymbolicLink(const std::string& path) {
   return lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat entry {};
+  return stat(path.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
+}
+
+int CheckFolderWritable(const std::string& path) {
+  return access(path.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 int ResolveLinks(const std::string& path, std::string& resolved) {
   const std::unique_ptr<char, decltype(&std::free)> full(realpath(path.c_str(), nullptr), &std::free);
   if (full == nullptr) return errno;

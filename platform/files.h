@@ -42,6 +42,10 @@ struct FileFacts {
 int InspectFile(const std::string& path, FileFacts& facts);
 
 bool IsSymbolicLink(const std::string& path);
+// Whether `path` names a folder (links followed).
+bool IsFolder(const std::string& path);
+// 0 when this process may create and remove files in the folder `path`, else the system's error.
+int CheckFolderWritable(const std::string& path);
 // The absolute path with every link resolved; the target must exist.
 int ResolveLinks(const std::string& path, std::string& resolved);
 
