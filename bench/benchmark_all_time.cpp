@@ -3,14 +3,11 @@
 #include <cstdio>
 
 #include "app/workbench.h"
+#include "tests/support/quiet_view.h"
 
 namespace {
 
-class QuietView : public strlenbv::WorkbenchView {
- public:
-  void ShowMessageBox(const std::string&, const std::string&) override {}
-  void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
-};
+using strlenbv::testing_support::QuietView;
 
 }  // namespace
 

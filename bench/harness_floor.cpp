@@ -4,16 +4,13 @@
 
 #include "app/workbench.h"
 #include "benchmark/score.h"
+#include "tests/support/quiet_view.h"
 
 extern "C" uint32_t STRLENBV_CANDIDATE_CC ReturnAtOnce(const char*);
 
 namespace {
 
-class QuietView : public strlenbv::WorkbenchView {
- public:
-  void ShowMessageBox(const std::string&, const std::string&) override {}
-  void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
-};
+using strlenbv::testing_support::QuietView;
 
 }  // namespace
 

@@ -21,16 +21,15 @@
 #include "app/workbench.h"
 #include "candidates/registry.h"
 #include "platform/threads.h"
+#include "tests/support/quiet_view.h"
 
 namespace strlenbv {
 namespace {
 
 // Validate All repaints after each candidate: the view notes when.
-class QuietView : public WorkbenchView {
+class RepaintTimesView : public testing_support::QuietView {
  public:
   void Repaint() override { repaints.push_back(std::chrono::steady_clock::now()); }
-  void ShowMessageBox(const std::string&, const std::string&) override {}
-  void ShowError(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
   std::vector<std::chrono::steady_clock::time_point> repaints;
 };
 
@@ -61,7 +60,7 @@ struct Timed {
 
 // jobs 1: the one-thread Validate All; otherwise the parallel one.
 Timed ValidateAll(const std::vector<CandidateRow>& rows, int jobs) {
-  QuietView view;
+  RepaintTimesView view;
   Workbench workbench(view, rows);
   workbench.FormCreate();
   const auto start = std::chrono::steady_clock::now();

@@ -10,6 +10,7 @@
 
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
+#include "tests/support/silent_reporter.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
@@ -33,18 +34,14 @@ uint32_t STRLENBV_CANDIDATE_CC FastReference(const char* s) {
   }
 }
 
-class NoDialogs : public ValidationReporter {
- public:
-  bool ShowErrorDialog() const override { return false; }
-  void ShowFailureMessage(const std::string&) override {}
-};
+using testing_support::SilentReporter;
 
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
 void TimeTests(const char* name, TStrLenFunction candidate) {
-  NoDialogs reporter;
+  SilentReporter reporter;
   ValidationTests tests(candidate, reporter);
   double total = 0;
   std::printf("%s\n", name);
@@ -85,7 +82,7 @@ double MinimalTest11(Calls calls) {
 }
 
 void CompareTest11(const char* name, TStrLenFunction candidate) {
-  NoDialogs reporter;
+  SilentReporter reporter;
   ValidationTests tests(candidate, reporter);
   auto start = std::chrono::steady_clock::now();
   tests.Validate11();

@@ -12,9 +12,10 @@
 #include "app/workbench.h"
 #include "sysinfo/cpuid_table.h"
 #include "sysinfo/processor_record.h"
-#include "tests/app/recording_view.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "tests/support/fake_machine_texts.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/scratch_directory.h"
 
 namespace strlenbv {
 namespace {
@@ -95,8 +96,8 @@ class RunLogTest : public testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  testing_support::TemporaryWorkingDirectory directory_;
-  const std::string folder_ = directory_.Path();
+  testing_support::ScratchDirectory directory_;
+  const std::string folder_ = directory_.path();
   RecordingView view_;
   RegionalFormats formats_;  // 24 hours, no leading zero, "%m/%d/%Y"
 };

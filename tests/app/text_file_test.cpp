@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "platform/files.h"
+#include "tests/support/scratch_directory.h"
 
 namespace strlenbv {
 namespace {
@@ -23,15 +24,7 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/strlenbv-textfile-XXXXXX";
-    folder_ = mkdtemp(pattern);
-  }
-  void TearDown() override {
-    chmod(folder_.c_str(), 0700);
-    fs::remove_all(folder_);
-  }
-  std::string Path(const char* name) const { return folder_ + "/" + name; }
+  std::string Path(const char* name) const { return scratch_.File(name); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -39,7 +32,8 @@ class TextFileTest : public testing::Test {
   static void Write(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
   }
-  std::string folder_;
+  testing_support::TemporaryFolder scratch_;
+  const std::string& folder_ = scratch_.path();
 };
 
 TEST_F(TextFileTest, LoadsCrLfLfAndCrLineEnds) {

@@ -7,10 +7,11 @@
 #include <functional>
 
 #include "app/workbench.h"
-#include "tests/app/recording_view.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "tests/support/fake_machine_texts.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/scratch_directory.h"
 
 namespace strlenbv {
 namespace {
@@ -43,7 +44,7 @@ class RunControlTest : public ::testing::Test {
            std::filesystem::exists(workbench_.BenchmarkLogName);
   }
 
-  testing_support::TemporaryWorkingDirectory directory_;  // where a run log would go
+  testing_support::ScratchDirectory directory_;  // where a run log would go
   RecordingView view_;
   testing_support::FakeCounter counter_;
   Workbench workbench_;

@@ -5,9 +5,10 @@
 #include <stdexcept>
 
 #include "app/workbench.h"
-#include "tests/app/recording_view.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "tests/support/fake_machine_texts.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/scratch_directory.h"
 
 namespace strlenbv {
 namespace {
@@ -108,7 +109,7 @@ TEST(Validate, FailureMessageOnlyWithTheCheckBox) {
 }
 
 TEST(ValidateAll, OneLinePerRowInOrderThenTheLastRowStaysSelected) {
-  testing_support::TemporaryWorkingDirectory directory;  // Validate All appends its run log here
+  testing_support::ScratchDirectory directory;  // Validate All appends its run log here
   RecordingView view;
   const RegionalFormats noLeadingZero;
   Workbench workbench(view, BrokenRows(), SystemCounter(), noLeadingZero);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/workbench.h"
-#include "tests/app/recording_view.h"
+#include "tests/support/recording_view.h"
 #include "tests/benchmark/fake_counter.h"
 
 namespace strlenbv::testing_support {

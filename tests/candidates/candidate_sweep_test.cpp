@@ -10,22 +10,13 @@
 
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
+#include "tests/support/guarded_length.h"
 #include "validation/guard_block.h"
 
 namespace strlenbv {
 namespace {
 
-// The candidate's result, or nothing (and a test failure naming the fault) when it faulted.
-std::optional<uint32_t> Length(TStrLenFunction candidate, const char* s) {
-  uint32_t result = 0;
-  try {
-    RunGuarded([&] { result = CallCandidate(candidate, s); });
-  } catch (const CandidateFault& fault) {
-    ADD_FAILURE() << "fault: " << fault.what();
-    return std::nullopt;
-  }
-  return result;
-}
+using testing_support::LengthOrFailure;
 
 struct AlignedBuffer {
   static constexpr size_t kSize = 2048;
@@ -55,7 +46,7 @@ TEST_P(CandidateSweep, EveryLengthAtEveryStartOffset) {
         char* s = buffer.data() + offset;
         for (int i = 0; i < length; ++i) s[i] = static_cast<char>((i + offset) % 255 + 1);
         s[length] = 0;
-        const auto result = Length(candidate(), s);
+        const auto result = LengthOrFailure(candidate(), s);
         ASSERT_TRUE(result.has_value()) << "offset " << offset << " length " << length;
         ASSERT_EQ(*result, static_cast<uint32_t>(length))
             << "offset " << offset << ", length " << length << ", trailer " << int(trailer);
@@ -74,13 +65,13 @@ TEST_P(CandidateSweep, EveryByteValue) {
       // All 255 non-zero values in one string, then each value alone as a 17-byte run.
       for (int v = 1; v <= 255; ++v) s[v - 1] = static_cast<char>(v);
       s[255] = 0;
-      auto result = Length(candidate(), s);
+      auto result = LengthOrFailure(candidate(), s);
       ASSERT_TRUE(result.has_value());
       ASSERT_EQ(*result, 255u) << "offset " << offset;
       for (int v = 1; v <= 255; ++v) {
         std::memset(s, v, 17);
         s[17] = 0;
-        result = Length(candidate(), s);
+        result = LengthOrFailure(candidate(), s);
         ASSERT_TRUE(result.has_value());
         ASSERT_EQ(*result, 17u) << "byte " << v << " offset " << offset << " trailer " << int(trailer);
       }
@@ -94,7 +85,7 @@ TEST_P(CandidateSweep, TerminatorIsLastByteBeforeInaccessiblePage) {
   edge[-1] = 0;
   for (int length = 0; length < 4096; ++length) {
     if (length > 0) edge[-1 - length] = static_cast<char>(length % 255 + 1);
-    const auto result = Length(candidate(), edge - 1 - length);
+    const auto result = LengthOrFailure(candidate(), edge - 1 - length);
     ASSERT_TRUE(result.has_value()) << "length " << length;
     ASSERT_EQ(*result, static_cast<uint32_t>(length));
   }
@@ -106,7 +97,7 @@ TEST_P(CandidateSweep, StringStartsRightAfterInaccessiblePage) {
   for (int length : {0, 1, 2, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 300, 4094, 4095}) {
     std::memset(start, 'X', static_cast<size_t>(length));
     start[length] = 0;
-    const auto result = Length(candidate(), start);
+    const auto result = LengthOrFailure(candidate(), start);
     ASSERT_TRUE(result.has_value()) << "length " << length;
     ASSERT_EQ(*result, static_cast<uint32_t>(length));
     std::memset(start, 0, kPageSize);

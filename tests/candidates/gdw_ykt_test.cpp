@@ -14,21 +14,13 @@
 
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
+#include "tests/support/guarded_length.h"
 #include "validation/guard_block.h"
 
 namespace strlenbv {
 namespace {
 
-// The candidate's result, or nothing when it faulted (it read an inaccessible page).
-std::optional<uint32_t> GuardedLength(TStrLenFunction candidate, const char* s) {
-  uint32_t result = 0;
-  try {
-    RunGuarded([&] { result = CallCandidate(candidate, s); });
-  } catch (const CandidateFault&) {
-    return std::nullopt;
-  }
-  return result;
-}
+using testing_support::GuardedLength;
 
 // "" when the candidate returns `expected` for s, else what went wrong.
 std::string Mismatch(TStrLenFunction candidate, const char* s, uint32_t expected, const std::string& what) {

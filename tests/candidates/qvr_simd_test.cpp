@@ -12,10 +12,13 @@
 
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
+#include "tests/support/guarded_length.h"
 #include "validation/guard_block.h"
 
 namespace strlenbv {
 namespace {
+
+using testing_support::LengthOrFailure;
 
 // The QVR unit's MMX rows, or its SSE2 rows.
 std::vector<CandidateRow> SimdRows(bool mmx) {
@@ -62,18 +65,6 @@ const char* PlaceString(const GuardBlock& guard, size_t block, size_t offset, si
   return start;
 }
 
-// The candidate's result, or nothing (and a failure naming the fault) when it faulted.
-std::optional<uint32_t> Length(TStrLenFunction candidate, const char* s) {
-  uint32_t result = 0;
-  try {
-    RunGuarded([&] { result = CallCandidate(candidate, s); });
-  } catch (const CandidateFault& fault) {
-    ADD_FAILURE() << "fault: " << fault.what();
-    return std::nullopt;
-  }
-  return result;
-}
-
 // The abridged x87 tag byte of FXSAVE: bit i is set while register i is in use. Any MMX instruction
 // marks all eight in use; EMMS empties them again.
 uint8_t X87TagsInUse() {
@@ -97,7 +88,7 @@ TEST_P(QvrMmx, PairFlagsDecodeToTheFirstZero) {
   for (size_t offset = 0; offset < 8; ++offset) {
     for (size_t length = 0; length <= 24; ++length) {
       for (const Tail& tail : kTails) {
-        const auto result = Length(GetParam().entry, PlaceString(guard, 8, offset, length, tail));
+        const auto result = LengthOrFailure(GetParam().entry, PlaceString(guard, 8, offset, length, tail));
         ASSERT_TRUE(result.has_value()) << "start offset " << offset << ", length " << length;
         ASSERT_EQ(*result, length) << "start offset " << offset << ", after the terminator " << tail.name;
       }
@@ -138,7 +129,7 @@ TEST_P(QvrSse2, TerminatorInEitherBlockOfAPass) {
     const size_t toBoundary = (16 - offset) % 16;
     for (size_t length = 0; length < toBoundary + 96; ++length) {
       for (const Tail& tail : kTails) {
-        const auto result = Length(GetParam().entry, PlaceString(guard, 16, offset, length, tail));
+        const auto result = LengthOrFailure(GetParam().entry, PlaceString(guard, 16, offset, length, tail));
         ASSERT_TRUE(result.has_value()) << "start offset " << offset << ", length " << length;
         ASSERT_EQ(*result, length) << "start offset " << offset << ", after the terminator " << tail.name
                                    << (length < toBoundary                ? ", byte loop"

@@ -2,24 +2,8 @@
 # strlenbv-cli's exit statuses and messages for listing and for bad command lines.
 set -u
 cli="$1"
-passed=0
-failed=0
-
-# expect STATUS PATTERN ARGS...: the exit status, and a pattern the combined output must match.
-expect() {
-  local status="$1" pattern="$2"
-  shift 2
-  local output actual
-  output=$("$cli" "$@" 2>&1)
-  actual=$?
-  if [ "$actual" -eq "$status" ] && grep -qE -- "$pattern" <<<"$output"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: strlenbv-cli $* -> status $actual (want $status), output:" >&2
-    echo "$output" | head -5 >&2
-  fi
-}
+# shellcheck source=../support/cli_expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_expect.sh"
 
 # The number of built-in rows; the registry's own tests check the rows themselves.
 count=$("$cli" list | wc -l)
@@ -42,19 +26,11 @@ for args in "list" "--help" "compare --help"; do
   # shellcheck disable=SC2086
   message=$("$cli" $args 2>&1 >/dev/full)
   status=$?
-  if [ "$status" -ne 0 ] && grep -q '^strlenbv-cli: cannot write the standard output' <<<"$message"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: strlenbv-cli $args >/dev/full -> status $status, stderr: $message" >&2
-  fi
+  check "strlenbv-cli $args >/dev/full -> status $status, stderr: $message" \
+    '[ "$status" -ne 0 ] && grep -q "^strlenbv-cli: cannot write the standard output" <<<"$message"'
 done
 
-if "$cli" list | awk -F '\t' '$1 != NR - 1 { bad = 1 } END { exit bad }'; then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1)); echo "FAILED: list does not number its rows 0 to $((count - 1)) in order" >&2
-fi
+numbered_in_order() { "$cli" list | awk -F '\t' '$1 != NR - 1 { bad = 1 } END { exit bad }'; }
+check "list numbers its rows 0 to $((count - 1)) in order" numbered_in_order
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

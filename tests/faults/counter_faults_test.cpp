@@ -7,7 +7,7 @@
 
 #include "app/text_file.h"
 #include "app/workbench.h"
-#include "tests/app/recording_view.h"
+#include "tests/support/recording_view.h"
 #include "tests/faults/fault_fixtures.h"
 
 namespace strlenbv {

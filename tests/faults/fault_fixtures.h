@@ -1,18 +1,15 @@
-// What the fault tests share: rows that fail at once and a folder of their own (the fixed machine
-// texts come from tests/support).
+// What the fault tests share: rows that fail at once (the fixed machine texts and the folders of a
+// test's own come from tests/support).
 #pragma once
 
-#include <stdlib.h>
-
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/machine_texts.h"
-#include "tests/support/fake_machine_texts.h"
 #include "candidates/registry.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "tests/support/fake_machine_texts.h"
+#include "tests/support/scratch_directory.h"
 
 namespace strlenbv::testing_support {
 
@@ -33,42 +30,5 @@ inline std::vector<std::string> FaultingRowsLines() {
     lines.push_back(row.name + std::string("\t") + AlignmentDigit(row) + "\tFailed");
   return lines;
 }
-
-// A fresh folder under /tmp, removed with everything in it at the end of the scope.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    char pattern[] = "/tmp/strlenbv-faults-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// Makes `folder` the working directory for the life of the object (the run logs are written there).
-class ScopedWorkingDirectory {
- public:
-  explicit ScopedWorkingDirectory(const std::string& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~ScopedWorkingDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
 
 }  // namespace strlenbv::testing_support

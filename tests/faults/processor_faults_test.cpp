@@ -22,7 +22,7 @@
 #include "platform/threads.h"
 #include "sysinfo/cpuid_table.h"
 #include "sysinfo/processor_description.h"
-#include "tests/app/recording_view.h"
+#include "tests/support/recording_view.h"
 #include "tests/faults/fault_fixtures.h"
 
 namespace strlenbv {

@@ -3,6 +3,7 @@
 
 #include "candidates/random_state.h"
 #include "tests/parallel/word_strlen.h"
+#include "tests/support/silent_reporter.h"
 #include "validation/draw_replay.h"
 #include "validation/validation_tests.h"
 
@@ -11,11 +12,7 @@ namespace {
 
 using testing_support::WordStrLen;
 
-class NoDialogs : public ValidationReporter {
- public:
-  bool ShowErrorDialog() const override { return false; }
-  void ShowFailureMessage(const std::string&) override { ADD_FAILURE() << "a passing run reported"; }
-};
+using testing_support::SilentReporter;
 
 TEST(SkipDraws, EqualsDrawingOneByOne) {
   // 4498500 is test 5's count, the longest skip of a validation.
@@ -31,7 +28,7 @@ TEST(SkipDraws, EqualsDrawingOneByOne) {
 // Tests 5, 6, 9 and 10 of a correct routine, from two states: after each, the replay must have
 // predicted the generator exactly (9 and 10 draw their lengths, so the replay follows the draws).
 TEST(DrawReplay, PredictsTheStateAfterEachTestThatDraws) {
-  NoDialogs reporter;
+  SilentReporter reporter;
   ValidationTests tests(WordStrLen, reporter);
   for (uint32_t start : {0u, 0x12345678u}) {
     RandomState = start;
@@ -48,7 +45,7 @@ TEST(DrawReplay, PredictsTheStateAfterEachTestThatDraws) {
 // A state that the replay leaves alone must really be left alone: test 11 is left out (it takes
 // minutes), and its code draws nothing.
 TEST(DrawReplay, TheOtherTestsDrawNothing) {
-  NoDialogs reporter;
+  SilentReporter reporter;
   ValidationTests tests(WordStrLen, reporter);
   constexpr uint32_t kStart = 0xCAFEF00Du;
   for (int number : {1, 2, 3, 4, 7, 8, 12, 13, 14, 15, 16, 17}) {

@@ -14,24 +14,21 @@
 #include "platform/x87.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "tests/parallel/word_strlen.h"
+#include "tests/support/silent_reporter.h"
 #include "validation/parallel_validation.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
 namespace {
 
-class NoDialogs : public ValidationReporter {
- public:
-  bool ShowErrorDialog() const override { return false; }
-  void ShowFailureMessage(const std::string&) override {}
-};
+using testing_support::SilentReporter;
 
 // What the one-thread run does with each candidate in turn, on this thread's generator.
 std::vector<ValidationOutcome> ValidateInTurn(const std::vector<TStrLenFunction>& candidates,
                                               std::span<const int> tests) {
   std::vector<ValidationOutcome> outcomes;
   for (TStrLenFunction candidate : candidates) {
-    NoDialogs reporter;
+    SilentReporter reporter;
     ValidationTests validation(candidate, reporter);
     ValidationOutcome outcome = ValidationOutcome::Passed;
     try {

@@ -12,7 +12,7 @@
 
 #include "app/workbench.h"
 #include "candidates/random_state.h"
-#include "tests/app/recording_view.h"
+#include "tests/support/recording_view.h"
 #include "tests/fixtures/broken_candidates.h"
 
 namespace strlenbv {

@@ -14,7 +14,7 @@ namespace {
 using nlohmann::json;
 using testing_support::ReadJson;
 using testing_support::SchemaViolations;
-using testing_support::ScratchFolder;
+using testing_support::TemporaryFolder;
 
 const json& SweepSchema() {
   static const json schema = ReadJson(STRLENBV_SWEEP_SCHEMA);
@@ -57,7 +57,7 @@ TEST(SweepJson, TheSchemaSharesTheResultsSchemasHead) {
 }
 
 TEST(SweepJson, TheCommandsDocumentConformsAndHoldsEveryPoint) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const std::string file = folder.File("sweep.json");
   const std::string command = std::string(STRLENBV_CLI) + " sweep --lengths 0-8:4 --offsets 2-3 --calls 10 " +
                               "--repetitions 2 --json " + file + " StrLen_RTL 5 >/dev/null";

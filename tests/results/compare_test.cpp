@@ -19,7 +19,7 @@
 namespace strlenbv {
 namespace {
 
-using testing_support::ScratchFolder;
+using testing_support::TemporaryFolder;
 using testing_support::TestMachine;
 
 struct Outcome {
@@ -66,7 +66,7 @@ CandidateResult TimedResult(const char* name, double fastest1, double fastest2) 
   return r;
 }
 
-std::string Write(const ScratchFolder& folder, const std::string& name, const std::string& command,
+std::string Write(const TemporaryFolder& folder, const std::string& name, const std::string& command,
                   const std::vector<CandidateResult>& results) {
   ResultsRun run;
   run.command = command;
@@ -81,7 +81,7 @@ std::string Compare(const std::string& before, const std::string& after, const s
 }
 
 TEST(Compare, MarksChangesBeyondTheThresholdAndFailsOnSlowerOnes) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const std::string before = Write(
       folder, "old.json", "bench",
       {Result("StrLen_Faster_a", 1000), Result("StrLen_Within_a", 1000), Result("StrLen_AtThreshold_a", 1000),
@@ -113,7 +113,7 @@ TEST(Compare, MarksChangesBeyondTheThresholdAndFailsOnSlowerOnes) {
 }
 
 TEST(Compare, AChangedVerdictFailsInBothKindsOfRun) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const struct {
     const char* command;
     std::vector<CandidateResult> before, after;
@@ -143,7 +143,7 @@ TEST(Compare, AChangedVerdictFailsInBothKindsOfRun) {
 // The rounded scores of 999.6 and 1020.4 points, 1000 and 1020, differ by 2.0 % and hide that the
 // candidate got 2.08 % slower; where one run has no times the scores decide.
 TEST(Compare, TheFastestRepetitionsTimesDecideWhereBothRunsHaveThem) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const double t1 = 100 / SubBench1Scale;
   const std::string before =
       Write(folder, "old.json", "bench", {TimedResult("StrLen_A_a", t1, 899.6 / SubBench2Scale)});
@@ -161,7 +161,7 @@ TEST(Compare, TheFastestRepetitionsTimesDecideWhereBothRunsHaveThem) {
 }
 
 TEST(Compare, ACandidateWithSeveralResultsCountsWithItsBestAndAnyFailure) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const std::string before =
       Write(folder, "old.json", "benchtest",
             {Result("StrLen_A_a", 1100), Result("StrLen_A_a", 1000), Result("StrLen_B_a", 800)});
@@ -176,7 +176,7 @@ TEST(Compare, ACandidateWithSeveralResultsCountsWithItsBestAndAnyFailure) {
 }
 
 TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const std::string good = Write(folder, "good.json", "bench", {Result("StrLen_A_a", 1000)});
   const std::string validation =
       Write(folder, "validation.json", "validate", {Result("StrLen_A_a", {}, "Passed")});
@@ -236,7 +236,7 @@ TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
 // short so that the test fails fast. A device or a FIFO in FILE's place stays as it is (as root, a
 // link to a device node used to turn the device into a file).
 TEST(JsonOption, FailsBeforeTheRunWhenTheFileCannotBeWritten) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const std::string device = folder.File("null-device"), link = folder.File("device.json"),
                     fifo = folder.File("fifo.json");
   const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;

@@ -5,11 +5,11 @@
 #include <regex>
 
 #include "cli/json_report.h"
-#include "tests/app/recording_view.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "tests/results/results_fixture.h"
 #include "tests/results/schema_check.h"
+#include "tests/support/recording_view.h"
 
 namespace strlenbv {
 namespace {
@@ -19,7 +19,7 @@ using testing_support::FakeCounter;
 using testing_support::ReadJson;
 using testing_support::ResultsSchema;
 using testing_support::SchemaViolations;
-using testing_support::ScratchFolder;
+using testing_support::TemporaryFolder;
 using testing_support::TestMachine;
 
 uint32_t STRLENBV_CANDIDATE_CC ReturnAtOnce(const char*) {
@@ -46,7 +46,7 @@ void ExpectRunHeader(const json& d, const char* command) {
 }
 
 TEST(ResultsJson, ValidateAllWritesEveryCandidateWithItsVerdict) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   testing_support::RecordingView view;
   Workbench w(view, {{0, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
                      {1, "StrLen_Broken_Ud2", StrLen_Broken_Ud2},
@@ -105,7 +105,7 @@ std::vector<int64_t> RisingTicks() {
 }
 
 TEST(ResultsJson, BenchmarksGiveScoresAndEveryRepetitionInSeconds) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   testing_support::RecordingView view;
   FakeCounter counter(RisingTicks(), 1'000'000);
   RegionalFormats formats;
@@ -202,7 +202,7 @@ TEST(ResultsJson, TimesAreLocalIso8601WithTheirOffset) {
 }
 
 TEST(ResultsJson, AnUnwritableFileStopsTheRunBeforeItStartsAndAWriteReplacesTheFileWhole) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   testing_support::RecordingView view;
   Workbench w(view, {{0, "StrLen_Quick_a", ReturnAtOnce}});
   w.FormCreate();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/workbench.h"
-#include "tests/app/recording_view.h"
+#include "tests/support/recording_view.h"
 
 namespace strlenbv::testing_support {
 

@@ -1,10 +1,7 @@
-// Test support: fixed build and machine texts, and a working directory of the test's own, so that
-// runs that append run logs write them where the test can read them and nowhere else.
+// Test support: fixed build and machine texts, so that run logs have known headers and names.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
+#include <ctime>
 #include <string>
 
 #include "app/machine_texts.h"
@@ -28,26 +25,5 @@ inline MachineTexts FakeMachineTexts() {
   };
   return texts;
 }
-
-// Makes a fresh folder the working directory for the life of the object, then removes it.
-class TemporaryWorkingDirectory {
- public:
-  TemporaryWorkingDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "strlenbv-test-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    std::filesystem::current_path(folder_);
-  }
-  ~TemporaryWorkingDirectory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-  TemporaryWorkingDirectory(const TemporaryWorkingDirectory&) = delete;
-  TemporaryWorkingDirectory& operator=(const TemporaryWorkingDirectory&) = delete;
-  const std::string& Path() const { return folder_; }
-
- private:
-  std::filesystem::path previous_;
-  std::string folder_;
-};
 
 }  // namespace strlenbv::testing_support

@@ -3,31 +3,11 @@
 # did not load, and the progress that goes to a terminal and nowhere else.
 set -u
 cli="$1" routines="$2" unresolved="$3" not_library="$4"
-passed=0
-failed=0
+# shellcheck source=../support/cli_expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_expect.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-
-# expect STATUS PATTERN ARGS...: the exit status, and an extended pattern the combined output must match.
-expect() {
-  local status="$1" pattern="$2"
-  shift 2
-  local output actual
-  output=$("$cli" "$@" 2>&1)
-  actual=$?
-  if [ "$actual" -eq "$status" ] && grep -qE -- "$pattern" <<<"$output"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: strlenbv-cli $* -> status $actual (want $status), output:" >&2
-    echo "$output" | head -5 >&2
-  fi
-}
-
-check() {
-  if eval "$2"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1" >&2; fi
-}
 
 # digit INDEX: the alignment digit `list` shows for a row of the loaded routines.
 digit() { "$cli" "${mine[@]}" list | awk -F '\t' -v i="$1" '$1 == i { print $3 }'; }
@@ -79,5 +59,4 @@ check "bench progress names the candidate and the count" 'grep -q "\[0/1\] userc
 check "bench keeps its progress off stdout" \
   'grep -qE "^usercand_quick\s4\s" "$work/bench.txt" && ! grep -q "left)" "$work/bench.txt"'
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

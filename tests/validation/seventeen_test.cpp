@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "candidates/registry.h"
+#include "tests/support/silent_reporter.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
 namespace {
 
-class NoDialogs : public ValidationReporter {
- public:
-  bool ShowErrorDialog() const override { return false; }
-  void ShowFailureMessage(const std::string&) override {}
-};
+using testing_support::SilentReporter;
 
 std::vector<CandidateRow> ReferenceAndFirstCopies() {
   std::vector<CandidateRow> rows;
@@ -30,7 +27,7 @@ std::vector<CandidateRow> ReferenceAndFirstCopies() {
 class Seventeen : public testing::TestWithParam<CandidateRow> {};
 
 TEST_P(Seventeen, AllTestsPass) {
-  NoDialogs reporter;
+  SilentReporter reporter;
   ValidationTests tests(GetParam().entry, reporter);
   for (int number = 1; number <= kValidationTestCount; ++number) {
     ASSERT_TRUE(tests.RunTest(number)) << GetParam().name << " failed test " << number;
