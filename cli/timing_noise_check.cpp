@@ -1,12 +1,11 @@
 #include "cli/timing_noise_check.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 
 #include "platform/os_error.h"
 #include "platform/processor_binding.h"
+#include "platform/terminal.h"
 
 namespace strlenbv {
 
@@ -47,7 +46,7 @@ json TimingEnvironmentJson(TimingNoiseWatch& watch) {
 
 void PrintTimingFindings(const TimingEnvironment& e, size_t first) {
   // Above a progress line, which the run draws again.
-  if (first < e.findings.size() && isatty(STDERR_FILENO) == 1) std::fputs("\r\033[K", stderr);
+  if (first < e.findings.size() && StandardErrorIsTerminal()) std::fputs("\r\033[K", stderr);
   for (size_t i = first; i < e.findings.size(); ++i) {
     std::fprintf(stderr, "strlenbv-cli: timings may be unreliable: %s %s\n", e.findings[i].text.c_str(),
                  e.findings[i].advice.c_str());

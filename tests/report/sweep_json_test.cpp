@@ -77,7 +77,7 @@ TEST(SweepJson, TheCommandsDocumentConformsAndHoldsEveryPoint) {
 
 // A benchmark through the command records its environment in the results document too.
 TEST(SweepJson, ABenchmarksResultsDocumentRecordsTheTimingEnvironment) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const std::string file = folder.File("bench.json");
   const int cpu = AllowedProcessors().front();
   const std::string command = std::string(STRLENBV_CLI) + " --pin " + std::to_string(cpu) + " --candidate " +

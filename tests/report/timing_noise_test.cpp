@@ -42,7 +42,7 @@ class FakeSystem {
   double ownSeconds = 0;
 
  private:
-  testing_support::ScratchFolder folder_;
+  testing_support::TemporaryFolder folder_;
 };
 
 std::vector<std::string> Checks(const TimingEnvironment& e) {
