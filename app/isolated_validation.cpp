@@ -1,211 +1,130 @@
 #include "app/isolated_validation.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 
+#include "app/isolated_run.h"
 #include "candidates/random_state.h"
-#include "platform/os_error.h"
+#include "platform/fault_guard.h"
+#include "platform/x87.h"
 
 namespace strlenbv {
 namespace {
 
-// The child's records on the pipe: 'M', a 32-bit length and the text of a failure message; then once
-// 'V', the verdict and the 32-bit generator state.
+// The child's records: failure messages, notices and the first failure as they come; last the
+// verdict and the 32-bit generator state.
 constexpr char kMessageRecord = 'M';
+constexpr char kNoticeRecord = 'N';
+constexpr char kFirstFailureRecord = 'F';
 constexpr char kVerdictRecord = 'V';
 constexpr char kPassed = 'P';
 constexpr char kFailed = 'F';
 constexpr char kException = 'E';  // an exception left the tests
 
-void WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = write(fd, p, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) _exit(127);  // the parent has gone; nobody is left to tell
-    p += written;
-    size -= static_cast<size_t>(written);
-  }
-}
-
 // The tests' window inside the child: the messages go to the parent.
 class ChildReporter : public ValidationReporter {
  public:
-  ChildReporter(bool showErrorDialog, int fd) : show_(showErrorDialog), fd_(fd) {}
+  ChildReporter(bool showErrorDialog, RecordWriter& out) : show_(showErrorDialog), out_(out) {}
   bool ShowErrorDialog() const override { return show_; }
-  void ShowFailureMessage(const std::string& text) override {
-    const uint32_t size = static_cast<uint32_t>(text.size());
-    WriteAll(fd_, &kMessageRecord, 1);
-    WriteAll(fd_, &size, sizeof size);
-    WriteAll(fd_, text.data(), text.size());
-  }
+  void ShowFailureMessage(const std::string& text) override { out_.Write(kMessageRecord, text); }
 
  private:
   bool show_;
-  int fd_;
+  RecordWriter& out_;
 };
 
-[[noreturn]] void RunChild(TStrLenFunction candidate, bool showErrorDialog, int fd) {
-  ChildReporter reporter(showErrorDialog, fd);
+// The tests `numbers` in order, stopping at the first that fails; all of them are RunAll.
+bool RunInOrder(ValidationTests& tests, std::span<const int> numbers) {
+  if (numbers.size() == static_cast<size_t>(kValidationTestCount)) return tests.RunAll();
+  struct FloatingPointReset {
+    ~FloatingPointReset() { ResetFloatingPointState(); }
+  } reset;
+  return std::ranges::all_of(numbers, [&](int number) { return tests.RunTest(number); });
+}
+
+// The tests in this thread, with the signal protection put back before them and checked after them.
+// Gives kPassed, kFailed, or kException with the exception in `error`, once the listener has heard.
+char ValidateHere(TStrLenFunction candidate, ValidationReporter& reporter, std::span<const int> numbers,
+                  std::optional<double> timeoutSeconds, const CandidateListener& listener,
+                  std::exception_ptr& error) {
+  RestoreSignalProtection();
+  ValidationTests tests(candidate, reporter);
   char verdict = kException;
-  try {
-    verdict = ValidationTests(candidate, reporter).RunAll() ? kPassed : kFailed;
-  } catch (...) {
-  }
-  const uint32_t state = RandomState;
-  WriteAll(fd, &kVerdictRecord, 1);
-  WriteAll(fd, &verdict, 1);
-  WriteAll(fd, &state, sizeof state);
-  // Not exit: the parent's atexit handlers and stdio buffers are the parent's.
-  _exit(0);
-}
-
-struct ChildReport {
-  std::vector<std::string> messages;
-  bool hasVerdict = false;
-  char verdict = 0;
-  uint32_t state = 0;
-};
-
-// Takes the records apart; a record cut short (the child died while writing it) is dropped.
-ChildReport ParseRecords(const std::string& bytes) {
-  ChildReport report;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    if (bytes[at] == kMessageRecord && at + 5 <= bytes.size()) {
-      uint32_t size;
-      std::memcpy(&size, bytes.data() + at + 1, sizeof size);
-      if (at + 5 + size > bytes.size()) break;
-      report.messages.push_back(bytes.substr(at + 5, size));
-      at += 5 + size;
-    } else if (bytes[at] == kVerdictRecord && at + 6 <= bytes.size()) {
-      report.hasVerdict = true;
-      report.verdict = bytes[at + 1];
-      std::memcpy(&report.state, bytes.data() + at + 2, sizeof report.state);
-      at += 6;
-    } else {
-      break;
+  bool timedOut = false;
+  {
+    CandidateDeadline deadline(timeoutSeconds, listener.unresponsive);
+    try {
+      verdict = RunInOrder(tests, numbers) ? kPassed : kFailed;
+    } catch (...) {
+      error = std::current_exception();
+    }
+    // Once the limit has passed the tests fail at once: the notice says it all.
+    if (verdict != kPassed && deadline.Expired()) {
+      timedOut = true;
+      if (listener.notice) listener.notice(TimedOutNotice(*timeoutSeconds));
     }
   }
-  return report;
+  if (!KeptSignalProtection(listener.notice) && verdict == kPassed) verdict = kFailed;
+  if (verdict != kPassed && !timedOut && listener.failure && !tests.FirstFailure().empty())
+    listener.failure(tests.FirstFailure());
+  return verdict;
 }
 
-// Reads the pipe until the child closes it; false when the time limit passed first.
-bool ReadUntilEnd(int fd, std::optional<double> timeoutSeconds, std::string& bytes) {
-  using Clock = std::chrono::steady_clock;
-  const auto due = timeoutSeconds ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<double>(*timeoutSeconds))
-                                  : Clock::time_point::max();
-  char buffer[4096];
-  for (;;) {
-    int wait = -1;
-    if (timeoutSeconds) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
-      if (left <= 0) return false;
-      wait = static_cast<int>(std::min<long long>(left + 1, 1000 * 1000));
-    }
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, wait);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) RaiseOsError(errno);
-    if (ready == 0) continue;  // the loop head decides whether the time is up
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RaiseOsError(errno);
-    if (got == 0) return true;
-    bytes.append(buffer, static_cast<size_t>(got));
+bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter, std::span<const int> numbers,
+                      std::optional<double> timeoutSeconds, const CandidateListener& listener) {
+  const bool showErrorDialog = reporter.ShowErrorDialog();
+  const IsolatedRun run = RunInChildProcess(
+      [&](RecordWriter& out) {
+        ChildReporter childReporter(showErrorDialog, out);
+        const CandidateListener toParent{
+            [&](const std::string& what) { out.Write(kNoticeRecord, what); },
+            [&](const std::string& what) { out.Write(kFirstFailureRecord, what); },
+            {}};
+        std::exception_ptr error;
+        const char verdict = ValidateHere(candidate, childReporter, numbers, std::nullopt, toParent, error);
+        const uint32_t state = RandomState;
+        char payload[1 + sizeof state];
+        payload[0] = verdict;
+        std::memcpy(payload + 1, &state, sizeof state);
+        out.Write(kVerdictRecord, std::string_view(payload, sizeof payload));
+      },
+      timeoutSeconds);
+  std::string firstFailure;
+  for (const ChildRecord& record : run.records) {
+    if (record.kind == kMessageRecord) reporter.ShowFailureMessage(record.payload);
+    if (record.kind == kNoticeRecord && listener.notice) listener.notice(record.payload);
+    if (record.kind == kFirstFailureRecord) firstFailure = record.payload;
   }
-}
-
-int WaitForChild(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) RaiseOsError(errno);
-  }
-  return status;
-}
-
-std::string DeathNotice(int status) {
-  if (WIFSIGNALED(status)) {
-    const int sig = WTERMSIG(status);
-    return "died in its child process: killed by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")";
-  }
-  return "ended its child process with status " + std::to_string(WEXITSTATUS(status)) +
-         " before the tests gave a verdict";
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter,
-                      std::optional<double> timeoutSeconds, const CandidateNotice& notice) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) RaiseOsError(errno);
-  Fd readEnd(fds[0]);
-  Fd writeEnd(fds[1]);
-  // A candidate that calls exit flushes the child's copies of the buffers: let them be empty.
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) RaiseOsError(errno);
-  if (child == 0) {
-    // Another worker may be forking its own child at the same time: any of its pipe ends this child
-    // inherited would keep that worker waiting for the wrong process. Keep only stdio and our end.
-    const int own = writeEnd.get();
-    if (own > 3) close_range(3, static_cast<unsigned>(own) - 1, 0);
-    close_range(static_cast<unsigned>(own) + 1, ~0U, 0);
-    RunChild(candidate, reporter.ShowErrorDialog(), own);
-  }
-  writeEnd.Close();
-  std::string bytes;
-  bool ended = false;
-  try {
-    ended = ReadUntilEnd(readEnd.get(), timeoutSeconds, bytes);
-  } catch (...) {
-    kill(child, SIGKILL);
-    WaitForChild(child);
-    throw;
-  }
-  if (!ended) kill(child, SIGKILL);
-  const int status = WaitForChild(child);
-  const ChildReport report = ParseRecords(bytes);
-  for (const std::string& message : report.messages) reporter.ShowFailureMessage(message);
-  if (!ended) {
-    if (notice) notice(TimedOutNotice(*timeoutSeconds));
+  const auto failed = [&](const std::string& why) {
+    if (!why.empty() && listener.notice) listener.notice(why);
+    if (listener.failure && !firstFailure.empty()) listener.failure(firstFailure);
     return false;
-  }
-  if (!report.hasVerdict || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    if (notice) notice(DeathNotice(status));
-    return false;
-  }
-  RandomState = report.state;
-  if (report.verdict == kException)
+  };
+  if (run.timedOut) return failed(TimedOutNotice(*timeoutSeconds));
+  const ChildRecord* verdict = run.EndedWith(kVerdictRecord) ? &run.records.back() : nullptr;
+  if (verdict == nullptr || verdict->payload.size() != 1 + sizeof(uint32_t))
+    return failed(DeathNotice(run.status, "the tests gave a verdict"));
+  std::memcpy(&RandomState, verdict->payload.data() + 1, sizeof(uint32_t));
+  if (verdict->payload[0] == kException) {
+    failed("");
     throw std::runtime_error("An exception left the tests in the child process");
-  return report.verdict == kPassed;
+  }
+  if (verdict->payload[0] != kPassed) return failed("");
+  return true;
 }
 
 }  // namespace
+
+bool KeptSignalProtection(const CandidateNotice& notice) {
+  const std::vector<std::string> changes = RestoreSignalProtection();
+  for (const std::string& change : changes) {
+    if (notice) notice(change);
+  }
+  return changes.empty();
+}
 
 std::string TimedOutNotice(double seconds) {
   char text[64];
@@ -214,17 +133,13 @@ std::string TimedOutNotice(double seconds) {
 }
 
 bool ValidateWithinLimits(TStrLenFunction candidate, ValidationReporter& reporter,
-                          const CandidateLimits& limits, const CandidateNotice& notice) {
-  if (limits.isolate) return ValidateIsolated(candidate, reporter, limits.timeoutSeconds, notice);
-  CandidateDeadline deadline(limits.timeoutSeconds);
-  try {
-    const bool passed = ValidationTests(candidate, reporter).RunAll();
-    if (!passed && deadline.Expired() && notice) notice(TimedOutNotice(*limits.timeoutSeconds));
-    return passed;
-  } catch (...) {
-    if (deadline.Expired() && notice) notice(TimedOutNotice(*limits.timeoutSeconds));
-    throw;
-  }
+                          const CandidateLimits& limits, const CandidateListener& listener,
+                          std::span<const int> tests) {
+  if (limits.isolate) return ValidateIsolated(candidate, reporter, tests, limits.timeoutSeconds, listener);
+  std::exception_ptr error;
+  const char verdict = ValidateHere(candidate, reporter, tests, limits.timeoutSeconds, listener, error);
+  if (error) std::rethrow_exception(error);
+  return verdict == kPassed;
 }
 
 }  // namespace strlenbv

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/controls.h"
+#include "app/isolated_validation.h"
 #include "app/machine_texts.h"
 #include "app/report_lines.h"
 #include "app/run_log.h"
@@ -21,6 +22,7 @@
 #include "platform/counter.h"
 #include "platform/regional_formats.h"
 #include "platform/watchdog.h"
+#include "validation/parallel_validation.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
@@ -94,6 +96,12 @@ class Workbench : public ValidationReporter {
   // child process down fails, and onCandidateNotice hears why: ("StrLen_X", "timed out after 0.2 s").
   CandidateLimits Limits;
   std::function<void(const std::string& name, const std::string& what)> onCandidateNotice;
+  // Hears for each candidate that failed its validation the first failure message of its tests, after
+  // its notices and before its line; in every run, whether or not the message box was shown.
+  std::function<void(const std::string& name, const std::string& message)> onCandidateFailure;
+  // Runs on the watchdog's thread when a candidate did not take the time-limit signal: its thread
+  // cannot be stopped, so a run in this process cannot go on (the terminal ends the program here).
+  std::function<void(const std::string& name)> onUnresponsiveCandidate;
   // Parallel validation (workbench_parallel.cpp): Validate of `positions` in turn and Validate All on
   // `jobs` worker threads (0: one per processor the process may run on). The lines are added in list
   // order as each is in order; no message box is shown. Each candidate starts from the generator
@@ -163,6 +171,14 @@ class Workbench : public ValidationReporter {
  private:
   // The validation line "name<TAB>digit<TAB>Passed|Failed".
   void AddValidationLine(const std::string& name, char digit, bool passed);
+  // What a run in this thread tells the callbacks above about the candidate `name`.
+  CandidateListener ListenerFor(const std::string& name);
+  // The unresponsive action for `name`: a copy of onUnresponsiveCandidate, safe on the watchdog's thread.
+  std::function<void()> UnresponsiveAction(const std::string& name) const;
+  // Parallel validation: the workers' validation of the rows at `positions`, and the notices, the
+  // first failure and the line of the k-th, in that order.
+  CandidateValidation WithinLimits(const std::vector<int>& positions) const;
+  void AddParallelOutcome(const ParallelValidation& validation, size_t k, ValidationOutcome outcome);
   // Validates the selected candidate and adds its line; exceptions of the tests pass through.
   void ValidateSelected();
   // Validate All ends by appending the report panel to the validation run log.

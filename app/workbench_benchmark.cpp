@@ -10,6 +10,7 @@
 #include "benchmark/ranking.h"
 #include "benchmark/spreads.h"
 #include "candidates/random_state.h"
+#include "platform/fault_guard.h"
 #include "platform/regional_formats.h"
 
 namespace strlenbv {
@@ -42,29 +43,39 @@ double Workbench::RunSubBench2() {
 
 void Workbench::BenchmarkSelected() {
   const std::string name = SelectedName();
-  BenchmarkedCandidate record{itemIndex_, name};      // results observer
-  CandidateDeadline deadline(Limits.timeoutSeconds);  // Robustness: the time limit of a benchmark
-  try {
-    const char digit = SelectedAlignmentDigit();
-    record.digit = digit;  // results observer
-    view_.Repaint();
-    const double subBench1 = RunSubBench1();
-    record.runTimes1 = RunTimes;  // results observer: workload 2 overwrites them
-    const double subBench2 = RunSubBench2();
-    // Results observer.
-    record.subBench1 = subBench1;
-    record.subBench2 = subBench2;
-    record.runTimes2 = RunTimes;
-    // End of results observer.
-    ReportRichEdit.Add(BenchmarkLine(name, digit, subBench1, subBench2));
-    view_.Repaint();
-  } catch (...) {
-    // A counter failure or a fault of the candidate: the failure line, and the run goes on.
+  BenchmarkedCandidate record{itemIndex_, name};  // results observer
+  const CandidateListener listener = ListenerFor(name);
+  RestoreSignalProtection();
+  std::string line;
+  {
+    CandidateDeadline deadline(Limits.timeoutSeconds, listener.unresponsive);
+    try {
+      const char digit = SelectedAlignmentDigit();
+      record.digit = digit;  // results observer
+      view_.Repaint();
+      const double subBench1 = RunSubBench1();
+      record.runTimes1 = RunTimes;  // results observer: workload 2 overwrites them
+      const double subBench2 = RunSubBench2();
+      // Results observer.
+      record.subBench1 = subBench1;
+      record.subBench2 = subBench2;
+      record.runTimes2 = RunTimes;
+      // End of results observer.
+      line = BenchmarkLine(name, digit, subBench1, subBench2);
+    } catch (...) {
+      // A counter failure or a fault of the candidate: the failure line, and the run goes on.
+      record.failed = true;  // results observer
+      // The terminal says which candidate ran out of time.
+      if (deadline.Expired()) listener.notice(TimedOutNotice(*Limits.timeoutSeconds));
+    }
+  }
+  // A candidate that took the fault handlers away fails, and the next one runs protected again.
+  if (!KeptSignalProtection(listener.notice)) record.failed = true;
+  if (record.failed) {
     ReportRichEdit.Add(FailureLine(name));
-    record.failed = true;  // results observer
-    // Robustness: the terminal says which candidate ran out of time.
-    if (deadline.Expired() && onCandidateNotice)
-      onCandidateNotice(name, TimedOutNotice(*Limits.timeoutSeconds));
+  } else {
+    ReportRichEdit.Add(line);
+    view_.Repaint();
   }
   // Results observer: outside the guard, so that an error of the observer is no failure line.
   if (OnCandidateBenchmarked) OnCandidateBenchmarked(record);

@@ -19,23 +19,40 @@ std::vector<TStrLenFunction> EntriesAt(const std::vector<CandidateRow>& rows,
   return entries;
 }
 
-// A worker's validation of one candidate: as in the one-thread runs, within the run's limits.
-CandidateValidation WithinLimits(CandidateLimits limits) {
-  return
-      [limits](TStrLenFunction candidate, ValidationReporter& reporter, std::vector<std::string>& notices) {
-        return ValidateWithinLimits(candidate, reporter, limits,
-                                    [&notices](const std::string& what) { notices.push_back(what); });
-      };
+}  // namespace
+
+// A worker's validation of one candidate: as in the one-thread runs, within the run's limits; what it
+// has to tell waits for its turn in list order, but for the unresponsive action, which cannot wait.
+CandidateValidation Workbench::WithinLimits(const std::vector<int>& positions) const {
+  std::vector<std::function<void()>> unresponsive;
+  for (int position : positions)
+    unresponsive.push_back(UnresponsiveAction(candidates_.at(static_cast<size_t>(position)).name));
+  return [limits = Limits, unresponsive](size_t k, TStrLenFunction candidate, ValidationReporter& reporter,
+                                         CandidateNotes& notes) {
+    const CandidateListener listener{[&notes](const std::string& what) { notes.notices.push_back(what); },
+                                     [&notes](const std::string& message) { notes.firstFailure = message; },
+                                     unresponsive.at(k)};
+    return ValidateWithinLimits(candidate, reporter, limits, listener);
+  };
 }
 
-}  // namespace
+void Workbench::AddParallelOutcome(const ParallelValidation& validation, size_t k,
+                                   ValidationOutcome outcome) {
+  const CandidateNotes& notes = validation.Notes(k);
+  for (const std::string& what : notes.notices) {
+    if (onCandidateNotice) onCandidateNotice(SelectedName(), what);
+  }
+  if (outcome != ValidationOutcome::Passed && !notes.firstFailure.empty() && onCandidateFailure)
+    onCandidateFailure(SelectedName(), notes.firstFailure);
+  AddValidationLine(SelectedName(), SelectedAlignmentDigit(), outcome == ValidationOutcome::Passed);
+}
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
   RunningCaption running(ValidateButton, view_);
   ForgetStopRequest();
   ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                 WorkerCount(jobs, positions.size()), AllValidationTests(),
-                                WithinLimits(Limits));
+                                WithinLimits(positions));
   for (size_t k = 0; k < positions.size(); ++k) {
     if (StopRequested()) {
       // The workers finish the candidates under way; the next run starts where this one ended.
@@ -44,10 +61,7 @@ void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) 
     }
     const ValidationOutcome outcome = validation.Outcome(k);
     SetItemIndex(positions[k]);
-    for (const std::string& what : validation.Notices(k)) {
-      if (onCandidateNotice) onCandidateNotice(SelectedName(), what);
-    }
-    AddValidationLine(SelectedName(), SelectedAlignmentDigit(), outcome == ValidationOutcome::Passed);
+    AddParallelOutcome(validation, k, outcome);
     view_.Repaint();
   }
   RandomState = validation.StartState(positions.size());
@@ -62,7 +76,7 @@ void Workbench::ValidateAllInParallel(int jobs) {
     std::iota(positions.begin(), positions.end(), 0);
     ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                   WorkerCount(jobs, positions.size()), AllValidationTests(),
-                                  WithinLimits(Limits));
+                                  WithinLimits(positions));
     for (int i : positions) {
       if (StopRequested()) {
         RandomState = validation.StartState(static_cast<size_t>(i));
@@ -70,10 +84,7 @@ void Workbench::ValidateAllInParallel(int jobs) {
       }
       const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
       SetItemIndex(i);
-      for (const std::string& what : validation.Notices(static_cast<size_t>(i))) {
-        if (onCandidateNotice) onCandidateNotice(SelectedName(), what);
-      }
-      AddValidationLine(SelectedName(), SelectedAlignmentDigit(), outcome == ValidationOutcome::Passed);
+      AddParallelOutcome(validation, static_cast<size_t>(i), outcome);
       // As in the one-thread run, a candidate whose fault left its tests does not update the time.
       if (outcome != ValidationOutcome::FailedByException) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -10,13 +10,26 @@ void Workbench::AddValidationLine(const std::string& name, char digit, bool pass
   ReportRichEdit.Add(name + '\t' + digit + '\t' + (passed ? "Passed" : "Failed"));
 }
 
+std::function<void()> Workbench::UnresponsiveAction(const std::string& name) const {
+  if (!onUnresponsiveCandidate) return {};
+  return [action = onUnresponsiveCandidate, name] { action(name); };
+}
+
+CandidateListener Workbench::ListenerFor(const std::string& name) {
+  return {[this, name](const std::string& what) {
+            if (onCandidateNotice) onCandidateNotice(name, what);
+          },
+          [this, name](const std::string& message) {
+            if (onCandidateFailure) onCandidateFailure(name, message);
+          },
+          UnresponsiveAction(name)};
+}
+
 void Workbench::ValidateSelected() {
   const std::string name = SelectedName();
   const char digit = SelectedAlignmentDigit();
-  // Robustness: the tests run within the run's limits (a time limit, a child process).
-  const bool passed = ValidateWithinLimits(StrLenFunction, *this, Limits, [&](const std::string& what) {
-    if (onCandidateNotice) onCandidateNotice(name, what);
-  });
+  // The tests run within the run's limits (a time limit, a child process).
+  const bool passed = ValidateWithinLimits(StrLenFunction, *this, Limits, ListenerFor(name));
   AddValidationLine(name, digit, passed);
 }
 

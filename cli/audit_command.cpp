@@ -1,12 +1,52 @@
 // strlenbv-cli audit: the contract audit of candidates, one line each.
 #include <cstdio>
 
+#include "app/isolated_run.h"
+#include "app/isolated_validation.h"
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
+#include "platform/fault_guard.h"
 #include "validation/contract_audit.h"
 
 namespace strlenbv {
 namespace {
+
+constexpr char kDeviationRecord = 'D';
+constexpr char kEndRecord = 'E';
+
+// The audit in this thread; a change of the signal protection is one more deviation.
+std::vector<std::string> AuditHere(TStrLenFunction candidate, std::optional<double> timeoutSeconds) {
+  RestoreSignalProtection();
+  std::vector<std::string> deviations;
+  {
+    CandidateDeadline deadline(timeoutSeconds);
+    deviations = AuditCandidate(candidate);
+  }
+  KeptSignalProtection([&](const std::string& change) { deviations.push_back(change); });
+  return deviations;
+}
+
+// As isolated validation does: in a child process, whose death or time limit is the last deviation.
+std::vector<std::string> AuditWithinLimits(TStrLenFunction candidate, const CandidateLimits& limits) {
+  if (!limits.isolate) return AuditHere(candidate, limits.timeoutSeconds);
+  const IsolatedRun run = RunInChildProcess(
+      [&](RecordWriter& out) {
+        for (const std::string& deviation : AuditHere(candidate, std::nullopt))
+          out.Write(kDeviationRecord, deviation);
+        out.Write(kEndRecord, "");
+      },
+      limits.timeoutSeconds);
+  std::vector<std::string> deviations;
+  for (const ChildRecord& record : run.records) {
+    if (record.kind == kDeviationRecord) deviations.push_back(record.payload);
+  }
+  if (run.timedOut) {
+    deviations.push_back(TimedOutNotice(*limits.timeoutSeconds));
+  } else if (!run.EndedWith(kEndRecord)) {
+    deviations.push_back(DeathNotice(run.status, "the audit ended"));
+  }
+  return deviations;
+}
 
 int Audit(CliContext& context, bool all, const std::vector<std::string>& targets) {
   Workbench& w = context.workbench;
@@ -23,11 +63,7 @@ int Audit(CliContext& context, bool all, const std::vector<std::string>& targets
   for (int position : positions) {
     w.SetItemIndex(position);
     view.Progress(done++, w.SelectedName());
-    std::vector<std::string> deviations;
-    {
-      CandidateDeadline deadline(w.Limits.timeoutSeconds);
-      deviations = AuditCandidate(w.StrLenFunction);
-    }
+    const std::vector<std::string> deviations = AuditWithinLimits(w.StrLenFunction, w.Limits);
     clean = clean && deviations.empty();
     view.ReportLineAdded(AuditLine(w.SelectedName(), w.SelectedAlignmentDigit(), deviations));
   }
@@ -44,7 +80,9 @@ void AddAuditCommand(CLI::App& app, CommandRun& run) {
       "calls, callee-saved registers, stack pointer, direction and alignment-check flags, MXCSR, the x87 "
       "control, status and tag words, YMM upper halves (with AVX), and faults near guard pages. Prints one "
       "line per candidate: name, alignment digit, \"clean\" or every deviation found. Exit status 0 when all "
-      "are clean, 1 otherwise.");
+      "are clean, 1 otherwise. With --isolate each audit runs in a child process, and a candidate that ends "
+      "or "
+      "damages it gets that as its last deviation.");
   auto all = std::make_shared<bool>(false);
   auto targets = std::make_shared<std::vector<std::string>>();
   audit->add_flag("--all", *all, "Audit every candidate in list order");

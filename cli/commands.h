@@ -17,10 +17,13 @@ class TimingNoiseWatch;
 constexpr int kExitPassed = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// A candidate blocked the time-limit signal and could not be stopped (without --isolate).
+constexpr int kExitUnresponsive = 3;
 
 // The terminal and the workbench it shows, made once the command line has been parsed.
 struct CliContext {
-  explicit CliContext(std::vector<CandidateRow> candidates = Registry()) : workbench{view, std::move(candidates)} {}
+  explicit CliContext(std::vector<CandidateRow> candidates = Registry())
+      : workbench{view, std::move(candidates)} {}
   TerminalView view;
   Workbench workbench;
   // The timing-noise checks of a timed command while it runs; the --json documents record them.

@@ -1,6 +1,6 @@
 // strlenbv-cli list and validate.
-#include <charconv>  // parallel validation
 #include <unistd.h>
+#include <charconv>  // parallel validation
 
 #include <cmath>
 #include <cstdio>
@@ -25,11 +25,13 @@ int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& pos
   Workbench& workbench = context.workbench;
   TerminalView& view = context.view;
   const int first = workbench.ReportRichEdit.Count();
-  const int total = all ? static_cast<int>(workbench.Candidates().size()) : static_cast<int>(positions.size());
+  const int total =
+      all ? static_cast<int>(workbench.Candidates().size()) : static_cast<int>(positions.size());
   // After each line: the count done and the next candidate in order, the one the run waits for.
   auto next = [&](int done) -> std::string {
     if (done >= total) return "";
-    return workbench.Candidates()[static_cast<size_t>(all ? done : positions[static_cast<size_t>(done)])].name;
+    return workbench.Candidates()[static_cast<size_t>(all ? done : positions[static_cast<size_t>(done)])]
+        .name;
   };
   int done = 0;
   view.StartProgress(total);
@@ -62,7 +64,9 @@ int Validate(CliContext& context, bool all, const std::vector<std::string>& targ
     const std::vector<CandidateRow>& rows = workbench.Candidates();
     view.StartProgress(static_cast<int>(rows.size()));
     // Validate All repaints after each candidate: show the next one, the one the run is at now.
-    auto at = [&](size_t done) { view.Progress(static_cast<int>(done), done < rows.size() ? rows[done].name : ""); };
+    auto at = [&](size_t done) {
+      view.Progress(static_cast<int>(done), done < rows.size() ? rows[done].name : "");
+    };
     at(0);
     view.onRepaint = [&] { at(static_cast<size_t>(workbench.ItemIndex()) + 1); };
     const bool completed = workbench.RunCommand([&] { workbench.ValidateAllButtonClick(); });
@@ -100,8 +104,9 @@ void AddListCommand(CLI::App& app, CommandRun& run) {
 
 void AddCleanLogsCommand(CLI::App& app, CommandRun& run) {
   CLI::App* clean = app.add_subcommand(
-      "clean-logs", "Delete this machine's validation and benchmark run logs in the working directory, as the "
-                    "GUI program's switch /C does (a log that cannot be deleted is left as it is)");
+      "clean-logs",
+      "Delete this machine's validation and benchmark run logs in the working directory, as the "
+      "GUI program's switch /C does (a log that cannot be deleted is left as it is)");
   clean->callback([&run] {
     run = [](CliContext& context) {
       context.workbench.DeleteRunLogs();
@@ -161,23 +166,54 @@ void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits) {
            // Far beyond any run, and small enough for every deadline in nanoseconds.
            constexpr double kMaxTimeoutSeconds = 1e6;
            if (!(seconds > 0) || seconds > kMaxTimeoutSeconds)
-             throw CLI::ValidationError("--timeout", "give a positive number of seconds, at most 1000000 (11.6 days)");
+             throw CLI::ValidationError("--timeout",
+                                        "give a positive number of seconds, at most 1000000 (11.6 days)");
            limits.timeoutSeconds = seconds;
          },
-         "End a candidate's validation or benchmark that runs longer than SECONDS (at most 1000000): it fails, "
-         "the terminal says so, and the run goes on with the next candidate (default: no limit)")
+         "End a candidate's validation, benchmark or audit that runs longer than SECONDS (at most 1000000): "
+         "it "
+         "fails, the terminal says so, and the run goes on with the next candidate (default: no limit). A "
+         "candidate that blocks the time-limit signal cannot be stopped inside the process: without "
+         "--isolate "
+         "the run then ends with the lines made so far, a message naming the candidate, and exit status 3")
       ->type_name("SECONDS");
-  app.add_flag("--isolate", limits.isolate,
-               "Validate each candidate in a child process, so that one that ends or damages its process fails alone "
-               "and the run goes on");
+  app.add_flag(
+      "--isolate", limits.isolate,
+      "Validate or audit each candidate in a child process, so that one that ends or damages its process "
+      "fails alone and the run goes on");
 }
 
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits) {
-  context.workbench.Limits = limits;
-  context.workbench.onCandidateNotice = [](const std::string& name, const std::string& what) {
-    // Above the progress line, which the next candidate draws again.
+  Workbench& workbench = context.workbench;
+  workbench.Limits = limits;
+  // Above the progress line, which the next candidate draws again.
+  static const auto clearProgress = [] {
     if (isatty(STDERR_FILENO) == 1) std::fputs("\r\033[K", stderr);
+  };
+  workbench.onCandidateNotice = [](const std::string& name, const std::string& what) {
+    clearProgress();
     std::fprintf(stderr, "strlenbv-cli: %s %s\n", name.c_str(), what.c_str());
+  };
+  // stdout keeps the exact lines; what broke goes to stderr.
+  workbench.onCandidateFailure = [](const std::string& name, const std::string& message) {
+    clearProgress();
+    std::fprintf(stderr, "strlenbv-cli: %s: %s\n", name.c_str(), message.c_str());
+  };
+  workbench.onUnresponsiveCandidate = [](const std::string& name) {
+    // The candidate's thread cannot be stopped: end the process from here. Every line is already
+    // flushed as it is made; flush again only if no stuck thread holds the stream.
+    if (ftrylockfile(stdout) == 0) {
+      std::fflush(stdout);
+      funlockfile(stdout);
+    }
+    clearProgress();
+    std::fprintf(
+        stderr,
+        "strlenbv-cli: %s did not take the time-limit signal within %g s: it blocks signals, and its "
+        "thread cannot be stopped inside this process. The run ends here; run with --isolate to fail such "
+        "a candidate and go on.\n",
+        name.c_str(), kUnresponsiveGraceSeconds);
+    _exit(kExitUnresponsive);
   };
 }
 

@@ -39,6 +39,25 @@ uintptr_t InstructionPointer(void* context) {
 #endif
 }
 
+const char* SignalName(int sig) {
+  switch (sig) {
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGILL:
+      return "SIGILL";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGTRAP:
+      return "SIGTRAP";
+    case kTimeoutSignal:
+      return "SIGUSR2";
+    default:
+      return "a signal";
+  }
+}
+
 void FaultHandler(int sig, siginfo_t* info, void* context) {
   ClearAlignmentCheck();
   detail::GuardState& state = t_state;
@@ -61,6 +80,7 @@ void FaultHandler(int sig, siginfo_t* info, void* context) {
 void TimeoutHandler(int sig, siginfo_t* info, void* context) {
   if (info->si_code != SI_TKILL || info->si_pid != getpid()) return;
   detail::GuardState& state = t_state;
+  state.timeoutsTaken.fetch_add(1, std::memory_order_relaxed);
   state.timedOut = 1;
   if (state.current == nullptr || state.interruptible == 0) return;
   ClearAlignmentCheck();
@@ -69,33 +89,64 @@ void TimeoutHandler(int sig, siginfo_t* info, void* context) {
   siglongjmp(*state.current, 1);
 }
 
-void InstallHandlers() {
+struct sigaction FaultAction() {
   struct sigaction action {};
   action.sa_sigaction = FaultHandler;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  // Time limits: the watchdog's signal waits until the fault path has unblocked the signals.
+  // The watchdog's signal waits until the fault path has unblocked the signals.
   sigaddset(&action.sa_mask, kTimeoutSignal);
-  for (int sig : kFaultSignals) sigaction(sig, &action, nullptr);
+  return action;
 }
 
-void InstallTimeoutHandlerOnce() {
+struct sigaction TimeoutAction() {
   struct sigaction action {};
   action.sa_sigaction = TimeoutHandler;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int sig : kFaultSignals) sigaddset(&action.sa_mask, sig);
+  return action;
+}
+
+void InstallHandlers() {
+  const struct sigaction action = FaultAction();
+  for (int sig : kFaultSignals) sigaction(sig, &action, nullptr);
+}
+
+std::atomic<bool> timeoutHandlerInstalled{false};
+
+void InstallTimeoutHandlerOnce() {
+  const struct sigaction action = TimeoutAction();
   sigaction(kTimeoutSignal, &action, nullptr);
+  timeoutHandlerInstalled = true;
+}
+
+// Reinstalls `wanted` for `sig` unless it is in place; true when it was not.
+bool ReinstallIfChanged(int sig, const struct sigaction& wanted) {
+  struct sigaction current {};
+  sigaction(sig, nullptr, &current);
+  const int flags = SA_SIGINFO | SA_ONSTACK;
+  if ((current.sa_flags & flags) == flags && current.sa_sigaction == wanted.sa_sigaction) return false;
+  sigaction(sig, &wanted, nullptr);
+  return true;
 }
 
 // Owns one thread's alternate signal stack and takes it out of use when the thread ends.
 class AltStack {
  public:
-  AltStack() : memory_(std::make_unique<char[]>(kAltStackSize)) {
+  AltStack() : memory_(std::make_unique<char[]>(kAltStackSize)) { Install(); }
+  void Install() {
     stack_t stack{};
     stack.ss_sp = memory_.get();
     stack.ss_size = kAltStackSize;
     sigaltstack(&stack, nullptr);
+  }
+  // True when the thread's alternate stack is no longer this one.
+  bool Replaced() const {
+    stack_t current{};
+    sigaltstack(nullptr, &current);
+    return (current.ss_flags & SS_DISABLE) != 0 || current.ss_sp != memory_.get() ||
+           current.ss_size != kAltStackSize;
   }
   ~AltStack() {
     stack_t stack{};
@@ -177,12 +228,50 @@ std::string FaultMessage(const FaultInfo& info) {
   }
 }
 
+AltStack& ThreadAltStack() {
+  thread_local AltStack altStack;
+  return altStack;
+}
+
 void PrepareCandidateThread() {
   static std::once_flag installed;
   std::call_once(installed, InstallHandlers);
-  thread_local AltStack altStack;
+  ThreadAltStack();
   LoadX87ControlWord(kCandidateControlWord);
   t_state.prepared = true;
+}
+
+std::vector<std::string> RestoreSignalProtection() {
+  PrepareCandidateThread();
+  std::vector<std::string> changes;
+  const struct sigaction fault = FaultAction();
+  for (int sig : kFaultSignals) {
+    if (ReinstallIfChanged(sig, fault))
+      changes.push_back(std::string("changed the handler of ") + SignalName(sig));
+  }
+  // Before the first time limit the handler is not the tool's yet; the watchdog installs it then.
+  if (timeoutHandlerInstalled && ReinstallIfChanged(kTimeoutSignal, TimeoutAction()))
+    changes.push_back(std::string("changed the handler of ") + SignalName(kTimeoutSignal));
+  AltStack& altStack = ThreadAltStack();
+  if (altStack.Replaced()) {
+    altStack.Install();
+    changes.push_back("changed the alternate signal stack of its thread");
+  }
+  sigset_t mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  std::string names;
+  for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, kTimeoutSignal}) {
+    if (sigismember(&mask, sig) != 1) continue;
+    sigaddset(&blocked, sig);
+    names += (names.empty() ? "" : ", ") + std::string(SignalName(sig));
+  }
+  if (!names.empty()) {
+    pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+    changes.push_back("left " + names + " blocked");
+  }
+  return changes;
 }
 
 }  // namespace strlenbv

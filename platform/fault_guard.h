@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace strlenbv {
 
@@ -44,6 +45,12 @@ std::string FaultMessage(const FaultInfo& info);
 // the candidate x87 control word. RunGuarded calls it; a thread may call it earlier.
 void PrepareCandidateThread();
 
+// Puts back what a candidate may have taken from the calling thread's protection: the handlers of the
+// fault signals and of the time-limit signal, the thread's alternate signal stack, and those signals
+// blocked in its mask. Returns what was changed, one notice each ("changed the handler of SIGSEGV");
+// empty when all was in place. A few system calls: run it before and after each candidate.
+std::vector<std::string> RestoreSignalProtection();
+
 namespace detail {
 
 struct GuardState {
@@ -54,6 +61,8 @@ struct GuardState {
   volatile sig_atomic_t timedOut = 0;
   // 1 while the body of the innermost guard runs: only then may the time-limit signal end it.
   volatile sig_atomic_t interruptible = 0;
+  // Counts the time-limit signals this thread took: the watchdog sees from it whether one got through.
+  std::atomic<unsigned> timeoutsTaken{0};
 };
 
 GuardState& ThreadGuardState();

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -20,12 +21,18 @@ using Clock = std::chrono::steady_clock;
 // A thread that was signalled outside a guard's body and then entered a candidate without arming a
 // guard again is signalled anew after this.
 constexpr auto kResendInterval = std::chrono::milliseconds(100);
+const auto kGrace =
+    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kUnresponsiveGraceSeconds));
 
 struct Watched {
   long id;
   pid_t thread;
   Clock::time_point due;
   bool fired;
+  const std::atomic<unsigned>* taken;  // the thread's count of time-limit signals taken
+  std::function<void()> unresponsive;
+  unsigned takenBefore = 0;                       // the count when the oldest send not yet taken went
+  std::optional<Clock::time_point> untakenSince;  // that send's time
 };
 
 class Watchdog {
@@ -35,14 +42,15 @@ class Watchdog {
     return watchdog;
   }
 
-  long Watch(pid_t thread, Clock::time_point due) {
+  long Watch(pid_t thread, Clock::time_point due, const std::atomic<unsigned>* taken,
+             std::function<void()> unresponsive) {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) {
       detail::InstallTimeoutHandler();
       thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
     }
     const long id = ++lastId_;
-    watched_.push_back({id, thread, due, false});
+    watched_.push_back({id, thread, due, false, taken, std::move(unresponsive), 0, std::nullopt});
     wake_.notify_one();
     return id;
   }
@@ -84,14 +92,32 @@ class Watchdog {
     while (!stop.stop_requested()) {
       const Clock::time_point now = Clock::now();
       Clock::time_point next = Clock::time_point::max();
+      std::vector<std::function<void()>> unresponsive;
       for (Watched& w : watched_) {
+        if (w.untakenSince && w.taken->load(std::memory_order_relaxed) != w.takenBefore)
+          w.untakenSince.reset();
+        if (w.untakenSince && now - *w.untakenSince >= kGrace && w.unresponsive) {
+          unresponsive.push_back(std::move(w.unresponsive));
+          w.unresponsive = nullptr;
+        }
         if (now >= w.due) {
           // Sent under the lock: once Forget has returned, no signal for that entry is on its way.
+          if (!w.untakenSince) {
+            w.takenBefore = w.taken->load(std::memory_order_relaxed);
+            w.untakenSince = now;
+          }
           syscall(SYS_tgkill, process, w.thread, kTimeoutSignal);
           w.fired = true;
           w.due = now + kResendInterval;
         }
         if (w.due < next) next = w.due;
+      }
+      if (!unresponsive.empty()) {
+        // Outside the lock: an action may take its time, or end the process.
+        lock.unlock();
+        for (const auto& action : unresponsive) action();
+        lock.lock();
+        continue;
       }
       if (next == Clock::time_point::max()) {
         wake_.wait(lock);
@@ -129,12 +155,13 @@ void ConsumePendingTimeout() {
 
 }  // namespace
 
-CandidateDeadline::CandidateDeadline(std::optional<double> seconds) {
+CandidateDeadline::CandidateDeadline(std::optional<double> seconds, std::function<void()> unresponsive) {
   if (!seconds) return;
   PrepareCandidateThread();
   const auto due =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*seconds));
-  id_ = Watchdog::Instance().Watch(ThisThread(), due);
+  id_ = Watchdog::Instance().Watch(ThisThread(), due, &detail::ThreadGuardState().timeoutsTaken,
+                                   std::move(unresponsive));
 }
 
 CandidateDeadline::~CandidateDeadline() {

@@ -9,8 +9,13 @@
 // ends). The fault guard turns it into a CandidateFault ("Time limit exceeded") at the guard that is
 // armed, or, when none is, makes every arming fail until the deadline ends. The candidate calls
 // themselves carry nothing: no counter, no system call. Without a limit nothing is started at all.
+//
+// A thread that does not take the signal (a candidate that blocked it and never returns) cannot be
+// stopped in this process: when kUnresponsiveGraceSeconds pass after a send without the signal taken,
+// the watchdog runs the deadline's `unresponsive` action on its own thread, once.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 namespace strlenbv {
@@ -21,10 +26,13 @@ struct CandidateLimits {
   bool isolate = false;                  // each validation in a child process
 };
 
+// Long enough for a loaded machine to schedule a thread that can take the signal.
+constexpr double kUnresponsiveGraceSeconds = 2.0;
+
 class CandidateDeadline {
  public:
   // A deadline `seconds` from now for the calling thread; none when `seconds` is empty.
-  explicit CandidateDeadline(std::optional<double> seconds);
+  explicit CandidateDeadline(std::optional<double> seconds, std::function<void()> unresponsive = {});
   // Ends the deadline: no signal is sent after it, one already sent is consumed, and guards arm again.
   ~CandidateDeadline();
   CandidateDeadline(const CandidateDeadline&) = delete;

@@ -56,13 +56,11 @@ ParallelValidation::ParallelValidation(std::vector<TStrLenFunction> candidates, 
                                        int workers, std::span<const int> tests, CandidateValidation validate)
     : candidates_(std::move(candidates)),
       tests_(tests.begin(), tests.end()),
-      validate_(
-          validate
-              ? std::move(validate)
-              : [this](TStrLenFunction candidate, ValidationReporter& reporter,
-                       std::vector<std::string>&) { return RunTestsInOrder(candidate, reporter, tests_); }),
+      validate_(validate ? std::move(validate)
+                         : [this](size_t, TStrLenFunction candidate, ValidationReporter& reporter,
+                                  CandidateNotes&) { return RunTestsInOrder(candidate, reporter, tests_); }),
       outcomes_(candidates_.size()),
-      notices_(candidates_.size()) {
+      notes_(candidates_.size()) {
   starts_.reserve(candidates_.size() + 1);
   starts_.push_back(startState);
   for (size_t i = 0; i < candidates_.size(); ++i)
@@ -90,16 +88,16 @@ void ParallelValidation::Work(std::stop_token stop) {
     }
     RandomState = starts_[position];
     SilentReporter reporter;
-    std::vector<std::string> notices;
+    CandidateNotes notes;
     ValidationOutcome outcome;
     try {
-      outcome = validate_(candidates_[position], reporter, notices) ? ValidationOutcome::Passed
-                                                                    : ValidationOutcome::Failed;
+      outcome = validate_(position, candidates_[position], reporter, notes) ? ValidationOutcome::Passed
+                                                                            : ValidationOutcome::Failed;
     } catch (...) {
       outcome = ValidationOutcome::FailedByException;
     }
     std::lock_guard lock(mutex_);
-    notices_[position] = std::move(notices);
+    notes_[position] = std::move(notes);
     outcomes_[position] = outcome;
     done_.notify_all();
   }

@@ -34,11 +34,17 @@ enum class ValidationOutcome {
 // The tests 1 to 17 in order: what every validation run of the tool applies.
 std::span<const int> AllValidationTests();
 
-// One candidate's validation on a worker thread, with the worker's silent reporter: true when it
-// passed; an exception that leaves it is a failure by exception. What it adds to `notices` (a time
-// limit that ran out, ...) is handed on with its outcome.
-using CandidateValidation = std::function<bool(TStrLenFunction candidate, ValidationReporter& reporter,
-                                               std::vector<std::string>& notices)>;
+// What one candidate's validation has to tell besides its outcome.
+struct CandidateNotes {
+  std::vector<std::string> notices;  // a time limit that ran out, ...
+  std::string firstFailure;          // the first failure message of its tests; empty when none
+};
+
+// The validation of the candidate at `position` on a worker thread, with the worker's silent
+// reporter: true when it passed; an exception that leaves it is a failure by exception. What it puts
+// in `notes` is handed on with its outcome.
+using CandidateValidation = std::function<bool(size_t position, TStrLenFunction candidate,
+                                               ValidationReporter& reporter, CandidateNotes& notes)>;
 
 // The worker count for a request of `requested` threads (0: one per processor the process may run
 // on), never more than there are candidates and at least one.
@@ -60,7 +66,7 @@ class ParallelValidation {
   // could validate anything (a thread that could not be prepared for candidate calls).
   ValidationOutcome Outcome(size_t position);
   // What the validation of candidate `position` had to tell, once Outcome(position) has returned.
-  const std::vector<std::string>& Notices(size_t position) const { return notices_.at(position); }
+  const CandidateNotes& Notes(size_t position) const { return notes_.at(position); }
 
   // The state candidate `position` starts from; position = the count gives the state after all.
   uint32_t StartState(size_t position) const { return starts_.at(position); }
@@ -77,7 +83,7 @@ class ParallelValidation {
   std::condition_variable done_;
   size_t next_ = 0;  // the next candidate to hand out
   std::vector<std::optional<ValidationOutcome>> outcomes_;
-  std::vector<std::vector<std::string>> notices_;
+  std::vector<CandidateNotes> notes_;
   std::exception_ptr workerError_;
 
   // Last, so that the threads are stopped and joined before the state they use goes.

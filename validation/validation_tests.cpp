@@ -8,6 +8,7 @@
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
 #include "validation/guard_block.h"
+#include "validation/string_placement.h"
 #include "validation/x87_check.h"
 
 namespace strlenbv {
@@ -70,6 +71,7 @@ void ValidationTests::GuardedRethrow(int number, Body&& body) {
 
 void ValidationTests::Report(const char* prefix, int number, const char* s) {
   lastReported_ = number;
+  if (firstFailure_.empty()) firstFailure_ = prefix + std::to_string(number) + " String: " + StringPlacement(s);
   // The repeated call is not caught here: a deterministic fault leaves the test with no message.
   RunGuarded([&] { CallCandidate(candidate_, s); });
   if (!reporter_.ShowErrorDialog()) return;

@@ -60,6 +60,9 @@ class ValidationTests {
 
   // The number of the last test that reported, 0 when none did (for the fixtures' tests).
   int LastReportedTest() const { return lastReported_; }
+  // The first failure message of these tests with the string as its length and place ("Function
+  // failed in Validate14 String: length 17 at page offset 4079"), kept whether or not it was shown.
+  const std::string& FirstFailure() const { return firstFailure_; }
 
  private:
   void Report(const char* prefix, int number, const char* s);
@@ -76,6 +79,7 @@ class ValidationTests {
   TStrLenFunction candidate_;
   ValidationReporter& reporter_;
   int lastReported_ = 0;
+  std::string firstFailure_;
 };
 
 }  // namespace strlenbv
