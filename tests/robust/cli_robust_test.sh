@@ -3,6 +3,7 @@
 # makes every candidate time out: the lines say Failed, stderr names each, and the run goes on.
 set -u
 cli="$(realpath "$1")"
+hostile="$(realpath "$2")"
 passed=0
 failed=0
 
@@ -43,6 +44,31 @@ expect 2 '' 'either --all or one or more candidates' audit
 count=$("$cli" list | wc -l)
 expect 2 '' "no candidate with index $count" audit "$count"
 expect 0 '' '' --help
+
+# A routine that blocks the time-limit signal cannot be stopped in the process: the run ends with the
+# lines made so far and status 3, in one thread and on workers; in a child process it just times out.
+faults=(--candidate "$hostile:hostile_reads_low_page")
+hangs=(--candidate "$hostile:hostile_blocks_signals_and_hangs")
+expect 3 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\n$' \
+  'hostile_blocks_signals_and_hangs did not take the time-limit signal.*--isolate' \
+  --timeout 0.2 "${faults[@]}" "${hangs[@]}" validate 133 134
+expect 3 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\n$' 'hostile_blocks_signals_and_hangs did not take' \
+  --timeout 0.2 "${faults[@]}" "${hangs[@]}" validate --jobs 2 133 134
+expect 3 '\A\n?\z' 'hostile_blocks_signals_and_hangs did not take' --timeout 0.2 "${hangs[@]}" bench 133
+expect 1 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\nhostile_blocks_signals_and_hangs\t[0-9A-F]\tFailed\\n$' \
+  'hostile_blocks_signals_and_hangs timed out after 0.5 s' --isolate --timeout 0.5 "${faults[@]}" "${hangs[@]}" \
+  validate 133 134
+expect 1 $'^hostile_blocks_signals_and_hangs\t[0-9A-F]\ttimed out after 0.5 s\\n$' '' \
+  --isolate --timeout 0.5 "${hangs[@]}" audit 133
+expect 1 $'^hostile_resets_segv_handler\t[0-9A-F]\t.*changed the handler of SIGSEGV' '' \
+  --candidate "$hostile:hostile_resets_segv_handler" audit 133
+
+# What broke goes to stderr, one line per failed candidate; stdout keeps the exact lines.
+for mode in "" --isolate; do
+  expect 1 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\n$' \
+    'strlenbv-cli: hostile_reads_low_page: Function failed in Validate on exception1 String: length 0 at page offset [0-9]+\n' \
+    $mode "${faults[@]}" validate 133
+done
 
 lines=$("$cli" audit --all | grep -c $'\tclean$')
 if [ "$lines" -eq "$count" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: audit --all: $lines clean lines" >&2; fi

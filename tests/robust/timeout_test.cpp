@@ -1,6 +1,9 @@
 // Time limits: a candidate that never returns is ended at its guard, fails, and the run goes on.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -80,6 +83,34 @@ TEST(CandidateDeadline, AFaultUnderADeadlineStaysAFault) {
   } catch (const CandidateFault& fault) {
     EXPECT_EQ(fault.info().signal, SIGILL);
   }
+}
+
+// Only a thread that keeps the signal blocked past the grace period gets the unresponsive action, and
+// once: a candidate that takes the resends outside its guard is no such thread.
+TEST(CandidateDeadline, TheUnresponsiveActionIsForAThreadThatDoesNotTakeTheSignal) {
+  std::atomic<int> actions{0};
+  const auto waitPastGrace = [&] {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kUnresponsiveGraceSeconds + 1.0);
+    while (std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  {
+    CandidateDeadline deadline(0.05, [&] { ++actions; });
+    EXPECT_TRUE(CallFaultsWithTimeout(StrLen_Broken_NeverReturns));
+    waitPastGrace();
+  }
+  EXPECT_EQ(actions, 0);
+  sigset_t timeout, previous;
+  sigemptyset(&timeout);
+  sigaddset(&timeout, kTimeoutSignal);
+  pthread_sigmask(SIG_BLOCK, &timeout, &previous);
+  {
+    CandidateDeadline deadline(0.05, [&] { ++actions; });
+    waitPastGrace();
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  EXPECT_EQ(actions, 1);
 }
 
 std::vector<CandidateRow> HungThenBrokenRows() {

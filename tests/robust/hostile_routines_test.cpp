@@ -1,0 +1,248 @@
+// Hostile routines of a user's own, loaded as --candidate loads them: each row runs one routine that
+// breaks the contract or leaves state behind, then in the same process a routine whose verdict and
+// score must be exactly those it gets without the hostile one before it. Scores come from the fake
+// counter, so they are exact and independent of the machine's load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/isolated_validation.h"
+#include "app/user_candidates.h"
+#include "benchmark/sub_benchmark.h"
+#include "candidates/random_state.h"
+#include "platform/fault_guard.h"
+#include "tests/benchmark/fake_counter.h"
+#include "tests/fixtures/broken_candidates.h"
+#include "validation/contract_audit.h"
+
+namespace strlenbv {
+namespace {
+
+// One step of a row: the validation tests `first` to `last` of the routine, or a benchmark of it on a
+// short workload.
+struct Step {
+  const char* routine;
+  int last;       // 0: benchmark
+  int first = 0;  // 0: `last` only
+};
+
+struct Outcome {
+  bool failed = false;
+  double score = 0;
+  uint32_t state = 0;  // the generator's state after the step
+  std::vector<std::string> notices;
+  std::string firstFailure;
+};
+
+class SilentReporter : public ValidationReporter {
+ public:
+  bool ShowErrorDialog() const override { return false; }
+  void ShowFailureMessage(const std::string&) override {}
+};
+
+constexpr int64_t kTicks = 1'000'250;  // 2780.695 points: the rounding mode shows in the score
+constexpr int kRepetitions = 3;
+
+Workload ShortWorkload() {
+  Workload workload = Workload1();
+  workload.calls = 2000;
+  return workload;
+}
+
+// The benchmark as the workbench runs it: the signal protection put back before and checked after.
+Outcome Benchmark(TStrLenFunction routine) {
+  Outcome outcome;
+  testing_support::FakeCounter counter({kTicks});
+  std::array<int64_t, kRepetitions> times{};
+  uint32_t state = 0;
+  RestoreSignalProtection();
+  try {
+    outcome.score = RunSubBenchmark(routine, ShortWorkload(), counter, 1'000'000, times, state).score;
+  } catch (...) {
+    outcome.failed = true;
+  }
+  if (!KeptSignalProtection([&](const std::string& what) { outcome.notices.push_back(what); }))
+    outcome.failed = true;
+  outcome.state = state;
+  return outcome;
+}
+
+Outcome Validate(TStrLenFunction routine, const Step& step) {
+  Outcome outcome;
+  SilentReporter reporter;
+  RandomState = 12345;
+  const CandidateListener listener{[&](const std::string& what) { outcome.notices.push_back(what); },
+                                   [&](const std::string& message) { outcome.firstFailure = message; },
+                                   {}};
+  std::vector<int> tests;
+  for (int number = step.first == 0 ? step.last : step.first; number <= step.last; ++number)
+    tests.push_back(number);
+  try {
+    outcome.failed = !ValidateWithinLimits(routine, reporter, {}, listener, tests);
+  } catch (...) {
+    outcome.failed = true;
+  }
+  outcome.state = RandomState;
+  return outcome;
+}
+
+Outcome RunStep(TStrLenFunction routine, const Step& step) {
+  return step.last == 0 ? Benchmark(routine) : Validate(routine, step);
+}
+
+// The state after `draws` draws from 0, as a benchmark makes one draw before each call.
+uint32_t StateAfterDraws(int draws) {
+  uint32_t state = 0;
+  for (int i = 0; i < draws; ++i) DrawBelow(state, 1);
+  return state;
+}
+
+struct HostileRow {
+  const char* what;  // the row's name in the test's output
+  Step hostile;
+  // What the hostile step must give: failed, and the notices it must include.
+  bool hostileFails;
+  std::vector<std::string> notices;
+  std::vector<Step> followers;  // each must give what it gives alone
+  // Rows whose judgement lives in the call thunk and the timed batch.
+  bool needsThunkChecks = false;
+};
+
+void PrintTo(const HostileRow& row, std::ostream* out) {
+  *out << row.what;
+}
+
+std::vector<HostileRow> Rows() {
+  constexpr bool kThunk = true;
+  // clang-format off
+  return {
+      {"clobbers RBX/EBX only for long strings", {"hostile_clobbers_bx_when_long", 3}, true, {},
+       {{"StrLen_RTL", 3}}, kThunk},
+      {"zeroes the batch's counter register", {"hostile_zeroes_counter_on_equal_start", 0}, true, {},
+       {{"StrLen_RTL", 0}}, kThunk},
+      {"returns with the stack pointer moved", {"hostile_moves_stack_pointer", 1}, true, {},
+       {{"StrLen_RTL", 1}}, kThunk},
+      {"leaves EFLAGS.AC set", {"hostile_leaves_alignment_check", 1}, true, {},
+       {{"StrLen_RTL", 1}, {"hostile_leaves_alignment_check", 0}, {"StrLen_RTL", 0}}, kThunk},
+      {"leaves MXCSR exceptions unmasked", {"hostile_unmasks_mxcsr", 0}, false, {},
+       {{"StrLen_RTL", 0}}, kThunk},
+      {"leaves MXCSR rounding towards zero", {"hostile_rounds_mxcsr_to_zero", 0}, false, {},
+       {{"StrLen_RTL", 0}}, kThunk},
+      {"MMX without EMMS in a benchmark", {"hostile_mmx_without_emms", 0}, false, {},
+       {{"StrLen_RTL", 7}, {"StrLen_RTL", 0}}, kThunk},
+      {"x87 exceptions masked in a benchmark", {"hostile_masks_x87_exceptions", 0}, false, {},
+       {{"hostile_mmx_without_emms", 7, 1}, {"hostile_mmx_without_emms", 7, 1}}},
+      {"wrong only when the terminator is a page's last byte", {"hostile_wrong_at_page_end", 14}, true, {},
+       {{"StrLen_RTL", 14}}, kThunk},
+      {"faults on its 1000th benchmark call", {"hostile_faults_on_call_1000", 0}, true, {},
+       {{"StrLen_RTL", 0}}, kThunk},
+      {"sets the default action for SIGSEGV", {"hostile_resets_segv_handler", 1}, true,
+       {"changed the handler of SIGSEGV"}, {{"hostile_reads_low_page", 1}, {"StrLen_RTL", 1}}},
+      {"changes the SIGSEGV handler in a benchmark", {"hostile_resets_segv_handler", 0}, true,
+       {"changed the handler of SIGSEGV"}, {{"hostile_reads_low_page", 0}, {"StrLen_RTL", 0}}},
+      {"takes the alternate signal stack away", {"hostile_disables_alternate_stack", 1}, true,
+       {"changed the alternate signal stack of its thread"},
+       {{"StrLen_Broken_ZeroesStackPointer", 1}, {"StrLen_RTL", 1}}},
+      {"leaves SIGSEGV blocked", {"hostile_blocks_segv", 1}, true, {"left SIGSEGV blocked"},
+       {{"hostile_reads_low_page", 1}, {"StrLen_RTL", 1}}},
+  };
+  // clang-format on
+}
+
+class HostileRoutines : public testing::TestWithParam<HostileRow> {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> options;
+    for (const char* symbol :
+         {"hostile_clobbers_bx_when_long", "hostile_zeroes_counter_on_equal_start",
+          "hostile_moves_stack_pointer", "hostile_leaves_alignment_check", "hostile_unmasks_mxcsr",
+          "hostile_rounds_mxcsr_to_zero", "hostile_mmx_without_emms", "hostile_masks_x87_exceptions",
+          "hostile_wrong_at_page_end", "hostile_faults_on_call_1000", "hostile_resets_segv_handler",
+          "hostile_disables_alternate_stack", "hostile_blocks_segv", "hostile_reads_low_page"}) {
+      options.push_back(std::string(STRLENBV_HOSTILE_ROUTINES) + ":" + symbol);
+    }
+    candidates_.Load(options);
+  }
+
+  TStrLenFunction Entry(const std::string& name) const {
+    for (const CandidateRow& row : candidates_.Rows()) {
+      if (name == row.name) return row.entry;
+    }
+    ADD_FAILURE() << "no row " << name;
+    return StrLen_RTL;
+  }
+
+  UserCandidates candidates_{{{0, "StrLen_RTL", StrLen_RTL},
+                              {1, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer}}};
+};
+
+TEST_P(HostileRoutines, FailOrLeaveNothingBehindForTheRoutinesAfterThem) {
+  const HostileRow& row = GetParam();
+  SCOPED_TRACE(row.what);
+  if (row.needsThunkChecks) GTEST_SKIP() << "needs the contract checks of the thunk";
+  std::vector<Outcome> alone;
+  for (const Step& follower : row.followers) alone.push_back(RunStep(Entry(follower.routine), follower));
+
+  const Outcome hostile = RunStep(Entry(row.hostile.routine), row.hostile);
+  EXPECT_EQ(hostile.failed, row.hostileFails);
+  for (const std::string& notice : row.notices) {
+    EXPECT_NE(std::find(hostile.notices.begin(), hostile.notices.end(), notice), hostile.notices.end())
+        << "no notice \"" << notice << "\"";
+  }
+  if (row.hostile.routine == std::string("hostile_faults_on_call_1000")) {
+    EXPECT_EQ(hostile.state, StateAfterDraws(1000)) << "the draws before the fault";
+  }
+  for (size_t i = 0; i < row.followers.size(); ++i) {
+    const Step& follower = row.followers[i];
+    const Outcome after = RunStep(Entry(follower.routine), follower);
+    SCOPED_TRACE(std::string(follower.routine) +
+                 (follower.last ? " in test " + std::to_string(follower.last) : " in a benchmark"));
+    EXPECT_EQ(after.failed, alone[i].failed);
+    EXPECT_EQ(after.score, alone[i].score);
+    EXPECT_EQ(after.state, alone[i].state);
+    EXPECT_EQ(after.notices, alone[i].notices);
+  }
+}
+
+// What validate writes on stderr for a failed candidate: the first failure, its string as its length and
+// place; the same from a child process.
+TEST_F(HostileRoutines, TheFirstFailureNamesTheTestAndPlacesTheString) {
+  for (const bool isolate : {false, true}) {
+    SilentReporter reporter;
+    std::string firstFailure;
+    CandidateLimits limits;
+    limits.isolate = isolate;
+    const int tests[] = {1};
+    EXPECT_TRUE(ValidateWithinLimits(Entry("hostile_wrong_at_page_end"), reporter, limits,
+                                     {{}, [&](const std::string& message) { firstFailure = message; }, {}},
+                                     tests));
+    EXPECT_EQ(firstFailure, "");  // right for the empty string of test 1
+    try {
+      ValidateWithinLimits(Entry("hostile_reads_low_page"), reporter, limits,
+                           {{}, [&](const std::string& message) { firstFailure = message; }, {}}, tests);
+    } catch (...) {
+      // the report's repeated call faults again
+    }
+    EXPECT_TRUE(std::regex_match(
+        firstFailure,
+        std::regex("Function failed in Validate on exception1 String: length 0 at page offset [0-9]+")))
+        << firstFailure << (isolate ? " (isolated)" : "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileRoutines, testing::ValuesIn(Rows()),
+                         [](const testing::TestParamInfo<HostileRow>& info) {
+                           std::string name = info.param.hostile.routine;
+                           name += info.param.hostile.last
+                                       ? "_in_test_" + std::to_string(info.param.hostile.last)
+                                       : "_in_a_benchmark";
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace strlenbv
