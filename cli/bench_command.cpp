@@ -55,27 +55,25 @@ bool AnyFailed(const ReportLines& report) {
   return false;
 }
 
-int Bench(CliContext& context, bool all, const std::vector<std::string>& targets) {
+int Bench(CliContext& context, const CandidateChoice& choice) {
   Workbench& w = context.workbench;
   TerminalView& view = context.view;
-  const std::vector<int> positions = ResolveCandidates(w.Candidates(), targets);
+  const std::vector<int> positions = ResolveCandidates(w.Candidates(), choice.targets);
   bool completed = true;
-  if (all) {
-    view.StartProgress(static_cast<int>(w.Candidates().size()));
-    view.onRepaint = [&] { view.Progress(w.ItemIndex(), w.SelectedName()); };
+  if (choice.all) {
+    ProgressScope progress(view, static_cast<int>(w.Candidates().size()),
+                           [&] { view.Progress(w.ItemIndex(), w.SelectedName()); });
     completed = w.RunCommand([&] { w.RunAllBenchmarksButtonClick(); });
   } else {
-    view.StartProgress(static_cast<int>(positions.size()));
     int done = 0;
-    view.onRepaint = [&] { view.Progress(done, w.SelectedName()); };
+    ProgressScope progress(view, static_cast<int>(positions.size()),
+                           [&] { view.Progress(done, w.SelectedName()); });
     for (int position : positions) {
       w.SetItemIndex(position);
       completed = w.RunCommand([&] { w.BenchmarkButtonClick(); }) && completed;
       ++done;
     }
   }
-  view.onRepaint = nullptr;
-  view.EndProgress();
   PrintRanking(w);
   return completed && !AnyFailed(w.ReportRichEdit) ? kExitPassed : kExitFailed;
 }
@@ -84,11 +82,12 @@ int BenchTest(CliContext& context) {
   Workbench& w = context.workbench;
   TerminalView& view = context.view;
   const int n = static_cast<int>(w.Candidates().size());
-  view.StartProgress(2 * (n + 1));
-  view.onRepaint = [&] { view.Progress(w.ReportRichEdit.Count(), w.SelectedName()); };
-  const bool completed = w.RunCommand([&] { w.BenchTestButtonClick(); });
-  view.onRepaint = nullptr;
-  view.EndProgress();
+  bool completed = false;
+  {
+    ProgressScope progress(view, 2 * (n + 1),
+                           [&] { view.Progress(w.ReportRichEdit.Count(), w.SelectedName()); });
+    completed = w.RunCommand([&] { w.BenchTestButtonClick(); });
+  }
   PrintRanking(w);
   return completed && !AnyFailed(w.ReportRichEdit) ? kExitPassed : kExitFailed;
 }
@@ -114,16 +113,13 @@ void AddBenchCommands(CLI::App& app, CommandRun& run) {
       "digit, SubBench1, SubBench2, Bench (lower is faster); then the lines ranked by Bench and the "
       "run-to-run "
       "and alignment spreads. Exit status 0 when every candidate was timed, 1 when any failed.");
-  auto all = std::make_shared<bool>(false);
-  auto targets = std::make_shared<std::vector<std::string>>();
-  bench->add_flag("--all", *all, "Benchmark every candidate in list order (Benchmark All)");
-  bench->add_option("candidates", *targets, "Indices or display names of the candidates to benchmark");
+  const auto choice =
+      AddCandidateChoice(*bench, "Benchmark every candidate in list order (Benchmark All)", "benchmark");
   auto benchJson = std::make_shared<std::string>();  // machine-readable results
   AddJsonOption(*bench, *benchJson);                 // machine-readable results
-  bench->callback([&run, all, targets, benchJson] {
-    if (*all != targets->empty())
-      throw CLI::ValidationError("bench", "give either --all or one or more candidates");
-    run = [all, targets](CliContext& context) { return Bench(context, *all, *targets); };
+  bench->callback([&run, choice, benchJson] {
+    RequireOneChoice(*choice, "bench");
+    run = [choice](CliContext& context) { return Bench(context, *choice); };
     RecordBenchmarkResults(run, "bench", *benchJson);  // machine-readable results
   });
 

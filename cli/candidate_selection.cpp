@@ -29,4 +29,25 @@ std::vector<int> ResolveCandidates(const std::vector<CandidateRow>& rows,
   return positions;
 }
 
+std::vector<int> CandidateChoice::Positions(const std::vector<CandidateRow>& rows) const {
+  if (!all) return ResolveCandidates(rows, targets);
+  std::vector<int> positions;
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) positions.push_back(i);
+  return positions;
+}
+
+std::shared_ptr<CandidateChoice> AddCandidateChoice(CLI::App& command, const std::string& allHelp,
+                                                    const std::string& verb) {
+  auto choice = std::make_shared<CandidateChoice>();
+  command.add_flag("--all", choice->all, allHelp);
+  command.add_option("candidates", choice->targets, "Indices or display names of the candidates to " + verb);
+  return choice;
+}
+
+void RequireOneChoice(const CandidateChoice& choice, const std::string& command) {
+  if (choice.all != choice.targets.empty()) {
+    throw CLI::ValidationError(command, "give either --all or one or more candidates");
+  }
+}
+
 }  // namespace strlenbv

@@ -230,18 +230,12 @@ void AddJsonOption(CLI::App& command, std::string& fileName) {
       ->type_name("FILE");
 }
 
-void RecordValidationResults(CommandRun& run, const std::string& fileName, bool all,
-                             const std::vector<std::string>& targets) {
+void RecordValidationResults(CommandRun& run, const std::string& fileName, const CandidateChoice& choice) {
   if (fileName.empty()) return;
-  run = [inner = run, fileName, all, targets](CliContext& context) {
-    std::vector<int> positions;
-    if (all) {
-      for (int i = 0; i < static_cast<int>(context.workbench.Candidates().size()); ++i)
-        positions.push_back(i);
-    } else {
-      positions = ResolveCandidates(context.workbench.Candidates(), targets);
-    }
-    return RunValidationWithResults(context.workbench, fileName, positions, [&] { return inner(context); });
+  run = [inner = run, fileName, choice](CliContext& context) {
+    return RunValidationWithResults(context.workbench, fileName,
+                                    choice.Positions(context.workbench.Candidates()),
+                                    [&] { return inner(context); });
   };
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/workbench.h"
+#include "cli/candidate_selection.h"
 #include "cli/commands.h"
 #include "sysinfo/processor_record.h"
 
@@ -87,9 +88,8 @@ int RunBenchmarkWithResults(Workbench& workbench, const std::string& commandName
 // --json FILE on a subcommand.
 void AddJsonOption(CLI::App& command, std::string& fileName);
 // Wrap a chosen subcommand's `run` so that it writes its document to `fileName`; nothing when that
-// is empty. Validation results name the candidates as `all` or `targets` chose them.
-void RecordValidationResults(CommandRun& run, const std::string& fileName, bool all,
-                             const std::vector<std::string>& targets);
+// is empty. Validation results name the candidates as `choice` chose them.
+void RecordValidationResults(CommandRun& run, const std::string& fileName, const CandidateChoice& choice);
 void RecordBenchmarkResults(CommandRun& run, const std::string& commandName, const std::string& fileName);
 
 }  // namespace strlenbv

@@ -51,4 +51,14 @@ void TerminalView::EndProgress() {
   total_ = 0;
 }
 
+ProgressScope::ProgressScope(TerminalView& view, int total, std::function<void()> onRepaint) : view_(view) {
+  view_.StartProgress(total);
+  view_.onRepaint = std::move(onRepaint);
+}
+
+ProgressScope::~ProgressScope() {
+  view_.onRepaint = nullptr;
+  view_.EndProgress();
+}
+
 }  // namespace strlenbv

@@ -24,7 +24,7 @@ class TerminalView : public WorkbenchView {
   void Progress(int done, const std::string& current);
   void EndProgress();
 
-  // Runs at each repaint of a run (the terminal shows its progress there).
+  // Runs at each repaint of a run (the terminal shows its progress there); set by ProgressScope.
   std::function<void()> onRepaint;
 
  private:
@@ -32,6 +32,19 @@ class TerminalView : public WorkbenchView {
   bool progressLineOpen_ = false;
   int total_ = 0;
   std::chrono::steady_clock::time_point start_;
+};
+
+// A command's progress: started with its total, redrawn by `onRepaint` (if any) at each repaint of
+// the run, and ended, hook and line both gone, when the scope ends, also through an error.
+class ProgressScope {
+ public:
+  ProgressScope(TerminalView& view, int total, std::function<void()> onRepaint = nullptr);
+  ~ProgressScope();
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+ private:
+  TerminalView& view_;
 };
 
 }  // namespace strlenbv

@@ -54,10 +54,11 @@ int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& pos
 }
 // End of parallel validation.
 
-int Validate(CliContext& context, bool all, const std::vector<std::string>& targets, int jobs) {
+int Validate(CliContext& context, const CandidateChoice& choice, int jobs) {
   Workbench& workbench = context.workbench;
   TerminalView& view = context.view;
-  const std::vector<int> positions = ResolveCandidates(workbench.Candidates(), targets);
+  const bool all = choice.all;
+  const std::vector<int> positions = ResolveCandidates(workbench.Candidates(), choice.targets);
   if (jobs != 1) return ValidateOnWorkers(context, all, positions, jobs);  // parallel validation
   const int first = workbench.ReportRichEdit.Count();
   if (all) {
@@ -121,10 +122,8 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
       "Run the seventeen validation tests and print one line per candidate as it is made: name, "
       "alignment digit, Passed or Failed. With --all, the run is appended to the validation run log in the "
       "working directory. Exit status 0 when every candidate passed, 1 when any failed.");
-  auto all = std::make_shared<bool>(false);
-  auto targets = std::make_shared<std::vector<std::string>>();
-  validate->add_flag("--all", *all, "Validate every candidate in list order (Validate All)");
-  validate->add_option("candidates", *targets, "Indices or display names of the candidates to validate");
+  const auto choice =
+      AddCandidateChoice(*validate, "Validate every candidate in list order (Validate All)", "validate");
   // Parallel validation.
   auto jobs = std::make_shared<int>(1);
   validate
@@ -149,12 +148,10 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
   // End of parallel validation.
   auto json = std::make_shared<std::string>();  // machine-readable results
   AddJsonOption(*validate, *json);              // machine-readable results
-  validate->callback([&run, all, targets, json, jobs] {
-    if (*all != targets->empty()) {
-      throw CLI::ValidationError("validate", "give either --all or one or more candidates");
-    }
-    run = [all, targets, jobs](CliContext& context) { return Validate(context, *all, *targets, *jobs); };
-    RecordValidationResults(run, *json, *all, *targets);  // machine-readable results
+  validate->callback([&run, choice, json, jobs] {
+    RequireOneChoice(*choice, "validate");
+    run = [choice, jobs](CliContext& context) { return Validate(context, *choice, *jobs); };
+    RecordValidationResults(run, *json, *choice);
   });
 }
 
