@@ -63,7 +63,7 @@ std::string ShortLabel(const std::string& label) {
   return label.substr(0, kLabelChars - 3) + "...";
 }
 
-SvgWriter::SvgWriter(double width, double height, bool standalone) : width_(width), height_(height) {
+SvgWriter::SvgWriter(double width, double height, bool standalone) : width_(width) {
   if (standalone) out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   // Inside an HTML page the parser puts <svg> in its namespace itself.
   out_ += standalone ? "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" : "<svg width=\"";

@@ -28,7 +28,7 @@ class SvgWriter {
 
  private:
   std::string out_;
-  double width_, height_;
+  double width_;
 };
 
 std::string Number(double value);  // "12.5", for coordinates and attribute values
