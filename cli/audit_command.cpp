@@ -48,16 +48,11 @@ std::vector<std::string> AuditWithinLimits(TStrLenFunction candidate, const Cand
   return deviations;
 }
 
-int Audit(CliContext& context, bool all, const std::vector<std::string>& targets) {
+int Audit(CliContext& context, const CandidateChoice& choice) {
   Workbench& w = context.workbench;
   TerminalView& view = context.view;
-  std::vector<int> positions;
-  if (all) {
-    for (int i = 0; i < static_cast<int>(w.Candidates().size()); ++i) positions.push_back(i);
-  } else {
-    positions = ResolveCandidates(w.Candidates(), targets);
-  }
-  view.StartProgress(static_cast<int>(positions.size()));
+  const std::vector<int> positions = choice.Positions(w.Candidates());
+  ProgressScope progress(view, static_cast<int>(positions.size()));
   bool clean = true;
   int done = 0;
   for (int position : positions) {
@@ -67,7 +62,6 @@ int Audit(CliContext& context, bool all, const std::vector<std::string>& targets
     clean = clean && deviations.empty();
     view.ReportLineAdded(AuditLine(w.SelectedName(), w.SelectedAlignmentDigit(), deviations));
   }
-  view.EndProgress();
   return clean ? kExitPassed : kExitFailed;
 }
 
@@ -81,16 +75,11 @@ void AddAuditCommand(CLI::App& app, CommandRun& run) {
       "control, status and tag words, YMM upper halves (with AVX), and faults near guard pages. Prints one "
       "line per candidate: name, alignment digit, \"clean\" or every deviation found. Exit status 0 when all "
       "are clean, 1 otherwise. With --isolate each audit runs in a child process, and a candidate that ends "
-      "or "
-      "damages it gets that as its last deviation.");
-  auto all = std::make_shared<bool>(false);
-  auto targets = std::make_shared<std::vector<std::string>>();
-  audit->add_flag("--all", *all, "Audit every candidate in list order");
-  audit->add_option("candidates", *targets, "Indices or display names of the candidates to audit");
-  audit->callback([&run, all, targets] {
-    if (*all != targets->empty())
-      throw CLI::ValidationError("audit", "give either --all or one or more candidates");
-    run = [all, targets](CliContext& context) { return Audit(context, *all, *targets); };
+      "or damages it gets that as its last deviation.");
+  const auto choice = AddCandidateChoice(*audit, "Audit every candidate in list order", "audit");
+  audit->callback([&run, choice] {
+    RequireOneChoice(*choice, "audit");
+    run = [choice](CliContext& context) { return Audit(context, *choice); };
   });
 }
 

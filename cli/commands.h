@@ -39,9 +39,9 @@ void AddValidateCommand(CLI::App& app, CommandRun& run);
 void AddCleanLogsCommand(CLI::App& app, CommandRun& run);
 void AddBenchCommands(CLI::App& app, CommandRun& run);
 void AddSysinfoCommand(CLI::App& app, CommandRun& run);
-// Robustness: the contract audit; --timeout and --isolate, options of the program before the subcommand,
-// and their application to the workbench (a notice on stderr names a candidate that timed out or died).
 void AddAuditCommand(CLI::App& app, CommandRun& run);
+// --timeout and --isolate, options of the program before the subcommand, and their application to the
+// workbench (a notice on stderr names a candidate that timed out or died).
 void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits);
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits);
 void AddCompareCommand(CLI::App& app, CommandRun& run);  // machine-readable results

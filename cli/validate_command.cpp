@@ -1,7 +1,5 @@
 // strlenbv-cli list and validate.
-#include <unistd.h>
-#include <charconv>  // parallel validation
-
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -20,7 +18,7 @@ bool AllPassed(const ReportLines& report, int from) {
   return true;
 }
 
-// Parallel validation: --jobs other than 1 runs the candidates on worker threads.
+// --jobs other than 1 runs the candidates on worker threads.
 int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& positions, int jobs) {
   Workbench& workbench = context.workbench;
   TerminalView& view = context.view;
@@ -34,48 +32,48 @@ int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& pos
         .name;
   };
   int done = 0;
-  view.StartProgress(total);
-  view.Progress(0, next(0));
-  view.onRepaint = [&] {
-    ++done;
-    view.Progress(done, next(done));
-  };
-  const bool completed = workbench.RunCommand([&] {
-    if (all) {
-      workbench.ValidateAllInParallel(jobs);
-    } else {
-      workbench.ValidateInParallel(positions, jobs);
-    }
-  });
-  view.onRepaint = nullptr;
-  view.EndProgress();
+  bool completed = false;
+  {
+    ProgressScope progress(view, total, [&] {
+      ++done;
+      view.Progress(done, next(done));
+    });
+    view.Progress(0, next(0));
+    completed = workbench.RunCommand([&] {
+      if (all) {
+        workbench.ValidateAllInParallel(jobs);
+      } else {
+        workbench.ValidateInParallel(positions, jobs);
+      }
+    });
+  }
   if (!completed) return kExitFailed;
   return AllPassed(workbench.ReportRichEdit, first) ? kExitPassed : kExitFailed;
 }
-// End of parallel validation.
 
 int Validate(CliContext& context, const CandidateChoice& choice, int jobs) {
   Workbench& workbench = context.workbench;
   TerminalView& view = context.view;
   const bool all = choice.all;
   const std::vector<int> positions = ResolveCandidates(workbench.Candidates(), choice.targets);
-  if (jobs != 1) return ValidateOnWorkers(context, all, positions, jobs);  // parallel validation
+  if (jobs != 1) return ValidateOnWorkers(context, all, positions, jobs);
   const int first = workbench.ReportRichEdit.Count();
   if (all) {
     const std::vector<CandidateRow>& rows = workbench.Candidates();
-    view.StartProgress(static_cast<int>(rows.size()));
     // Validate All repaints after each candidate: show the next one, the one the run is at now.
     auto at = [&](size_t done) {
       view.Progress(static_cast<int>(done), done < rows.size() ? rows[done].name : "");
     };
-    at(0);
-    view.onRepaint = [&] { at(static_cast<size_t>(workbench.ItemIndex()) + 1); };
-    const bool completed = workbench.RunCommand([&] { workbench.ValidateAllButtonClick(); });
-    view.onRepaint = nullptr;
-    view.EndProgress();
+    bool completed = false;
+    {
+      ProgressScope progress(view, static_cast<int>(rows.size()),
+                             [&] { at(static_cast<size_t>(workbench.ItemIndex()) + 1); });
+      at(0);
+      completed = workbench.RunCommand([&] { workbench.ValidateAllButtonClick(); });
+    }
     if (!completed) return kExitFailed;
   } else {
-    view.StartProgress(static_cast<int>(positions.size()));
+    ProgressScope progress(view, static_cast<int>(positions.size()));
     int done = 0;
     for (int position : positions) {
       workbench.SetItemIndex(position);
@@ -83,7 +81,6 @@ int Validate(CliContext& context, const CandidateChoice& choice, int jobs) {
       workbench.ValidateButtonClick();
       ++done;
     }
-    view.EndProgress();
   }
   return AllPassed(workbench.ReportRichEdit, first) ? kExitPassed : kExitFailed;
 }
@@ -124,7 +121,6 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
       "working directory. Exit status 0 when every candidate passed, 1 when any failed.");
   const auto choice =
       AddCandidateChoice(*validate, "Validate every candidate in list order (Validate All)", "validate");
-  // Parallel validation.
   auto jobs = std::make_shared<int>(1);
   validate
       ->add_option("--jobs", *jobs,
@@ -145,73 +141,13 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
             return std::string();
           },
           "N"));
-  // End of parallel validation.
-  auto json = std::make_shared<std::string>();  // machine-readable results
-  AddJsonOption(*validate, *json);              // machine-readable results
+  auto json = std::make_shared<std::string>();
+  AddJsonOption(*validate, *json);
   validate->callback([&run, choice, json, jobs] {
     RequireOneChoice(*choice, "validate");
     run = [choice, jobs](CliContext& context) { return Validate(context, *choice, *jobs); };
     RecordValidationResults(run, *json, *choice);
   });
-}
-
-// Robustness: --timeout and --isolate.
-void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits) {
-  app.add_option_function<double>(
-         "--timeout",
-         [&limits](double seconds) {
-           // Far beyond any run, and small enough for every deadline in nanoseconds.
-           constexpr double kMaxTimeoutSeconds = 1e6;
-           if (!(seconds > 0) || seconds > kMaxTimeoutSeconds)
-             throw CLI::ValidationError("--timeout",
-                                        "give a positive number of seconds, at most 1000000 (11.6 days)");
-           limits.timeoutSeconds = seconds;
-         },
-         "End a candidate's validation, benchmark or audit that runs longer than SECONDS (at most 1000000): "
-         "it "
-         "fails, the terminal says so, and the run goes on with the next candidate (default: no limit). A "
-         "candidate that blocks the time-limit signal cannot be stopped inside the process: without "
-         "--isolate "
-         "the run then ends with the lines made so far, a message naming the candidate, and exit status 3")
-      ->type_name("SECONDS");
-  app.add_flag(
-      "--isolate", limits.isolate,
-      "Validate or audit each candidate in a child process, so that one that ends or damages its process "
-      "fails alone and the run goes on");
-}
-
-void ApplyRunLimits(CliContext& context, const CandidateLimits& limits) {
-  Workbench& workbench = context.workbench;
-  workbench.Limits = limits;
-  // Above the progress line, which the next candidate draws again.
-  static const auto clearProgress = [] {
-    if (isatty(STDERR_FILENO) == 1) std::fputs("\r\033[K", stderr);
-  };
-  workbench.onCandidateNotice = [](const std::string& name, const std::string& what) {
-    clearProgress();
-    std::fprintf(stderr, "strlenbv-cli: %s %s\n", name.c_str(), what.c_str());
-  };
-  // stdout keeps the exact lines; what broke goes to stderr.
-  workbench.onCandidateFailure = [](const std::string& name, const std::string& message) {
-    clearProgress();
-    std::fprintf(stderr, "strlenbv-cli: %s: %s\n", name.c_str(), message.c_str());
-  };
-  workbench.onUnresponsiveCandidate = [](const std::string& name) {
-    // The candidate's thread cannot be stopped: end the process from here. Every line is already
-    // flushed as it is made; flush again only if no stuck thread holds the stream.
-    if (ftrylockfile(stdout) == 0) {
-      std::fflush(stdout);
-      funlockfile(stdout);
-    }
-    clearProgress();
-    std::fprintf(
-        stderr,
-        "strlenbv-cli: %s did not take the time-limit signal within %g s: it blocks signals, and its "
-        "thread cannot be stopped inside this process. The run ends here; run with --isolate to fail such "
-        "a candidate and go on.\n",
-        name.c_str(), kUnresponsiveGraceSeconds);
-    _exit(kExitUnresponsive);
-  };
 }
 
 }  // namespace strlenbv
