@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "app/isolated_validation.h"
+#include "validation/isolated_validation.h"
 #include "app/machine_texts.h"
 #include "app/report_lines.h"
 #include "app/run_log.h"
@@ -91,9 +91,9 @@ class Workbench : public ValidationReporter {
   // Validation runs.
   void ValidateButtonClick();
   void ValidateAllButtonClick();
-  // Robustness: the time limit of each candidate's validation and benchmark and the isolation of each
-  // validation (app/isolated_validation.h); none by default. A candidate that times out or takes its
-  // child process down fails, and onCandidateNotice hears why: ("StrLen_X", "timed out after 0.2 s").
+  // The time limit of each candidate's validation and benchmark and the isolation of each validation
+  // (validation/isolated_validation.h); none by default. A candidate that times out or takes its child
+  // process down fails, and onCandidateNotice hears why: ("StrLen_X", "timed out after 0.2 s").
   CandidateLimits Limits;
   std::function<void(const std::string& name, const std::string& what)> onCandidateNotice;
   // Hears for each candidate that failed its validation the first failure message of its tests, after

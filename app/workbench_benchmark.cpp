@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/isolated_validation.h"
+#include "validation/isolated_validation.h"
 #include "app/workbench.h"
 #include "benchmark/benchmark_lines.h"
 #include "benchmark/line_cleanup.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <numeric>
 
-#include "app/isolated_validation.h"
+#include "validation/isolated_validation.h"
 #include "app/workbench.h"
 #include "candidates/random_state.h"
 #include "validation/parallel_validation.h"

@@ -1,7 +1,7 @@
 // The validation runs: Validate (the selected candidate) and Validate All (every row in order).
 #include <chrono>
 
-#include "app/isolated_validation.h"
+#include "validation/isolated_validation.h"
 #include "app/workbench.h"
 
 namespace strlenbv {

@@ -1,8 +1,8 @@
 // strlenbv-cli audit: the contract audit of candidates, one line each.
 #include <cstdio>
 
-#include "app/isolated_run.h"
-#include "app/isolated_validation.h"
+#include "platform/child_process.h"
+#include "validation/isolated_validation.h"
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
 #include "platform/fault_guard.h"

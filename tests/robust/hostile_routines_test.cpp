@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/isolated_validation.h"
+#include "validation/isolated_validation.h"
 #include "app/user_candidates.h"
 #include "benchmark/sub_benchmark.h"
 #include "candidates/random_state.h"

@@ -1,4 +1,4 @@
-#include "app/isolated_validation.h"
+#include "validation/isolated_validation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/isolated_run.h"
 #include "candidates/random_state.h"
+#include "platform/child_process.h"
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
 

@@ -1,4 +1,4 @@
-#include "app/isolated_run.h"
+#include "platform/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
