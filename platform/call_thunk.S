@@ -8,10 +8,15 @@
  *     without saving it faults instead of reading the harness's data;
  *   - a return-address sentinel below the return address catches a candidate that pops too much: its
  *     RET lands on the sentinel path, which goes on as after any return;
- *   - after the call it compares the callee-saved registers and the stack pointer with what a correct
- *     candidate leaves, records them only when one differs (the rare path), restores the saved values
- *     and clears the direction flag.
+ *   - after the call it compares the callee-saved registers, the stack pointer and the direction and
+ *     alignment-check flags with what a correct candidate leaves; only when one differs (the rare
+ *     path) it records them, marks the call and, once until the harness clears the mark, the argument
+ *     of the first such call, and puts poison, stack pointer and flags back; then it restores the
+ *     saved values.
  * The common path makes as few stores as it can: the validation's hottest test makes 3.3 billion calls.
+ *
+ * On i386 the _c variants call a routine in the C convention (its argument on the stack, which the
+ * caller owns and pops) with the same checks; on x86-64 the C convention is the candidate contract.
  *
  * Slot layout of strlenbv_thunk_area (slots of PTR_SIZE bytes), shared with platform/call_thunk.h. */
 #include "platform/asm.h"
@@ -24,7 +29,15 @@
 #define STATUS 16
 #define FIRST_RESULT 17
 #define SECOND_SENTINEL 18
-#define AREA_SLOTS 19
+#define FLAGS_AFTER 19
+#define EXPECTED_SP 20
+#define VIOLATIONS 21
+#define FIRST_VIOLATION 22
+#define RESUME 23
+#define AREA_SLOTS 24
+
+#define EFLAGS_DF 0x400
+#define EFLAGS_AC 0x40000
 
 #ifdef __x86_64__
 #define TLS(i) qword ptr fs:SLOT(i) + strlenbv_thunk_area@tpoff
@@ -45,6 +58,8 @@
 #define POISON_EBP 0x0B04
 /* The sentinel and 8 bytes of padding keep the stack 16-byte aligned at the call. */
 #define SENTINEL_BYTES 12
+/* C convention: the argument at the call's stack pointer, the sentinel above it, 20 bytes of padding. */
+#define C_FRAME_BYTES 28
 #endif
 
   .section .tbss, "awT", @nobits
@@ -75,8 +90,9 @@ strlenbv_thunk_area:
   mov r15d, POISON_R15
 .endm
 
-/* After a call: a correct candidate left the poison and the stack pointer as they were. Otherwise (the
- * rare path) keep what it left, set the status, and put poison and stack pointer back for what follows. */
+/* After a call: a correct candidate left the poison, the stack pointer, DF and AC as they were.
+ * Otherwise (the rare path) keep what it left, mark the call, and put poison, stack pointer and flags
+ * back for what follows. The flags are read only once the stack pointer is known to be the thunk's. */
 .macro CHECK_AFTER_CALL
   cmp rbx, POISON_RBX
   jne 8f
@@ -93,7 +109,11 @@ strlenbv_thunk_area:
   mov r11, TLS(SAVED + 6)
   sub r11, SENTINEL_BYTES
   cmp rsp, r11
-  je 9f
+  jne 8f
+  pushfq
+  pop r11
+  test r11d, EFLAGS_DF | EFLAGS_AC
+  jz 9f
 8:
   mov TLS(AFTER + 0), rbx
   mov TLS(AFTER + 1), rbp
@@ -106,13 +126,25 @@ strlenbv_thunk_area:
   POISON
   mov rsp, TLS(SAVED + 6)
   sub rsp, SENTINEL_BYTES
+  mov TLS(EXPECTED_SP), rsp
+  pushfq
+  pop r11
+  mov TLS(FLAGS_AFTER), r11
+  and r11, ~(EFLAGS_DF | EFLAGS_AC)
+  push r11
+  popfq
+  cmp TLS(VIOLATIONS), 0
+  jne 9f
+  mov r11, TLS(ARG)
+  mov TLS(FIRST_VIOLATION), r11
+  mov TLS(VIOLATIONS), 1
 9:
 .endm
 
+/* DF is clear here: the check above cleared it where the candidate left it set. */
 .macro RESTORE_HARNESS
   RESTORE_CALLEE_SAVED
   mov rsp, TLS(SAVED + 6)
-  cld
   ret
 .endm
 
@@ -181,7 +213,8 @@ END(strlenbv_call_candidate_twice)
   push edx
 .endm
 
-.macro CHECK_AFTER_CALL
+/* As on x86-64; `frame` is how far below the thunk's entry stack pointer a correct routine returns. */
+.macro CHECK_AFTER_CALL frame
   cmp ebx, POISON_EBX
   jne 8f
   cmp esi, POISON_ESI
@@ -191,9 +224,13 @@ END(strlenbv_call_candidate_twice)
   cmp ebp, POISON_EBP
   jne 8f
   mov ecx, TLS(SAVED + 4)
-  sub ecx, SENTINEL_BYTES
+  sub ecx, \frame
   cmp esp, ecx
-  je 9f
+  jne 8f
+  pushfd
+  pop ecx
+  test ecx, EFLAGS_DF | EFLAGS_AC
+  jz 9f
 8:
   mov TLS(AFTER + 0), ebx
   mov TLS(AFTER + 1), esi
@@ -203,14 +240,25 @@ END(strlenbv_call_candidate_twice)
   mov TLS(STATUS), 1
   POISON
   mov esp, TLS(SAVED + 4)
-  sub esp, SENTINEL_BYTES
+  sub esp, \frame
+  mov TLS(EXPECTED_SP), esp
+  pushfd
+  pop ecx
+  mov TLS(FLAGS_AFTER), ecx
+  and ecx, ~(EFLAGS_DF | EFLAGS_AC)
+  push ecx
+  popfd
+  cmp TLS(VIOLATIONS), 0
+  jne 9f
+  mov ecx, TLS(ARG)
+  mov TLS(FIRST_VIOLATION), ecx
+  mov TLS(VIOLATIONS), 1
 9:
 .endm
 
 .macro RESTORE_HARNESS
   RESTORE_CALLEE_SAVED
   mov esp, TLS(SAVED + 4)
-  cld
   ret
 .endm
 
@@ -226,7 +274,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   POISON
   call TLS(FN)
 .Lreturned:
-  CHECK_AFTER_CALL
+  CHECK_AFTER_CALL SENTINEL_BYTES
   RESTORE_HARNESS
 END(strlenbv_call_candidate)
 
@@ -244,18 +292,73 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   POISON
   call TLS(FN)
 .Lfirst_returned:
-  CHECK_AFTER_CALL
+  CHECK_AFTER_CALL SENTINEL_BYTES
   mov TLS(FIRST_RESULT), eax
   mov ecx, TLS(SECOND_SENTINEL)
   mov [esp], ecx
   mov eax, TLS(ARG)
   call TLS(FN)
 .Lsecond_returned:
-  CHECK_AFTER_CALL
+  CHECK_AFTER_CALL SENTINEL_BYTES
   mov edx, eax
   mov eax, TLS(FIRST_RESULT)
   RESTORE_HARNESS
 END(strlenbv_call_candidate_twice)
+
+/* The C convention. The routine owns its argument slot and may change it, so each call writes it
+ * anew; the sentinel above it resumes at the address in RESUME, the end of the call that popped too
+ * much. */
+.macro PUSH_C_FRAME
+  call 1f
+1:
+  pop edx
+  lea edx, [edx + .Lc_popped - 1b]
+  sub esp, C_FRAME_BYTES - 8
+  push edx
+  push eax
+.endm
+
+/* uint32_t strlenbv_call_candidate_c(const void* fn, const char* s) */
+ENTRY_ALIGNED(strlenbv_call_candidate_c)
+  SAVE_HARNESS
+  PUSH_C_FRAME
+  lea edx, [edx + .Lc_returned - .Lc_popped]
+  mov TLS(RESUME), edx
+  POISON
+  call TLS(FN)
+.Lc_returned:
+  CHECK_AFTER_CALL C_FRAME_BYTES
+  RESTORE_HARNESS
+END(strlenbv_call_candidate_c)
+
+/* uint64_t strlenbv_call_candidate_twice_c(const void* fn, const char* s) */
+ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
+  SAVE_HARNESS
+  PUSH_C_FRAME
+  lea ecx, [edx + .Lc_first_returned - .Lc_popped]
+  mov TLS(RESUME), ecx
+  lea ecx, [edx + .Lc_second_returned - .Lc_popped]
+  mov TLS(SECOND_SENTINEL), ecx
+  POISON
+  call TLS(FN)
+.Lc_first_returned:
+  CHECK_AFTER_CALL C_FRAME_BYTES
+  mov TLS(FIRST_RESULT), eax
+  mov ecx, TLS(SECOND_SENTINEL)
+  mov TLS(RESUME), ecx
+  mov eax, TLS(ARG)
+  mov [esp], eax
+  call TLS(FN)
+.Lc_second_returned:
+  CHECK_AFTER_CALL C_FRAME_BYTES
+  mov edx, eax
+  mov eax, TLS(FIRST_RESULT)
+  RESTORE_HARNESS
+
+/* Rare path: a RET into the sentinel; the check after the call sees the stack pointer. */
+.Lc_popped:
+  jmp TLS(RESUME)
+END(strlenbv_call_candidate_twice_c)
 #endif
 
 NO_EXEC_STACK

@@ -16,6 +16,8 @@ constexpr const char* kStackPointer = "RSP";
 constexpr RegisterSlot kPreserved[] = {{"EBX", 0x0B01}, {"ESI", 0x0B02}, {"EDI", 0x0B03}, {"EBP", 0x0B04}};
 constexpr const char* kStackPointer = "ESP";
 #endif
+constexpr int kStackSlot = sizeof kPreserved / sizeof kPreserved[0];
+constexpr uintptr_t kDirectionFlag = 0x400;
 
 }  // namespace
 
@@ -27,8 +29,9 @@ PreservedRegisterCheck CheckLastCallPreservedRegisters() {
     if (area.after[i] != slot.poison) return {false, slot.name};
     ++i;
   }
-  // Otherwise the stack pointer is off: pushed or popped too much (a RET into the sentinel).
-  return {false, kStackPointer};
+  // Pushed or popped too much (a RET into the sentinel), or else a flag left set.
+  if (area.after[kStackSlot] != area.expectedStack) return {false, kStackPointer};
+  return {false, (area.flagsAfter & kDirectionFlag) != 0 ? "DF" : "AC"};
 }
 
 }  // namespace strlenbv

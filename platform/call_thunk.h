@@ -4,7 +4,7 @@
 #include <cstdint>
 
 extern "C" {
-// Thread-local record of the last call; the slot layout is the one call_thunk.S writes.
+// Thread-local record of the calls; the slot layout is the one call_thunk.S writes.
 struct StrLenBVThunkArea {
   uintptr_t saved[7];     // callee-saved registers and the stack pointer before the call
   uintptr_t function;     // the candidate's entry point
@@ -13,6 +13,11 @@ struct StrLenBVThunkArea {
   uintptr_t status;       // 0 when the last call left them as it must, 1 otherwise
   uintptr_t firstResult;  // scratch of the repeated call
   uintptr_t secondSentinel;
+  uintptr_t flagsAfter;      // EFLAGS as the candidate left them, when status is 1
+  uintptr_t expectedStack;   // the stack pointer a correct candidate returns with, when status is 1
+  uintptr_t violations;      // 1 once any call broke the contract since the harness cleared it
+  uintptr_t firstViolation;  // the argument of the first such call
+  uintptr_t resume;          // scratch of the C-convention variants
 };
 extern __thread StrLenBVThunkArea strlenbv_thunk_area;
 
@@ -22,6 +27,12 @@ uint32_t strlenbv_call_candidate(const void* fn, const char* s);
 // Two calls on one string, as the repeat check makes them, with one save and restore of the harness:
 // the first result in the low half, the second in the high half.
 uint64_t strlenbv_call_candidate_twice(const void* fn, const char* s);
+
+#ifdef __i386__
+// The same for a routine in the C convention (its argument on the stack).
+uint32_t strlenbv_call_candidate_c(const void* fn, const char* s);
+uint64_t strlenbv_call_candidate_twice_c(const void* fn, const char* s);
+#endif
 }
 
 namespace strlenbv {
@@ -29,7 +40,8 @@ namespace strlenbv {
 // What a candidate did to the registers it must preserve in its last call on this thread.
 struct PreservedRegisterCheck {
   bool preserved = true;
-  // The names of the registers that changed, "ESP" or "RSP" for an unbalanced stack.
+  // The names of the registers that changed, "ESP" or "RSP" for an unbalanced stack, "DF" or "AC"
+  // for a flag left set.
   const char* firstChanged = nullptr;
 };
 
@@ -39,6 +51,19 @@ PreservedRegisterCheck CheckLastCallPreservedRegisters();
 // The argument of the last candidate call on this thread (for reports after a fault).
 inline const char* LastCandidateArgument() {
   return reinterpret_cast<const char*>(strlenbv_thunk_area.argument);
+}
+
+// The mark the thunk sets on this thread at the first call that breaks the contract: cleared before
+// a loop of calls and read once after it.
+inline void ClearContractViolations() {
+  strlenbv_thunk_area.violations = 0;
+}
+
+// The argument of the first call since ClearContractViolations that broke the contract, or null.
+inline const char* FirstContractViolation() {
+  return strlenbv_thunk_area.violations != 0
+             ? reinterpret_cast<const char*>(strlenbv_thunk_area.firstViolation)
+             : nullptr;
 }
 
 }  // namespace strlenbv

@@ -34,4 +34,21 @@ inline void ResetFloatingPointState() {
   asm volatile("fninit\n\tfnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(cw), "m"(mxcsr));
 }
 
+// The floating-point state as above, and the direction and alignment-check flags clear: what the harness
+// puts back after each candidate's sequence of calls, so that nothing a candidate left reaches the
+// harness's own arithmetic or the next candidate.
+inline void ResetFloatingPointAndFlags() {
+  ResetFloatingPointState();
+#ifdef __x86_64__
+  // Past the red zone, where the compiler may keep values below the stack pointer.
+  asm volatile(
+      "cld\n\tlea -128(%%rsp), %%rsp\n\tpushfq\n\tandq $~0x40000, (%%rsp)\n\tpopfq\n\tlea 128(%%rsp), %%rsp"
+      :
+      :
+      : "memory", "cc");
+#else
+  asm volatile("cld\n\tpushfl\n\tandl $~0x40000, (%%esp)\n\tpopfl" : : : "memory", "cc");
+#endif
+}
+
 }  // namespace strlenbv

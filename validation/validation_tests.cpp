@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "candidates/random_state.h"
+#include "platform/call_thunk.h"
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
 #include "validation/guard_block.h"
@@ -41,39 +42,56 @@ void FillCycling(char* buffer, size_t length) {
   buffer[length - 1] = 0;
 }
 
-// Puts the floating-point unit back into the candidate state whatever way the tests end.
+// Puts the floating-point unit and the flags back whatever way a test ends.
 struct FloatingPointReset {
-  ~FloatingPointReset() { ResetFloatingPointState(); }
+  ~FloatingPointReset() { ResetFloatingPointAndFlags(); }
 };
 
 }  // namespace
 
+// A call that broke the contract fails the test like a wrong result: the thunk marks the first one.
 template <class Body>
 bool ValidationTests::Guarded(int number, Body&& body) {
+  ClearContractViolations();
   try {
     RunGuarded(body);
-    return true;
   } catch (const CandidateFault&) {
     ReportValidationException(number, LastCandidateArgument());
     return false;
   }
+  return ContractKept(number);
 }
 
 template <class Body>
-void ValidationTests::GuardedRethrow(int number, Body&& body) {
+bool ValidationTests::GuardedRethrow(int number, Body&& body) {
+  ClearContractViolations();
   try {
     RunGuarded(body);
   } catch (const CandidateFault&) {
     ReportValidationException(number, LastCandidateArgument());
     throw;
   }
+  return ContractKept(number);
+}
+
+bool ValidationTests::ContractKept(int number) {
+  const char* const s = FirstContractViolation();
+  if (s == nullptr) return true;
+  ReportValidationFailure(number, s);
+  return false;
+}
+
+bool ValidationTests::Verdict(int number, const char* failing) {
+  if (failing == nullptr) return true;
+  ReportValidationFailure(number, failing);
+  return false;
 }
 
 void ValidationTests::Report(const char* prefix, int number, const char* s) {
   lastReported_ = number;
   if (firstFailure_.empty()) firstFailure_ = prefix + std::to_string(number) + " String: " + StringPlacement(s);
   // The repeated call is not caught here: a deterministic fault leaves the test with no message.
-  RunGuarded([&] { CallCandidate(candidate_, s); });
+  RunGuarded([&] { caller_.Call(s); });
   if (!reporter_.ShowErrorDialog()) return;
   reporter_.ShowFailureMessage(prefix + std::to_string(number) + " String: " + s);
 }
@@ -91,7 +109,7 @@ bool ValidationTests::SuffixSweep(int number, const char* buffer, size_t length)
   const char* failing = nullptr;
   if (!Guarded(number, [&] {
         for (size_t i = 0; i < length; ++i) {
-          if (CallCandidate(candidate_, buffer + i) != length - 1 - i) {
+          if (caller_.Call(buffer + i) != length - 1 - i) {
             failing = buffer + i;
             return;
           }
@@ -99,9 +117,7 @@ bool ValidationTests::SuffixSweep(int number, const char* buffer, size_t length)
       })) {
     return false;
   }
-  if (failing == nullptr) return true;
-  ReportValidationFailure(number, failing);
-  return false;
+  return Verdict(number, failing);
 }
 
 // The repeat check at every offset: two calls on one pointer must agree.
@@ -109,7 +125,7 @@ bool ValidationTests::RepeatSweep(int number, const char* buffer, size_t length)
   const char* failing = nullptr;
   if (!Guarded(number, [&] {
         for (size_t i = 0; i < length; ++i) {
-          const RepeatedCall calls = CallCandidateTwice(candidate_, buffer + i);
+          const RepeatedCall calls = caller_.CallTwice(buffer + i);
           if (calls.first != calls.second) {
             failing = buffer + i;
             return;
@@ -118,15 +134,13 @@ bool ValidationTests::RepeatSweep(int number, const char* buffer, size_t length)
       })) {
     return false;
   }
-  if (failing == nullptr) return true;
-  ReportValidationFailure(number, failing);
-  return false;
+  return Verdict(number, failing);
 }
 
 bool ValidationTests::Validate1() {
   alignas(4) static const char empty[] = "";
   uint32_t result = 0;
-  if (!Guarded(1, [&] { result = CallCandidate(candidate_, empty); })) return false;
+  if (!Guarded(1, [&] { result = caller_.Call(empty); })) return false;
   if (result == 0) return true;
   ReportValidationFailure(1, empty);
   return false;
@@ -146,7 +160,7 @@ bool ValidationTests::Validate2() {
   const char* failing = nullptr;
   if (!Guarded(2, [&] {
         for (const auto& c : cases) {
-          if (CallCandidate(candidate_, c.text) != c.length) {
+          if (caller_.Call(c.text) != c.length) {
             failing = c.text;
             return;
           }
@@ -154,9 +168,7 @@ bool ValidationTests::Validate2() {
       })) {
     return false;
   }
-  if (failing == nullptr) return true;
-  ReportValidationFailure(2, failing);
-  return false;
+  return Verdict(2, failing);
 }
 
 bool ValidationTests::Validate3() {
@@ -166,7 +178,7 @@ bool ValidationTests::Validate3() {
   const char* failing = nullptr;
   if (!Guarded(3, [&] {
         for (size_t k = kTest3Size; k-- > 0;) {
-          if (CallCandidate(candidate_, &text[k]) != kTest3Size - 1 - k) {
+          if (caller_.Call(&text[k]) != kTest3Size - 1 - k) {
             failing = &text[k];
             return;
           }
@@ -174,9 +186,7 @@ bool ValidationTests::Validate3() {
       })) {
     return false;
   }
-  if (failing == nullptr) return true;
-  ReportValidationFailure(3, failing);
-  return false;
+  return Verdict(3, failing);
 }
 
 bool ValidationTests::Validate4() {
@@ -213,7 +223,7 @@ bool ValidationTests::Validate7() {
   const char* failing = nullptr;
   if (!Guarded(7, [&] {
         for (size_t i = 0; i < kTest7Size; ++i) {
-          const uint32_t result = CallCandidate(candidate_, &buffer[i]);
+          const uint32_t result = caller_.Call(&buffer[i]);
           bool x87Intact = CheckLastCallPreservedRegisters().preserved;
           if (x87Intact) {
             try {
@@ -230,16 +240,14 @@ bool ValidationTests::Validate7() {
       })) {
     return false;
   }
-  if (failing == nullptr) return true;
-  ReportValidationFailure(7, failing);
-  return false;
+  return Verdict(7, failing);
 }
 
 bool ValidationTests::Validate8() {
   GuardBlock block;
   char* const s = block.Edge() - 2;
   s[0] = 'x';
-  return Guarded(8, [&] { CallCandidate(candidate_, s); });
+  return Guarded(8, [&] { caller_.Call(s); });
 }
 
 bool ValidationTests::Validate9() {
@@ -281,12 +289,13 @@ bool ValidationTests::Validate11() {
               words[2] = c;
               for (uint32_t d = 0; d <= kTest11Max; ++d) {
                 words[3] = d;
-                if (const RepeatedCall calls = CallCandidateTwice(candidate_, s);
-                    calls.first != calls.second) {
+                if (const RepeatedCall calls = caller_.CallTwice(s); calls.first != calls.second) {
                   agreed = false;
                   return;
                 }
               }
+              // A contract breaker ends the test here rather than after 3.3 billion calls.
+              if (FirstContractViolation() != nullptr) return;
             }
           }
         }
@@ -305,7 +314,7 @@ bool ValidationTests::Validate12() {
   if (!Guarded(12, [&] {
         for (uint32_t k = 0; k <= kTest12Max; ++k) {
           for (int j = 0; j < 32; ++j) buffer[j] = (k >> j) & 1 ? 'X' : 0;
-          if (const RepeatedCall calls = CallCandidateTwice(candidate_, s); calls.first != calls.second) {
+          if (const RepeatedCall calls = caller_.CallTwice(s); calls.first != calls.second) {
             agreed = false;
             return;
           }
@@ -323,20 +332,26 @@ bool ValidationTests::Validate13() {
   char* const s = block.Edge() - 3;
   s[0] = 'X';
   s[1] = 'X';
-  return Guarded(13, [&] { CallCandidate(candidate_, s); });
+  return Guarded(13, [&] { caller_.Call(s); });
 }
 
 // Tests 14 to 16: `zeros` zero bytes below the edge and n = first to last "X" below them.
 bool ValidationTests::GuardedLengths(int number, int zeros, int first, int last) {
   GuardBlock block;
   char* const end = block.Edge() - zeros;
-  GuardedRethrow(number, [&] {
-    for (int n = first; n <= last; ++n) {
-      if (n > 0) end[-n] = 'X';
-      CallCandidate(candidate_, end - n);
-    }
-  });
-  return true;
+  const char* failing = nullptr;
+  if (!GuardedRethrow(number, [&] {
+        for (int n = first; n <= last; ++n) {
+          if (n > 0) end[-n] = 'X';
+          if (caller_.Call(end - n) != static_cast<uint32_t>(n)) {
+            failing = end - n;
+            return;
+          }
+        }
+      })) {
+    return false;
+  }
+  return Verdict(number, failing);
 }
 
 bool ValidationTests::Validate14() {
@@ -352,16 +367,22 @@ bool ValidationTests::Validate16() {
 bool ValidationTests::Validate17() {
   GuardBlock block;
   char* const edge = block.Edge();
-  GuardedRethrow(17, [&] {
-    for (int n = 1; n <= kTest17Max; ++n) {
-      std::memset(edge - 1 - n, 'X', n);
-      for (int k = 1; k <= n; ++k) {
-        edge[-1 - k] = 0;
-        CallCandidate(candidate_, edge - 1 - n);
-      }
-    }
-  });
-  return true;
+  const char* failing = nullptr;
+  if (!GuardedRethrow(17, [&] {
+        for (int n = 1; n <= kTest17Max; ++n) {
+          std::memset(edge - 1 - n, 'X', n);
+          for (int k = 1; k <= n; ++k) {
+            edge[-1 - k] = 0;
+            if (caller_.Call(edge - 1 - n) != static_cast<uint32_t>(n - k)) {
+              failing = edge - 1 - n;
+              return;
+            }
+          }
+        }
+      })) {
+    return false;
+  }
+  return Verdict(17, failing);
 }
 
 bool ValidationTests::RunTest(int number) {
@@ -373,11 +394,11 @@ bool ValidationTests::RunTest(int number) {
       &ValidationTests::Validate10, &ValidationTests::Validate11, &ValidationTests::Validate12,
       &ValidationTests::Validate13, &ValidationTests::Validate14, &ValidationTests::Validate15,
       &ValidationTests::Validate16, &ValidationTests::Validate17};
+  const FloatingPointReset reset;
   return (this->*kTests[number - 1])();
 }
 
 bool ValidationTests::RunAll() {
-  FloatingPointReset reset;
   for (int number = 1; number <= kValidationTestCount; ++number) {
     if (!RunTest(number)) return false;
   }

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "candidates/candidate_caller.h"
 #include "candidates/strlen_function.h"
 
 namespace strlenbv {
@@ -27,7 +28,7 @@ class ValidationReporter {
 class ValidationTests {
  public:
   ValidationTests(TStrLenFunction candidate, ValidationReporter& reporter)
-      : candidate_(candidate), reporter_(reporter) {}
+      : caller_(candidate), reporter_(reporter) {}
 
   bool Validate1();
   bool Validate2();
@@ -47,10 +48,10 @@ class ValidationTests {
   bool Validate16();
   bool Validate17();
 
-  // Test `number` (1 to 17).
+  // Test `number` (1 to 17). Afterwards, however it ends, the floating-point unit is in the candidate
+  // state and DF and AC are clear, whatever the candidate did to them.
   bool RunTest(int number);
-  // Tests 1 to 17 in order, stopping at the first that fails; exceptions pass through. Leaves the
-  // floating-point unit in the candidate state, whatever the candidate did to it.
+  // Tests 1 to 17 in order, stopping at the first that fails; exceptions pass through.
   bool RunAll();
 
   // Both first call the candidate once more on `s` (outside any guard of their own: a fault there
@@ -66,17 +67,21 @@ class ValidationTests {
 
  private:
   void Report(const char* prefix, int number, const char* s);
-  // Runs `body` under a guard; a fault is reported as an exception of test `number` and gives false.
+  // Runs `body` under a guard; a fault is reported as an exception of test `number` and gives false, a
+  // call that broke the contract (registers, stack pointer, DF, AC) as a failure on its string.
   template <class Body>
   bool Guarded(int number, Body&& body);
-  // Tests 14 to 17: a fault is reported and then thrown on.
+  // Tests 14 to 17: the same, but a fault is reported and then thrown on.
   template <class Body>
-  void GuardedRethrow(int number, Body&& body);
+  bool GuardedRethrow(int number, Body&& body);
+  bool ContractKept(int number);
+  // Reports a failure on `failing` unless it is null.
+  bool Verdict(int number, const char* failing);
   bool SuffixSweep(int number, const char* buffer, size_t length);
   bool RepeatSweep(int number, const char* buffer, size_t length);
   bool GuardedLengths(int number, int zeros, int first, int last);
 
-  TStrLenFunction candidate_;
+  CandidateCaller caller_;
   ValidationReporter& reporter_;
   int lastReported_ = 0;
   std::string firstFailure_;

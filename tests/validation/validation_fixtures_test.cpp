@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "candidates/call_convention.h"
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
 #include "tests/fixtures/broken_candidates.h"
@@ -65,7 +67,7 @@ const BrokenCase kBrokenCases[] = {
     {"SecondCallDiffers", StrLen_Broken_SecondCallDiffers, 9, 12, false},
     {"ClobbersCalleeSaved", StrLen_Broken_ClobbersCalleeSaved, 1, 7, false},
     {"MmxNoEmms", StrLen_Broken_MmxNoEmms, 7, 7, false},
-    {"PopsTooMuch", StrLen_Broken_PopsTooMuch, 7, 7, false},
+    {"PopsTooMuch", StrLen_Broken_PopsTooMuch, 1, 7, false},
     {"Ud2", StrLen_Broken_Ud2, 1, 1, true},
     {"WrongForThree", WrongForThree, 2, 2, false},
 };
@@ -95,6 +97,81 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenCandidate, testing::ValuesIn(kBrokenCas
                          [](const testing::TestParamInfo<BrokenCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A call that breaks the contract where only the thunk sees it, or a wrong length in the tests that
+// used to look only for faults, fails the test it is in with that test's own message on the string of
+// the first such call; the reference then passes test 7 as before. The C-convention routines go through
+// their own thunks on i386 (on x86-64 the convention is the candidate contract).
+struct ContractCase {
+  const char* name;
+  TStrLenFunction candidate;
+  bool cConvention;
+  int test;
+  const char* text;  // the failing string, null where the test's draws make it
+};
+
+template <class F>
+TStrLenFunction AsCandidate(F* routine) {
+  return reinterpret_cast<TStrLenFunction>(reinterpret_cast<void (*)()>(routine));
+}
+
+const std::string kThousandT(1000, 'T');
+
+const ContractCase kContractCases[] = {
+    {"ClobbersFromLength1000", StrLen_Broken_ClobbersFromLength1000, false, 3, kThousandT.c_str()},
+    {"ZeroesCountIfFourEqual", StrLen_Broken_ZeroesCountIfFourEqual, false, 3, "TTTT"},
+    {"ReturnsStackMoved", StrLen_Broken_ReturnsStackMoved, false, 1, ""},
+    {"SetsDirectionFlag", StrLen_Broken_SetsDirectionFlag, false, 1, ""},
+    {"LeavesAlignmentCheck", StrLen_Broken_LeavesAlignmentCheck, false, 2, "A"},
+    {"ClobbersCalleeSavedIn8", StrLen_Broken_ClobbersCalleeSaved, false, 8, "x"},
+    {"ClobbersCalleeSavedIn11", StrLen_Broken_ClobbersCalleeSaved, false, 11, ""},
+    {"ClobbersCalleeSavedIn13", StrLen_Broken_ClobbersCalleeSaved, false, 13, "XX"},
+    {"ClobbersCalleeSavedIn16", StrLen_Broken_ClobbersCalleeSaved, false, 16, ""},
+    {"WrongAtPageEnd", StrLen_Broken_WrongAtPageEnd, false, 14, "X"},
+    {"PlusOneIn15", StrLen_Broken_PlusOne, false, 15, ""},
+    {"PlusOneIn16", StrLen_Broken_PlusOne, false, 16, ""},
+    {"PlusOneIn17", StrLen_Broken_PlusOne, false, 17, ""},
+    {"CPopsArgument", AsCandidate(StrLen_BrokenC_PopsArgument), true, 1, ""},
+    {"CClobbersBxInTheRepeatCheck", AsCandidate(StrLen_BrokenC_ClobbersBx), true, 9, nullptr},
+};
+
+class ContractBreaker : public testing::TestWithParam<ContractCase> {};
+
+TEST_P(ContractBreaker, FailsTheTestItIsInWithThatTestsMessage) {
+  const ContractCase& c = GetParam();
+  std::optional<CConventionMark> mark;
+  if (c.cConvention) mark.emplace(c.candidate);
+  RecordingReporter reporter(true);
+  ValidationTests tests(c.candidate, reporter);
+  EXPECT_FALSE(tests.RunTest(c.test));
+  EXPECT_EQ(tests.LastReportedTest(), c.test);
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  const std::string prefix = "Function failed in Validate" + std::to_string(c.test) + " String: ";
+  if (c.text != nullptr) {
+    EXPECT_EQ(reporter.messages[0], prefix + c.text);
+  } else {
+    EXPECT_EQ(reporter.messages[0].substr(0, prefix.size()), prefix);
+  }
+  RecordingReporter after(true);
+  EXPECT_TRUE(ValidationTests(StrLen_RTL, after).RunTest(7)) << "after " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ContractBreaker, testing::ValuesIn(kContractCases),
+                         [](const testing::TestParamInfo<ContractCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ValidationTests, CConventionRoutinePassesThroughItsOwnThunks) {
+  const TStrLenFunction routine = AsCandidate(StrLen_FixtureC_ByteScan);
+  const CConventionMark mark(routine);
+#ifdef __i386__
+  EXPECT_EQ(ConventionOf(routine), CallConvention::kC);
+#endif
+  RecordingReporter reporter(true);
+  ValidationTests tests(routine, reporter);
+  for (int number : {1, 2, 7, 9, 14}) EXPECT_TRUE(tests.RunTest(number)) << number;
+  EXPECT_TRUE(reporter.messages.empty());
+}
 
 TEST(ValidationMessages, ShownWithTheCheckBoxAndNamingTestAndString) {
   RecordingReporter reporter(true);

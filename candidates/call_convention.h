@@ -1,0 +1,32 @@
+// Which convention a routine is called in: the candidate contract, or the platform's C convention of
+// a routine loaded from a shared library. They differ on i386 only (the argument in EAX or on the
+// stack); on x86-64 the C convention is the candidate contract and every routine is a candidate.
+#pragma once
+
+#include <stdexcept>
+
+#include "candidates/strlen_function.h"
+
+namespace strlenbv {
+
+enum class CallConvention { kCandidate, kC };
+
+constexpr int kMaxCConventionRoutines = 64;
+
+// Marks `routine` as one in the C convention while the mark lives (a routine loaded twice holds two).
+// Throws std::length_error when kMaxCConventionRoutines marks are held. Lookups take no lock, so a
+// child process forked while another thread marks or looks up can still look up.
+class CConventionMark {
+ public:
+  explicit CConventionMark(TStrLenFunction routine);
+  ~CConventionMark();
+  CConventionMark(const CConventionMark&) = delete;
+  CConventionMark& operator=(const CConventionMark&) = delete;
+
+ private:
+  int slot_ = -1;
+};
+
+CallConvention ConventionOf(TStrLenFunction routine);
+
+}  // namespace strlenbv

@@ -1,0 +1,39 @@
+// The call thunks for one candidate, chosen once by its convention (candidates/call_convention.h).
+#pragma once
+
+#include "candidates/call_convention.h"
+#include "candidates/strlen_function.h"
+
+namespace strlenbv {
+
+class CandidateCaller {
+ public:
+  explicit CandidateCaller(TStrLenFunction candidate)
+      : candidate_(candidate), cConvention_(ConventionOf(candidate) == CallConvention::kC) {}
+
+  TStrLenFunction Candidate() const { return candidate_; }
+  bool CConvention() const { return cConvention_; }
+
+  uint32_t Call(const char* s) const {
+#ifdef __i386__
+    if (cConvention_) return strlenbv_call_candidate_c(reinterpret_cast<const void*>(candidate_), s);
+#endif
+    return CallCandidate(candidate_, s);
+  }
+
+  RepeatedCall CallTwice(const char* s) const {
+#ifdef __i386__
+    if (cConvention_) {
+      const uint64_t both = strlenbv_call_candidate_twice_c(reinterpret_cast<const void*>(candidate_), s);
+      return {static_cast<uint32_t>(both), static_cast<uint32_t>(both >> 32)};
+    }
+#endif
+    return CallCandidateTwice(candidate_, s);
+  }
+
+ private:
+  TStrLenFunction candidate_;
+  bool cConvention_;
+};
+
+}  // namespace strlenbv
