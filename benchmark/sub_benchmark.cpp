@@ -5,15 +5,86 @@
 #include "benchmark/bench_strings.h"
 #include "benchmark/score.h"
 #include "benchmark/timed_batch.h"
+#include "candidates/call_convention.h"
+#include "candidates/random_state.h"
 #include "platform/fault_guard.h"
+#include "platform/guarded_stack.h"
 
 namespace strlenbv {
 namespace {
+
+constexpr uintptr_t kDirectionAndAlignmentFlags = 0x400 | 0x40000;
+
+// Where the batch keeps its state and its count (timed_batch.S), among FaultRegisters::preserved.
+constexpr int kStateRegister = 0;  // RBX, EBX
+#ifdef __x86_64__
+constexpr int kCountRegister = 5;  // R15
+#else
+constexpr int kCountRegister = 2;  // EDI
+#endif
+
+// The batch's own stack: room for any candidate's frames below it; above it, a candidate that returns
+// with the stack pointer moved up walks into the guard page after a few thousand calls.
+constexpr size_t kBatchStackBelow = 64 * 1024;
+constexpr size_t kBatchStackAbove = 16 * 1024;
 
 int64_t ReadCounter(HighResolutionCounter& counter) {
   int64_t ticks = 0;
   if (!counter.QueryCounter(ticks)) throw std::runtime_error("QueryPerformanceCounter failed");
   return ticks;
+}
+
+// The fault observer: a fault inside a batch leaves its state and count registers for StateAfterFault.
+void NoteBatchFault(const FaultRegisters& registers) {
+  StrLenBVBatchArea& area = strlenbv_batch_area;
+  if (area.active == 0) return;
+  area.faultState = registers.preserved[kStateRegister];
+  area.faultCount = registers.preserved[kCountRegister];
+  area.faulted = 1;
+}
+
+// The state after the draws a batch made before its candidate faulted. Every draw comes before its
+// call, so at the fault of call i (from 1) the count register holds calls - i + 1 and the state
+// register the state after i draws. The two copies are taken only when they agree; otherwise the
+// candidate had the registers in use (saved, or clobbered) when it faulted, the number of draws is not
+// known, and the state stays that of the batch's start, after the last whole batch.
+uint32_t StateAfterFault(uint32_t start, uint32_t calls) {
+  const StrLenBVBatchArea& area = strlenbv_batch_area;
+  if (area.faulted == 0) return start;
+  const auto left = static_cast<uint32_t>(area.faultCount);
+  if (left == 0 || left > calls) return start;
+  const auto state = static_cast<uint32_t>(area.faultState);
+  return state == AdvanceRandomState(start, calls - left + 1) ? state : start;
+}
+
+uint32_t RunBatch(TStrLenFunction candidate, bool cConvention, const Workload& workload, uint32_t state) {
+  const void* const fn = reinterpret_cast<const void*>(candidate);
+#ifdef __i386__
+  if (cConvention) return strlenbv_timed_batch_c(fn, workload.string, workload.bound, workload.calls, state);
+#else
+  (void)cConvention;
+#endif
+  return strlenbv_timed_batch(fn, workload.string, workload.bound, workload.calls, state);
+}
+
+// What the batch's own registers, stack and flags say of the candidate after a whole batch: null when
+// it kept the contract, else the error that fails it.
+const char* BatchBreach(TStrLenFunction candidate, const Workload& workload, uint32_t start) {
+  const StrLenBVBatchArea& area = strlenbv_batch_area;
+  if (area.unbalanced != 0 || area.endStack != area.loopStack) {
+    return "Candidate returned with an unbalanced stack";
+  }
+  if (area.sentinelsIntact != 1) return "Candidate wrote over the stack above its return address";
+  if (area.endFunction != reinterpret_cast<uintptr_t>(candidate) ||
+      area.endBase != reinterpret_cast<uintptr_t>(workload.string) || area.endBound != workload.bound ||
+      static_cast<uint32_t>(area.endCount) != 0 ||
+      static_cast<uint32_t>(area.endState) != AdvanceRandomState(start, workload.calls)) {
+    return "Candidate changed a register it must preserve";
+  }
+  if ((area.endFlags & kDirectionAndAlignmentFlags) != 0) {
+    return "Candidate left the direction or alignment-check flag set";
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -29,24 +100,41 @@ Workload Workload2() {
 SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& workload,
                                    HighResolutionCounter& counter, int64_t frequency,
                                    std::span<int64_t> runTimes, uint32_t& state) {
+  static const bool observing = (SetFaultObserver(NoteBatchFault), true);
+  (void)observing;
   // Without a frequency there is no score; the division would give infinity or NaN.
   if (frequency <= 0) throw std::runtime_error("QueryPerformanceFrequency failed");
+  const bool cConvention = ConventionOf(candidate) == CallConvention::kC;
+  StrLenBVBatchArea& area = strlenbv_batch_area;
+  thread_local const GuardedStack batchStack(kBatchStackBelow, kBatchStackAbove);
+  area.stackTop = reinterpret_cast<uintptr_t>(batchStack.Top());
   uint32_t last = 0;
-  bool unbalanced = false;
-  RunGuarded([&] {
-    for (int64_t& ticks : runTimes) {
-      const int64_t start = ReadCounter(counter);
-      last = RunTimedBatch(candidate, workload.string, workload.bound, workload.calls, state);
-      unbalanced = LastBatchUnbalanced();
-      if (unbalanced) return;
-      const int64_t end = ReadCounter(counter);
-      // A signed difference of the raw values, as the counter wraps.
-      const int64_t elapsed = static_cast<int64_t>(static_cast<uint64_t>(end) - static_cast<uint64_t>(start));
-      if (elapsed < 0) throw std::runtime_error("Tick counter wrapped around");
-      ticks = elapsed;
+  uint32_t start = state;
+  try {
+    RunGuarded([&] {
+      for (int64_t& ticks : runTimes) {
+        start = state;
+        area.faulted = 0;
+        const int64_t begin = ReadCounter(counter);
+        last = RunBatch(candidate, cConvention, workload, start);
+        // After a breach too the state is that of a whole batch: the draws it was to make.
+        state = AdvanceRandomState(start, workload.calls);
+        if (const char* breach = BatchBreach(candidate, workload, start)) throw std::runtime_error(breach);
+        const int64_t end = ReadCounter(counter);
+        // A signed difference of the raw values, as the counter wraps.
+        const int64_t elapsed =
+            static_cast<int64_t>(static_cast<uint64_t>(end) - static_cast<uint64_t>(begin));
+        if (elapsed < 0) throw std::runtime_error("Tick counter wrapped around");
+        ticks = elapsed;
+      }
+    });
+  } catch (const CandidateFault&) {
+    if (area.active != 0) {
+      state = StateAfterFault(start, workload.calls);
+      area.active = 0;
     }
-  });
-  if (unbalanced) throw std::runtime_error("Candidate returned with an unbalanced stack");
+    throw;
+  }
   const std::span<const int64_t> times(runTimes);
   return {Score(FastestRepetition(times), frequency, workload.scale), last};
 }

@@ -9,28 +9,28 @@ extern "C" {
 // Thread-local record of the running batch; the slot layout is the one timed_batch.S writes.
 struct StrLenBVBatchArea {
   uintptr_t saved[7];  // the harness's callee-saved registers and stack pointer
-  uintptr_t statePointer;
-  uintptr_t function;
+  uintptr_t function, base, bound;
   uintptr_t unbalanced;  // 1 when the candidate returned into a sentinel
-  uintptr_t bound;       // i386 only: the draw's bound
+  uintptr_t loopStack;   // the loop's stack pointer at each call
+  // The loop's registers as the exit path found them.
+  uintptr_t endState, endCount, endFunction, endBase, endBound, endStack;
+  uintptr_t sentinelsIntact;  // 1 when the sentinels above the loop's stack pointer were intact
+  uintptr_t endFlags;         // EFLAGS at the end, before the exit path cleared DF and AC
+  uintptr_t active;           // 1 from the batch's start until its exit path; left at 1 by a fault
+  // A fault inside the batch: the state and count registers of the faulting thread, copied by the
+  // fault handler's observer (benchmark/sub_benchmark.cpp).
+  uintptr_t faultState, faultCount, faulted;
+  uintptr_t stackTop;  // in: where the loop's stack starts (a GuardedStack's top)
 };
 extern __thread StrLenBVBatchArea strlenbv_batch_area;
 
-// `calls` times: fn(base + RandomBelow(bound)) drawing from *state; returns the last result.
+// `calls` times: fn(base + RandomBelow(bound)) drawing from a generator that starts at `state`;
+// returns the last result. The state after the batch is AdvanceRandomState(state, calls).
 uint32_t strlenbv_timed_batch(const void* fn, const char* base, uint32_t bound, uint32_t calls,
-                              uint32_t* state);
+                              uint32_t state);
+#ifdef __i386__
+// The same for a routine in the C convention (its argument on the stack).
+uint32_t strlenbv_timed_batch_c(const void* fn, const char* base, uint32_t bound, uint32_t calls,
+                                uint32_t state);
+#endif
 }
-
-namespace strlenbv {
-
-inline uint32_t RunTimedBatch(TStrLenFunction candidate, const char* base, uint32_t bound, uint32_t calls,
-                              uint32_t& state) {
-  return strlenbv_timed_batch(reinterpret_cast<const void*>(candidate), base, bound, calls, &state);
-}
-
-// True when the last batch on this thread ended because the candidate unbalanced its stack.
-inline bool LastBatchUnbalanced() {
-  return strlenbv_batch_area.unbalanced != 0;
-}
-
-}  // namespace strlenbv

@@ -24,6 +24,22 @@ inline uint32_t DrawBelow(uint32_t& state, uint32_t n) {
   return static_cast<uint32_t>((static_cast<uint64_t>(state) * n) >> 32);
 }
 
+// The state after `draws` steps from `state`, in closed form: the step is x -> a x + 1, and n steps
+// are x -> a^n x + (a^(n-1) + ... + a + 1), composed by squaring.
+constexpr uint32_t AdvanceRandomState(uint32_t state, uint64_t draws) {
+  uint32_t multiplier = kRandomMultiplier, increment = 1;  // one step, squared as `draws` is read
+  uint32_t totalMultiplier = 1, totalIncrement = 0;        // the steps taken so far
+  for (; draws != 0; draws >>= 1) {
+    if (draws & 1) {
+      totalMultiplier *= multiplier;
+      totalIncrement = totalIncrement * multiplier + increment;
+    }
+    increment = increment * multiplier + increment;
+    multiplier *= multiplier;
+  }
+  return totalMultiplier * state + totalIncrement;
+}
+
 inline uint32_t RandomBelow(uint32_t n) {
   return DrawBelow(RandomState, n);
 }

@@ -58,6 +58,24 @@ const char* SignalName(int sig) {
   }
 }
 
+std::atomic<FaultObserver> g_faultObserver{nullptr};
+
+// Hands the faulting thread's callee-saved registers to the observer, if there is one.
+void NotifyFaultObserver(void* context) {
+  const FaultObserver observer = g_faultObserver.load(std::memory_order_acquire);
+  if (observer == nullptr) return;
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#ifdef __x86_64__
+  constexpr int kPreserved[] = {REG_RBX, REG_RBP, REG_R12, REG_R13, REG_R14, REG_R15};
+#else
+  constexpr int kPreserved[] = {REG_EBX, REG_ESI, REG_EDI, REG_EBP};
+#endif
+  FaultRegisters registers{};
+  int i = 0;
+  for (int reg : kPreserved) registers.preserved[i++] = static_cast<uintptr_t>(uc->uc_mcontext.gregs[reg]);
+  observer(registers);
+}
+
 void FaultHandler(int sig, siginfo_t* info, void* context) {
   ClearAlignmentCheck();
   detail::GuardState& state = t_state;
@@ -71,6 +89,7 @@ void FaultHandler(int sig, siginfo_t* info, void* context) {
   state.fault.code = info->si_code;
   state.fault.address = reinterpret_cast<uintptr_t>(info->si_addr);
   state.fault.instruction = InstructionPointer(context);
+  NotifyFaultObserver(context);
   siglongjmp(*state.current, 1);
 }
 
@@ -231,6 +250,10 @@ std::string FaultMessage(const FaultInfo& info) {
 AltStack& ThreadAltStack() {
   thread_local AltStack altStack;
   return altStack;
+}
+
+void SetFaultObserver(FaultObserver observer) {
+  g_faultObserver.store(observer, std::memory_order_release);
 }
 
 void PrepareCandidateThread() {

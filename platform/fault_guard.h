@@ -38,6 +38,16 @@ class CandidateFault : public std::runtime_error {
 // outlasted its deadline. At an armed guard it ends the body as a fault does, with this signal number.
 constexpr int kTimeoutSignal = SIGUSR2;
 
+// The callee-saved registers of a thread at a fault inside an armed guard (x86-64 RBX RBP R12 R13 R14
+// R15, i386 EBX ESI EDI EBP), for code that knows what the faulting loop kept in them.
+struct FaultRegisters {
+  uintptr_t preserved[6];
+};
+// Runs in the fault handler, before the guard is left: it may touch only thread-local or lock-free
+// memory. One observer per process; null for none.
+using FaultObserver = void (*)(const FaultRegisters&);
+void SetFaultObserver(FaultObserver observer);
+
 // The text of a fault: "Access violation at address ...", "Invalid floating point operation", ...
 std::string FaultMessage(const FaultInfo& info);
 

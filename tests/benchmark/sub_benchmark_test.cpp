@@ -4,14 +4,17 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "benchmark/bench_strings.h"
 #include "benchmark/score.h"
 #include "benchmark/sub_benchmark.h"
 #include "candidates/random_state.h"
+#include "candidates/registry.h"
 #include "platform/fault_guard.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "validation/validation_tests.h"
 
 namespace strlenbv {
 namespace {
@@ -28,6 +31,12 @@ uint32_t STRLENBV_CANDIDATE_CC RecordingStrLen(const char* s) {
   g_seen.push_back(s);
   return static_cast<uint32_t>(std::strlen(s));
 }
+
+class NoDialogs : public ValidationReporter {
+ public:
+  bool ShowErrorDialog() const override { return false; }
+  void ShowFailureMessage(const std::string&) override {}
+};
 
 Workload Small(uint32_t calls = 3) {
   return {BenchString1, 24, calls, SubBench1Scale};
@@ -151,41 +160,120 @@ TEST(SubBenchmark, CounterErrorsStopTheRepetitions) {
   }
 }
 
-enum class Outcome { Fault, Unbalanced, Measured };
+TEST(RandomState, AdvanceIsTheStepTakenThatManyTimes) {
+  for (const uint32_t start : {0u, 1u, 0xDEADBEEFu}) {
+    uint32_t stepped = start;
+    for (uint64_t n = 0; n <= 1000; ++n) {
+      ASSERT_EQ(AdvanceRandomState(start, n), stepped) << n << " draws from " << start;
+      DrawBelow(stepped, 24);
+    }
+  }
+  // Counts past the loop above: n draws then m draws are n + m draws.
+  const uint64_t counts[] = {uint64_t{RepeatCount} * SubBench1Calls, 110'000'000, (uint64_t{1} << 32) + 5,
+                             999};
+  for (uint64_t n : counts) {
+    for (uint64_t m : counts) {
+      EXPECT_EQ(AdvanceRandomState(AdvanceRandomState(12345, n), m), AdvanceRandomState(12345, n + m))
+          << n << "+" << m;
+    }
+  }
+}
 
+// A candidate that breaks the contract gets an error, never a score, and a correct candidate measured
+// right afterwards sees the strings it sees alone: the harness's registers and stack survived.
 TEST(SubBenchmark, ContractBreakersEndItWithAnErrorAndTheHarnessGoesOn) {
+  constexpr const char* kFault = "(fault)";
   const struct {
     const char* name;
     TStrLenFunction candidate;
-    Outcome outcome;
+    const char* error;
   } cases[] = {
-      {"Ud2", StrLen_Broken_Ud2, Outcome::Fault},
-      {"ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer, Outcome::Fault},
-      {"RecursesForever", StrLen_Broken_RecursesForever, Outcome::Fault},
-      {"PopsTooMuch", StrLen_Broken_PopsTooMuch, Outcome::Unbalanced},
-      // Overwrites the batch's generator register: its own draws go wrong, the harness's do not.
-      {"ClobbersCalleeSaved", StrLen_Broken_ClobbersCalleeSaved, Outcome::Measured},
+      {"Ud2", StrLen_Broken_Ud2, kFault},
+      {"ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer, kFault},
+      {"RecursesForever", StrLen_Broken_RecursesForever, kFault},
+      {"PopsTooMuch", StrLen_Broken_PopsTooMuch, "Candidate returned with an unbalanced stack"},
+      {"ReturnsStackMoved", StrLen_Broken_ReturnsStackMoved, "Candidate returned with an unbalanced stack"},
+      // Overwrites the batch's generator state (EBX) or its count (R15, EDI) now and then.
+      {"ClobbersCalleeSaved", StrLen_Broken_ClobbersCalleeSaved,
+       "Candidate changed a register it must preserve"},
+      {"ZeroesCountIfFourEqual", StrLen_Broken_ZeroesCountIfFourEqual,
+       "Candidate changed a register it must preserve"},
+      {"SetsDirectionFlag", StrLen_Broken_SetsDirectionFlag,
+       "Candidate left the direction or alignment-check flag set"},
+      {"LeavesAlignmentCheck", StrLen_Broken_LeavesAlignmentCheck,
+       "Candidate left the direction or alignment-check flag set"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeCounter counter;
     std::array<int64_t, RepeatCount> times{};
     uint32_t state = 0;
-    Outcome outcome = Outcome::Measured;
+    std::string error = "(scored)";
     try {
       RunSubBenchmark(c.candidate, Small(100), counter, 1000, times, state);
     } catch (const CandidateFault&) {
-      outcome = Outcome::Fault;
-    } catch (const std::runtime_error& error) {
-      EXPECT_STREQ(error.what(), "Candidate returned with an unbalanced stack");
-      outcome = Outcome::Unbalanced;
+      error = kFault;
+    } catch (const std::runtime_error& e) {
+      error = e.what();
     }
-    EXPECT_EQ(outcome, c.outcome);
-    // The harness's registers and stack survived: a correct candidate measures as before.
+    EXPECT_EQ(error, c.error);
     g_seen.clear();
     state = 0;
     EXPECT_EQ(RunSubBenchmark(RecordingStrLen, Small(), counter, 1000, times, state).lastResult,
               std::strlen(ExpectedStarts(BenchString1, 24, 0, 3 * RepeatCount).back()));
+    EXPECT_EQ(g_seen, ExpectedStarts(BenchString1, 24, 0, 3 * RepeatCount));
+  }
+}
+
+// A candidate that leaves the floating-point unit, MXCSR or AC changed changes neither the reference's
+// verdict nor its score: 559 ticks at 5560 per second are 279.5 points, 280 only under rounding to
+// nearest, and the inexact division raises SIGFPE under unmasked exceptions.
+TEST(SubBenchmark, WhatALeaverLeavesReachesNeitherTheNextVerdictNorTheNextScore) {
+  const auto referenceScore = [] {
+    FakeCounter counter({559}, 5560);
+    std::array<int64_t, RepeatCount> times{};
+    uint32_t state = 0;
+    return RunSubBenchmark(StrLen_RTL, Small(), counter, 5560, times, state).score;
+  };
+  const double alone = referenceScore();
+  ASSERT_EQ(alone, 280);
+  const struct {
+    const char* name;
+    TStrLenFunction leaver;
+  } cases[] = {
+      {"ChangesMxcsr", StrLen_Broken_ChangesMxcsr},
+      {"RoundsTowardZero", StrLen_Broken_RoundsTowardZero},
+      {"ChangesX87ControlWord", StrLen_Broken_ChangesX87ControlWord},
+      {"MmxNoEmms", StrLen_Broken_MmxNoEmms},
+      {"LeavesAlignmentCheck", StrLen_Broken_LeavesAlignmentCheck},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeCounter counter({559}, 5560);
+    std::array<int64_t, RepeatCount> times{};
+    uint32_t state = 0;
+    try {
+      RunSubBenchmark(c.leaver, Small(), counter, 5560, times, state);
+    } catch (const std::runtime_error&) {
+      // A flag left set fails the leaver itself; the point is what follows.
+    }
+    NoDialogs reporter;
+    EXPECT_TRUE(ValidationTests(StrLen_RTL, reporter).Validate7());
+    EXPECT_EQ(referenceScore(), alone);
+  }
+}
+
+// A fault on the 1000th call leaves the generator where the 1000 draws before it took it: batches of
+// 300 calls fault in the fourth, at its 100th call.
+TEST(SubBenchmark, AFaultLeavesTheStateOfTheDrawsMadeBeforeIt) {
+  FakeCounter counter;
+  std::array<int64_t, RepeatCount> times{};
+  for (const uint32_t start : {0u, 77u}) {
+    StrLenBV_FixtureCalls = 0;
+    uint32_t state = start;
+    EXPECT_THROW(RunSubBenchmark(StrLen_Broken_FaultsOnCall1000, Small(300), counter, 1000, times, state),
+                 CandidateFault);
+    EXPECT_EQ(state, AdvanceRandomState(start, 1000)) << "from " << start;
   }
 }
 
