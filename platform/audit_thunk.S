@@ -7,7 +7,8 @@
  * callee-saved registers and clears the direction flag. After the call it stores the callee-saved
  * registers, the stack pointer, the result, EFLAGS, MXCSR, the x87 environment and the YMM upper halves,
  * then gives the harness back its registers, a clear direction and alignment-check flag and clean YMM
- * upper halves. As in the call thunk, everything needed to get back lives in thread-local memory.
+ * upper halves. As in the call thunk, everything needed to get back lives in thread-local memory. On
+ * i386 strlenbv_audit_call_c calls a routine in the C convention (its argument on the stack).
  *
  * Record offsets (slots of PTR_SIZE bytes), shared with platform/audit_thunk.h. */
 #include "platform/asm.h"
@@ -121,8 +122,10 @@ END(strlenbv_audit_call)
   .endr
 .endm
 
-/* cdecl: fn, s and record on the stack. The candidate takes s in EAX. */
-ENTRY_ALIGNED(strlenbv_audit_call)
+/* cdecl: fn, s and record on the stack. The candidate takes s in EAX; with `c_convention` 1 the routine
+ * is in the C convention and takes s from the stack, in a slot below the sentinel. */
+.macro AUDIT_CALL name, c_convention
+ENTRY_ALIGNED(\name)
   SAVE_CALLEE_SAVED
   mov ecx, [esp + 4]
   mov TLS(FN), ecx
@@ -134,17 +137,23 @@ ENTRY_ALIGNED(strlenbv_audit_call)
   fnstenv [edx + R_FPU_BEFORE]
   fldenv [edx + R_FPU_BEFORE]
   cmp dword ptr [edx + R_CHECK_YMM], 0
-  je .Lno_ymm_before
+  je L(no_ymm_before)
   vzeroupper
-.Lno_ymm_before:
-  /* The sentinel's address, position-independent; with 8 bytes of padding the stack is 16-byte aligned
-   * at the call. */
-  call .Lhere
-.Lhere:
+L(no_ymm_before):
+  /* The sentinel's address, position-independent; with the padding the stack is 16-byte aligned at
+   * the call. */
+  call L(here)
+L(here):
   pop ebx
-  lea ebx, [ebx + .Lreturned - .Lhere]
+  lea ebx, [ebx + L(returned) - L(here)]
+  .if \c_convention
+  sub esp, 20
+  push ebx
+  push eax
+  .else
   sub esp, 8
   push ebx
+  .endif
   mov [edx + R_EXPECTED_SP], esp
   mov ebx, POISON(0)
   mov esi, POISON(1)
@@ -152,7 +161,7 @@ ENTRY_ALIGNED(strlenbv_audit_call)
   mov ebp, POISON(3)
   cld
   call ecx
-.Lreturned:
+L(returned):
   mov ecx, TLS(RECORD)
   mov [ecx + R_AFTER + SLOT(0)], ebx
   mov [ecx + R_AFTER + SLOT(1)], esi
@@ -168,17 +177,21 @@ ENTRY_ALIGNED(strlenbv_audit_call)
   stmxcsr [ecx + R_MXCSR_AFTER]
   fnstenv [ecx + R_FPU_AFTER]
   cmp dword ptr [ecx + R_CHECK_YMM], 0
-  je .Lno_ymm_after
+  je L(no_ymm_after)
   STORE_YMM_UPPERS ecx
   vzeroupper
-.Lno_ymm_after:
+L(no_ymm_after):
   pushfd
   and dword ptr [esp], ~EFLAGS_AC
   popfd
   RESTORE_CALLEE_SAVED
   cld
   ret
-END(strlenbv_audit_call)
+END(\name)
+.endm
+
+AUDIT_CALL strlenbv_audit_call, 0
+AUDIT_CALL strlenbv_audit_call_c, 1
 #endif
 
 NO_EXEC_STACK

@@ -21,6 +21,10 @@ struct StrLenBVAuditRecord {
 };
 
 void strlenbv_audit_call(const void* fn, const char* s, StrLenBVAuditRecord* record);
+#ifdef __i386__
+// The same for a routine in the C convention (its argument on the stack).
+void strlenbv_audit_call_c(const void* fn, const char* s, StrLenBVAuditRecord* record);
+#endif
 }
 
 namespace strlenbv {

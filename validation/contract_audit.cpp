@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "candidates/call_convention.h"
 #include "platform/audit_thunk.h"
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
@@ -46,7 +47,10 @@ struct AuditString {
 
 class Auditor {
  public:
-  explicit Auditor(TStrLenFunction candidate) : candidate_(candidate), ymm_(AuditsYmm()) {}
+  explicit Auditor(TStrLenFunction candidate)
+      : candidate_(candidate),
+        cConvention_(ConventionOf(candidate) == CallConvention::kC),
+        ymm_(AuditsYmm()) {}
 
   // False when the audit of this candidate cannot go on (a time limit).
   bool Check(const AuditString& s) {
@@ -66,12 +70,23 @@ class Auditor {
   std::vector<std::string> Deviations() const { return deviations_; }
 
  private:
+  // The audit thunk of the candidate's convention.
+  void AuditCall(const char* s, StrLenBVAuditRecord& record) const {
+    const void* const fn = reinterpret_cast<const void*>(candidate_);
+#ifdef __i386__
+    if (cConvention_) return strlenbv_audit_call_c(fn, s, &record);
+#else
+    (void)cConvention_;
+#endif
+    strlenbv_audit_call(fn, s, &record);
+  }
+
   // One call under the guard and the audit thunk; false when it faulted.
   bool Call(const AuditString& s, StrLenBVAuditRecord& record) {
     ResetFloatingPointState();
     record.checkYmm = ymm_ ? 1 : 0;
     try {
-      RunGuarded([&] { strlenbv_audit_call(reinterpret_cast<const void*>(candidate_), s.start, &record); });
+      RunGuarded([&] { AuditCall(s.start, record); });
     } catch (const CandidateFault& fault) {
       ResetFloatingPointState();
       NoteFault(fault.info(), s);
@@ -173,6 +188,7 @@ class Auditor {
   }
 
   TStrLenFunction candidate_;
+  bool cConvention_;
   bool ymm_;
   bool stopped_ = false;
   std::map<std::string, bool> seen_;

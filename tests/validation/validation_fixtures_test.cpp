@@ -11,6 +11,7 @@
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "validation/contract_audit.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
@@ -171,6 +172,31 @@ TEST(ValidationTests, CConventionRoutinePassesThroughItsOwnThunks) {
   ValidationTests tests(routine, reporter);
   for (int number : {1, 2, 7, 9, 14}) EXPECT_TRUE(tests.RunTest(number)) << number;
   EXPECT_TRUE(reporter.messages.empty());
+}
+
+// The audit sees a C-convention routine's own stack pointer and registers, as it sees a candidate's.
+TEST(ContractAudit, SeesWhatACConventionRoutineLeaves) {
+#ifdef __x86_64__
+  const std::string moved = "RSP off by +8", clobbered = "RBX changed";
+#else
+  const std::string moved = "ESP off by +4", clobbered = "EBX changed";
+#endif
+  const struct {
+    TStrLenFunction routine;
+    std::string deviation;  // the start of the first, empty for none
+  } cases[] = {{AsCandidate(StrLen_FixtureC_ByteScan), ""},
+               {AsCandidate(StrLen_BrokenC_PopsArgument), moved},
+               {AsCandidate(StrLen_BrokenC_ClobbersBx), clobbered}};
+  for (const auto& c : cases) {
+    const CConventionMark mark(c.routine);
+    const std::vector<std::string> deviations = AuditCandidate(c.routine);
+    if (c.deviation.empty()) {
+      EXPECT_TRUE(deviations.empty()) << deviations.front();
+    } else {
+      ASSERT_FALSE(deviations.empty()) << c.deviation;
+      EXPECT_EQ(deviations.front().substr(0, c.deviation.size()), c.deviation);
+    }
+  }
 }
 
 TEST(ValidationMessages, ShownWithTheCheckBoxAndNamingTestAndString) {
