@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/candidate_adapter.h"
 #include "app/printable_text.h"
+#include "candidates/call_convention.h"
 #include "platform/code_address.h"
 #include "platform/shared_library.h"
 
@@ -21,7 +21,8 @@ UserCandidateError OptionError(const std::string& text, const std::string& what)
 // One loaded option: the library stays open while its routine may be called.
 struct UserCandidates::Library {
   SharedLibrary loaded;
-  std::unique_ptr<CandidateAdapter> adapter;
+  // On i386 the routine is called in the C convention, through the thunks' variants for it.
+  std::unique_ptr<CConventionMark> convention;
 };
 
 UserCandidateOption ParseUserCandidateOption(const std::string& text) {
@@ -102,18 +103,15 @@ void UserCandidates::Load(const std::vector<std::string>& options) {
       throw OptionError(text, "'" + option.symbol + "' in '" + option.file +
                                   "' is not code: it lies in no executable segment of a loaded object");
     }
+    const auto entry = reinterpret_cast<TStrLenFunction>(const_cast<void*>(routine));
     try {
-      library->adapter = std::make_unique<CandidateAdapter>(routine);
+      library->convention = std::make_unique<CConventionMark>(entry);
     } catch (const std::length_error& error) {
       throw OptionError(text, error.what());
     }
 
     names.push_back(option.name);
-    CandidateRow row{static_cast<int>(rows_.size() + rows.size()), names.back().c_str(),
-                     library->adapter->Entry()};
-    if (reinterpret_cast<const void*>(row.entry) != routine)
-      row.digitAddress = reinterpret_cast<uintptr_t>(routine);
-    rows.push_back(row);
+    rows.push_back(CandidateRow{static_cast<int>(rows_.size() + rows.size()), names.back().c_str(), entry});
     libraries.push_back(std::move(library));
   }
 

@@ -31,7 +31,8 @@ UserCandidateOption ParseUserCandidateOption(const std::string& text);
 std::vector<std::string> TakeUserCandidateOptions(std::vector<char*>& args);
 
 // The candidate list: the built-in rows, then one row per loaded option. Keeps the libraries loaded
-// (and the i386 adapters taken) while it lives; it must outlive every workbench that shows its rows.
+// (and their routines marked as in the C convention) while it lives; it must outlive every workbench that
+// shows its rows.
 class UserCandidates {
  public:
   explicit UserCandidates(std::vector<CandidateRow> builtIn = Registry());

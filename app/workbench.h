@@ -67,7 +67,7 @@ class Workbench : public ValidationReporter {
   // The display name at the list's current index.
   std::string SelectedName() const;
   // The alignment digit of StrLenFunction: the selected row's own digit while it holds that row's
-  // entry (a loaded routine's digit is its own, not its adapter's).
+  // entry.
   char SelectedAlignmentDigit() const;
 
   // The selected candidate; every validation and benchmark calls it through this.

@@ -14,16 +14,13 @@ namespace strlenbv {
 struct CandidateRow {
   int index;         // the row's fixed place in the list
   const char* name;  // display name, "StrLen_QVR_IA32_7_c"
+  // The routine itself; a loaded routine's convention is marked apart (candidates/call_convention.h).
   TStrLenFunction entry;
-  // The address the alignment digit is read from when `entry` is an adapter in front of the routine
-  // (a loaded routine on i386); 0 when the entry is the routine itself.
-  uintptr_t digitAddress = 0;
 };
 
 // The row's alignment digit: that of its routine's own address.
 inline char AlignmentDigit(const CandidateRow& row) {
-  return row.digitAddress != 0 ? AlignmentDigit(reinterpret_cast<TStrLenFunction>(row.digitAddress))
-                               : AlignmentDigit(row.entry);
+  return AlignmentDigit(row.entry);
 }
 
 // A row shows as its display name (test failures name the candidate).

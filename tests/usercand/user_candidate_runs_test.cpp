@@ -18,7 +18,7 @@ using testing_support::RecordingView;
 const std::string kRoutines = STRLENBV_USERCAND_ROUTINES;
 
 // The three routines at 1 to 3 after the reference, and one that only returns at 4. Their entries
-// sit at offsets 4, 8, 12 and 4 of their lines; the i386 adapters sit at offset 0.
+// sit at offsets 4, 8, 12 and 4 of their lines.
 class UserRoutines : public testing::Test {
  protected:
   UserRoutines() : candidates_({{0, "StrLen_RTL", StrLen_RTL}}) {
@@ -66,7 +66,7 @@ TEST_F(UserRoutines, BrokenRoutinesFailTheTestsThatCatchThem) {
 }
 
 // The whole seventeen take minutes; these cover results, preserved registers and x87 state, repeated
-// calls and the guard page on both sides, through the adapter on i386.
+// calls and the guard page on both sides, through the C-convention thunks on i386.
 TEST_F(UserRoutines, CorrectRoutinePassesSingleTests) {
   RecordingView view;
   Workbench reporter(view, Rows());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/user_candidates.h"
+#include "candidates/call_convention.h"
 
 namespace strlenbv {
 namespace {
@@ -98,12 +99,10 @@ TEST(UserCandidates, RowsFollowTheBuiltInOnesWithTheRoutinesOwnDigit) {
   const uintptr_t address = RoutineAddress("usercand_strlen");
   ASSERT_EQ(address % 16, 4u) << "the fixture's routine should sit 4 bytes into its line";
   EXPECT_EQ(AlignmentDigit(mine), '4');
-#ifdef __i386__
-  // The entry is an adapter from EAX to the stack; the digit is still the routine's.
-  EXPECT_NE(reinterpret_cast<uintptr_t>(mine.entry), address);
-  EXPECT_EQ(mine.digitAddress, address);
-#else
   EXPECT_EQ(reinterpret_cast<uintptr_t>(mine.entry), address);
+#ifdef __i386__
+  // Called in the C convention, its argument on the stack, through the thunks' variants for it.
+  EXPECT_EQ(ConventionOf(mine.entry), CallConvention::kC);
 #endif
 }
 

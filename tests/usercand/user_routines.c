@@ -8,8 +8,7 @@ static size_t Scan(const char* s) {
   return (size_t)(p - s);
 }
 
-/* Correct. Its entry sits 4 bytes into a 16-byte line, so its alignment digit (4) is not that of the
- * i386 adapter in front of it (0). */
+/* Correct. Its entry sits 4 bytes into a 16-byte line: its alignment digit is 4. */
 __attribute__((aligned(16), patchable_function_entry(4, 4))) size_t usercand_strlen(const char* s) {
   return Scan(s);
 }
