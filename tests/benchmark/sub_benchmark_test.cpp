@@ -14,6 +14,7 @@
 #include "platform/fault_guard.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "tests/support/silent_reporter.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
@@ -31,12 +32,6 @@ uint32_t STRLENBV_CANDIDATE_CC RecordingStrLen(const char* s) {
   g_seen.push_back(s);
   return static_cast<uint32_t>(std::strlen(s));
 }
-
-class NoDialogs : public ValidationReporter {
- public:
-  bool ShowErrorDialog() const override { return false; }
-  void ShowFailureMessage(const std::string&) override {}
-};
 
 Workload Small(uint32_t calls = 3) {
   return {BenchString1, 24, calls, SubBench1Scale};
@@ -257,7 +252,7 @@ TEST(SubBenchmark, WhatALeaverLeavesReachesNeitherTheNextVerdictNorTheNextScore)
     } catch (const std::runtime_error&) {
       // A flag left set fails the leaver itself; the point is what follows.
     }
-    NoDialogs reporter;
+    testing_support::SilentReporter reporter;
     EXPECT_TRUE(ValidationTests(StrLen_RTL, reporter).Validate7());
     EXPECT_EQ(referenceScore(), alone);
   }
