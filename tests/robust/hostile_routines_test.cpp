@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "validation/isolated_validation.h"
 #include "app/user_candidates.h"
 #include "benchmark/sub_benchmark.h"
 #include "candidates/random_state.h"
@@ -19,6 +18,7 @@
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "validation/contract_audit.h"
+#include "validation/isolated_validation.h"
 
 namespace strlenbv {
 namespace {
@@ -109,8 +109,6 @@ struct HostileRow {
   bool hostileFails;
   std::vector<std::string> notices;
   std::vector<Step> followers;  // each must give what it gives alone
-  // Rows whose judgement lives in the call thunk and the timed batch.
-  bool needsThunkChecks = false;
 };
 
 void PrintTo(const HostileRow& row, std::ostream* out) {
@@ -118,29 +116,28 @@ void PrintTo(const HostileRow& row, std::ostream* out) {
 }
 
 std::vector<HostileRow> Rows() {
-  constexpr bool kThunk = true;
   // clang-format off
   return {
       {"clobbers RBX/EBX only for long strings", {"hostile_clobbers_bx_when_long", 3}, true, {},
-       {{"StrLen_RTL", 3}}, kThunk},
+       {{"StrLen_RTL", 3}}},
       {"zeroes the batch's counter register", {"hostile_zeroes_counter_on_equal_start", 0}, true, {},
-       {{"StrLen_RTL", 0}}, kThunk},
+       {{"StrLen_RTL", 0}}},
       {"returns with the stack pointer moved", {"hostile_moves_stack_pointer", 1}, true, {},
-       {{"StrLen_RTL", 1}}, kThunk},
+       {{"StrLen_RTL", 1}}},
       {"leaves EFLAGS.AC set", {"hostile_leaves_alignment_check", 1}, true, {},
-       {{"StrLen_RTL", 1}, {"hostile_leaves_alignment_check", 0}, {"StrLen_RTL", 0}}, kThunk},
+       {{"StrLen_RTL", 1}, {"hostile_leaves_alignment_check", 0}, {"StrLen_RTL", 0}}},
       {"leaves MXCSR exceptions unmasked", {"hostile_unmasks_mxcsr", 0}, false, {},
-       {{"StrLen_RTL", 0}}, kThunk},
+       {{"StrLen_RTL", 0}}},
       {"leaves MXCSR rounding towards zero", {"hostile_rounds_mxcsr_to_zero", 0}, false, {},
-       {{"StrLen_RTL", 0}}, kThunk},
+       {{"StrLen_RTL", 0}}},
       {"MMX without EMMS in a benchmark", {"hostile_mmx_without_emms", 0}, false, {},
-       {{"StrLen_RTL", 7}, {"StrLen_RTL", 0}}, kThunk},
+       {{"StrLen_RTL", 7}, {"StrLen_RTL", 0}}},
       {"x87 exceptions masked in a benchmark", {"hostile_masks_x87_exceptions", 0}, false, {},
        {{"hostile_mmx_without_emms", 7, 1}, {"hostile_mmx_without_emms", 7, 1}}},
       {"wrong only when the terminator is a page's last byte", {"hostile_wrong_at_page_end", 14}, true, {},
-       {{"StrLen_RTL", 14}}, kThunk},
+       {{"StrLen_RTL", 14}}},
       {"faults on its 1000th benchmark call", {"hostile_faults_on_call_1000", 0}, true, {},
-       {{"StrLen_RTL", 0}}, kThunk},
+       {{"StrLen_RTL", 0}}},
       {"sets the default action for SIGSEGV", {"hostile_resets_segv_handler", 1}, true,
        {"changed the handler of SIGSEGV"}, {{"hostile_reads_low_page", 1}, {"StrLen_RTL", 1}}},
       {"changes the SIGSEGV handler in a benchmark", {"hostile_resets_segv_handler", 0}, true,
@@ -184,7 +181,6 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
 TEST_P(HostileRoutines, FailOrLeaveNothingBehindForTheRoutinesAfterThem) {
   const HostileRow& row = GetParam();
   SCOPED_TRACE(row.what);
-  if (row.needsThunkChecks) GTEST_SKIP() << "needs the contract checks of the thunk";
   std::vector<Outcome> alone;
   for (const Step& follower : row.followers) alone.push_back(RunStep(Entry(follower.routine), follower));
 
