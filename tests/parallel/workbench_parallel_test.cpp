@@ -12,8 +12,9 @@
 
 #include "app/workbench.h"
 #include "candidates/random_state.h"
-#include "tests/support/recording_view.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/scratch_directory.h"
 
 namespace strlenbv {
 namespace {
@@ -54,17 +55,6 @@ MachineTexts FixedTexts() {
 // A workbench over the fixtures in a working directory of its own (Validate All writes its log there).
 class ParallelWorkbenchTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/strlenbv-parallel-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-
   struct Bench {
     RecordingView view;
     std::unique_ptr<Workbench> workbench;
@@ -94,8 +84,7 @@ class ParallelWorkbenchTest : public testing::Test {
   }
 
   RegionalFormats formats_;
-  std::string folder_;
-  fs::path previous_;
+  testing_support::ScratchDirectory scratch_;
 };
 
 TEST_F(ParallelWorkbenchTest, ValidateAllOnFourWorkersMakesTheLinesAndTheLogOfTheOneThreadRun) {
