@@ -17,6 +17,7 @@
 #include "platform/fault_guard.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "tests/support/silent_reporter.h"
 #include "validation/contract_audit.h"
 #include "validation/isolated_validation.h"
 
@@ -39,11 +40,7 @@ struct Outcome {
   std::string firstFailure;
 };
 
-class SilentReporter : public ValidationReporter {
- public:
-  bool ShowErrorDialog() const override { return false; }
-  void ShowFailureMessage(const std::string&) override {}
-};
+using testing_support::SilentReporter;
 
 constexpr int64_t kTicks = 1'000'250;  // 2780.695 points: the rounding mode shows in the score
 constexpr int kRepetitions = 3;
