@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "validation/isolated_validation.h"
 #include "app/machine_texts.h"
 #include "app/report_lines.h"
 #include "app/run_log.h"
@@ -22,6 +21,7 @@
 #include "platform/counter.h"
 #include "platform/regional_formats.h"
 #include "platform/watchdog.h"
+#include "validation/isolated_validation.h"
 #include "validation/parallel_validation.h"
 #include "validation/validation_tests.h"
 

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "validation/isolated_validation.h"
 #include "app/workbench.h"
 #include "benchmark/benchmark_lines.h"
 #include "benchmark/line_cleanup.h"
@@ -12,6 +11,7 @@
 #include "candidates/random_state.h"
 #include "platform/fault_guard.h"
 #include "platform/regional_formats.h"
+#include "validation/isolated_validation.h"
 
 namespace strlenbv {
 namespace {

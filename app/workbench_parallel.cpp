@@ -3,9 +3,9 @@
 #include <chrono>
 #include <numeric>
 
-#include "validation/isolated_validation.h"
 #include "app/workbench.h"
 #include "candidates/random_state.h"
+#include "validation/isolated_validation.h"
 #include "validation/parallel_validation.h"
 
 namespace strlenbv {

@@ -1,8 +1,8 @@
 // The validation runs: Validate (the selected candidate) and Validate All (every row in order).
 #include <chrono>
 
-#include "validation/isolated_validation.h"
 #include "app/workbench.h"
+#include "validation/isolated_validation.h"
 
 namespace strlenbv {
 

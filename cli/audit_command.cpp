@@ -1,12 +1,12 @@
 // strlenbv-cli audit: the contract audit of candidates, one line each.
 #include <cstdio>
 
-#include "platform/child_process.h"
-#include "validation/isolated_validation.h"
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
+#include "platform/child_process.h"
 #include "platform/fault_guard.h"
 #include "validation/contract_audit.h"
+#include "validation/isolated_validation.h"
 
 namespace strlenbv {
 namespace {
