@@ -19,10 +19,14 @@
   .skip \offset, 0x90
   .endif
   .globl \name
-  .type \name, @function
+  FUNCTION_TYPE(\name)
+#if defined(_WIN32) && !defined(__x86_64__)
+  .globl _\name
+_\name:
+#endif
 \name:
   \body
-  .size \name, . - \name
+  SYMBOL_SIZE(\name, . - \name)
 .endm
 
 /* Copies a, b, c and d with their entry offsets. */

@@ -18,12 +18,22 @@
  * alone take 14 bytes (ADD RDI,1 has a REX prefix), which leaves two for the prologue: the pointer
  * stays in RDI where it arrived, a two-byte MOV keeps the start's low half in EDX, and the exit moves
  * the pointer's low half to EAX before the subtraction, whose low 32 bits are the whole result. */
-#ifdef __x86_64__
+#if defined(__x86_64__) && defined(_WIN32)
+/* The Microsoft x64 convention brings the pointer in RCX, where CL cannot serve as the zero byte and
+ * RDI must be preserved: the pointer stays in RCX, DL takes the zero byte's role and EAX the start's low
+ * half, in the same byte counts. */
+#define IA32_19_POINTER rcx
+#define IA32_19_ZERO dl
+#define IA32_19_KEEP_START mov eax, ecx
+#define IA32_19_RESULT sub ecx, eax; mov eax, ecx
+#elif defined(__x86_64__)
 #define IA32_19_POINTER rdi
+#define IA32_19_ZERO cl
 #define IA32_19_KEEP_START mov edx, edi
 #define IA32_19_RESULT mov eax, edi; sub eax, edx
 #else
 #define IA32_19_POINTER eax
+#define IA32_19_ZERO cl
 #define IA32_19_KEEP_START mov edx, eax
 #define IA32_19_RESULT sub eax, edx
 #endif
@@ -169,19 +179,19 @@ L(exit):
 .macro QVR_IA32_19_BODY
 L(entry):
   IA32_19_KEEP_START
-  xor cl, cl
-  cmp cl, byte ptr [IA32_19_POINTER]
+  xor IA32_19_ZERO, IA32_19_ZERO
+  cmp IA32_19_ZERO, byte ptr [IA32_19_POINTER]
   je L(exit)
   add IA32_19_POINTER, 1
-  cmp cl, byte ptr [IA32_19_POINTER]
+  cmp IA32_19_ZERO, byte ptr [IA32_19_POINTER]
   je L(exit)
   .org L(entry) + IA32_19_HEAD_DISTANCE, ONE_BYTE_NOP
 L(head):
   add IA32_19_POINTER, 1
-  cmp cl, byte ptr [IA32_19_POINTER]
+  cmp IA32_19_ZERO, byte ptr [IA32_19_POINTER]
   je L(exit)
   add IA32_19_POINTER, 1
-  cmp cl, byte ptr [IA32_19_POINTER]
+  cmp IA32_19_ZERO, byte ptr [IA32_19_POINTER]
   jne L(head)
   .org L(entry) + IA32_19_EXIT_DISTANCE, ONE_BYTE_NOP
 L(exit):

@@ -4,7 +4,7 @@
  * macro expansion it stands in, so that a body macro expanded four times gets four label sets.
  *
  * Register macros: one source serves both targets. On i386 a candidate receives its argument in EAX
- * and returns in EAX; on x86-64 the argument arrives in RDI and ARG_TO_PAX copies it to RAX, after
+ * and returns in EAX; on x86-64 the argument arrives in RDI (Windows: RCX) and ARG_TO_PAX copies it to RAX, after
  * which the same steps run with the address-holding registers widened (PAX is EAX or RAX, ...).
  * Registers that only ever hold 32-bit data keep their 32-bit names in the bodies. */
 #ifndef STRLENBV_PLATFORM_ASM_H
@@ -25,7 +25,11 @@
 #define PBP rbp
 #define PSP rsp
 #define PWORD qword
+#ifdef _WIN32
+#define ARG_TO_PAX mov rax, rcx /* the Microsoft x64 convention's first argument */
+#else
 #define ARG_TO_PAX mov rax, rdi
+#endif
 #else
 #define PTR_SIZE 4
 #define PAX eax
@@ -38,6 +42,22 @@
 #define PSP esp
 #define PWORD dword
 #define ARG_TO_PAX
+#endif
+
+/* Windows thread-local memory: the thunks' areas live in the image's TLS section, found through the
+ * thread's TLS array and the image's TLS index, then addressed from `reg` by slot. TLS_BASE(reg,
+ * scratch, area) puts the calling thread's copy of `area` in `reg`; it changes `scratch`. */
+#ifdef _WIN32
+#ifdef __x86_64__
+#define TLS_BASE(reg, scratch, area)                                                               \
+  mov reg, qword ptr gs:[0x58]; mov scratch##d, dword ptr [rip + _tls_index];                   \
+  mov reg, [reg + scratch * 8]; .att_syntax noprefix; leaq area@SECREL32(reg), reg; \
+  .intel_syntax noprefix
+#else
+#define TLS_BASE(reg, scratch, area)                                                               \
+  mov reg, dword ptr fs:[0x2C]; mov scratch, dword ptr [__tls_index]; mov reg, [reg + scratch * 4]; \
+  .att_syntax noprefix; leal area@SECREL32(reg), reg; .intel_syntax noprefix
+#endif
 #endif
 
 /* The harness's callee-saved registers (and, on saving, the stack pointer) in slots SAVED + 0 onwards of
@@ -58,18 +78,46 @@
   mov ebx, TLS(SAVED + 0); mov esi, TLS(SAVED + 1); mov edi, TLS(SAVED + 2); mov ebp, TLS(SAVED + 3)
 #endif
 
-#define ENTRY(name) \
-  .globl name;      \
-  .type name, @function; \
+/* Symbol types and sizes: ELF records both; COFF (Windows) records a function's storage class and
+ * type in a .def block and has no sizes. */
+#ifdef _WIN32
+#define FUNCTION_TYPE(name) .def name; .scl 2; .type 32; .endef
+#define OBJECT_TYPE(name)
+#define SYMBOL_SIZE(name, extent)
+#else
+#define FUNCTION_TYPE(name) .type name, @function
+#define OBJECT_TYPE(name) .type name, @object
+#define SYMBOL_SIZE(name, extent) .size name, extent
+#endif
+
+/* i686 Windows names C symbols with a leading underscore: a routine the C++ side calls gets that name
+ * as well, beside the plain one the assembly sources use. */
+#if defined(_WIN32) && !defined(__x86_64__)
+#define C_NAME(name) _##name
+#define ENTRY(name)        \
+  .globl _##name;          \
+  FUNCTION_TYPE(_##name); \
+  _##name:                 \
   name:
+#else
+#define C_NAME(name) name
+#define ENTRY(name)        \
+  .globl name;             \
+  FUNCTION_TYPE(name);     \
+  name:
+#endif
 
 #define ENTRY_ALIGNED(name) \
   .balign 16;               \
   ENTRY(name)
 
-#define END(name) .size name, .- name
+#define END(name) SYMBOL_SIZE(name, .- name)
 
-/* Marks the object as not needing an executable stack. */
+/* Marks the object as not needing an executable stack (ELF only: Windows has no such mark). */
+#ifdef _WIN32
+#define NO_EXEC_STACK
+#else
 #define NO_EXEC_STACK .section .note.GNU-stack, "", @progbits
+#endif
 
 #endif

@@ -5,13 +5,22 @@
 
 extern "C" {
 // Thread-local record of the calls; the slot layout is the one call_thunk.S writes.
+#ifdef _WIN64
+// RBX RBP RDI RSI R12-R15 and RSP; in `after` the last slot has a bit for each of XMM6 to XMM15 that
+// the candidate changed.
+#define STRLENBV_THUNK_REGISTER_SLOTS 10
+#else
+#define STRLENBV_THUNK_REGISTER_SLOTS 7
+#endif
 struct StrLenBVThunkArea {
-  uintptr_t saved[7];     // callee-saved registers and the stack pointer before the call
-  uintptr_t function;     // the candidate's entry point
-  uintptr_t argument;     // the string pointer of the last call
-  uintptr_t after[7];     // the same registers as the candidate left them, when status is 1
-  uintptr_t status;       // 0 when the last call left them as it must, 1 otherwise
-  uintptr_t firstResult;  // scratch of the repeated call
+  uintptr_t
+      saved[STRLENBV_THUNK_REGISTER_SLOTS];  // callee-saved registers and the stack pointer before the call
+  uintptr_t function;                        // the candidate's entry point
+  uintptr_t argument;                        // the string pointer of the last call
+  uintptr_t after[STRLENBV_THUNK_REGISTER_SLOTS];  // the same registers as the candidate left them, when
+                                                   // status is 1
+  uintptr_t status;                                // 0 when the last call left them as it must, 1 otherwise
+  uintptr_t firstResult;                           // scratch of the repeated call
   uintptr_t secondSentinel;
   uintptr_t flagsAfter;      // EFLAGS as the candidate left them, when status is 1
   uintptr_t expectedStack;   // the stack pointer a correct candidate returns with, when status is 1
@@ -19,7 +28,14 @@ struct StrLenBVThunkArea {
   uintptr_t firstViolation;  // the argument of the first such call
   uintptr_t resume;          // scratch of the C-convention variants
 };
+#ifdef _WIN32
+// The area lives in the thunk's own TLS section, which the compiler's emulated thread-local variables
+// cannot name; the thunk hands out the calling thread's copy.
+StrLenBVThunkArea* strlenbv_thunk_area_address();
+#define strlenbv_thunk_area (*strlenbv_thunk_area_address())
+#else
 extern __thread StrLenBVThunkArea strlenbv_thunk_area;
+#endif
 
 // Calls fn(s) under the candidate contract of the target and restores everything the harness needs.
 uint32_t strlenbv_call_candidate(const void* fn, const char* s);

@@ -179,13 +179,6 @@ class AltStack {
   std::unique_ptr<char[]> memory_;
 };
 
-std::string Hex(uintptr_t value) {
-  char text[2 + 2 * sizeof(uintptr_t) + 1];
-  std::snprintf(text, sizeof text, "%0*llX", static_cast<int>(2 * sizeof(uintptr_t)),
-                static_cast<unsigned long long>(value));
-  return text;
-}
-
 }  // namespace
 
 namespace detail {
@@ -214,38 +207,6 @@ void ThrowTimedOut() {
 }
 
 }  // namespace detail
-
-CandidateFault::CandidateFault(const FaultInfo& info) : std::runtime_error(FaultMessage(info)), info_(info) {}
-
-std::string FaultMessage(const FaultInfo& info) {
-  switch (info.signal) {
-    case SIGSEGV:
-      return "Access violation at address " + Hex(info.instruction) + ". Access of address " +
-             Hex(info.address);
-    case SIGBUS:
-      return "Misaligned data access at address " + Hex(info.instruction);
-    case SIGILL:
-      return "Privileged or illegal instruction at address " + Hex(info.instruction);
-    case SIGFPE:
-      switch (info.code) {
-        case FPE_FLTDIV:
-        case FPE_INTDIV:
-          return info.code == FPE_INTDIV ? "Integer divide by zero" : "Floating point division by zero";
-        case FPE_FLTOVF:
-          return "Floating point overflow";
-        case FPE_INTOVF:
-          return "Integer overflow";
-        default:
-          return "Invalid floating point operation";
-      }
-    case SIGTRAP:
-      return "Breakpoint at address " + Hex(info.instruction);
-    case kTimeoutSignal:  // Time limits
-      return "Time limit exceeded";
-    default:
-      return "Signal " + std::to_string(info.signal) + " in candidate";
-  }
-}
 
 AltStack& ThreadAltStack() {
   thread_local AltStack altStack;

@@ -2,9 +2,10 @@
 //
 //   RunGuarded([&] { for (...) result = CallCandidate(f, p); });
 //
-// Arm the guard once per loop, not per call. A fault ends the body by siglongjmp back into
-// RunGuarded, which throws CandidateFault from ordinary code. The body's own frames are skipped
-// on that path, so a body holds no object whose destructor must run; keep anything the report needs
+// Arm the guard once per loop, not per call. A fault ends the body by a long jump back into
+// RunGuarded (siglongjmp from the signal handler; on Windows from the routine the vectored exception
+// handler sends the thread to), which throws CandidateFault from ordinary code. The body's own frames are
+// skipped on that path, so a body holds no object whose destructor must run; keep anything the report needs
 // (the pointer of the failing call) outside it or read it from LastCandidateArgument().
 #pragma once
 
@@ -16,7 +17,26 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "platform/win32/fault_codes.h"
+#endif
+
 namespace strlenbv {
+
+#ifdef _WIN32
+// The registers the calling convention preserves, the stack pointer and the resume address
+// (platform/win32/guard_jump.S).
+struct GuardJumpBuffer {
+  alignas(16) uintptr_t slots[32];
+};
+extern "C" int strlenbv_guard_setjmp(GuardJumpBuffer* buffer) __attribute__((returns_twice));
+extern "C" [[noreturn]] void strlenbv_guard_longjmp(GuardJumpBuffer* buffer);
+#define STRLENBV_ARM_GUARD(jump) strlenbv_guard_setjmp(&(jump))
+#else
+using GuardJumpBuffer = sigjmp_buf;
+// The mask is not saved (saving costs a system call per arming); the fault path unblocks it.
+#define STRLENBV_ARM_GUARD(jump) sigsetjmp(jump, 0)
+#endif
 
 struct FaultInfo {
   int signal = 0;
@@ -64,7 +84,7 @@ std::vector<std::string> RestoreSignalProtection();
 namespace detail {
 
 struct GuardState {
-  sigjmp_buf* current = nullptr;
+  GuardJumpBuffer* current = nullptr;
   FaultInfo fault;
   bool prepared = false;
   // Time limits: set when the time-limit signal arrives; while it is set every arming fails at once.
@@ -86,7 +106,7 @@ void InstallTimeoutHandler();
 
 class GuardLink {
  public:
-  GuardLink(GuardState& state, sigjmp_buf* jump)
+  GuardLink(GuardState& state, GuardJumpBuffer* jump)
       : state_(state), previous_(state.current), outerInterruptible_(state.interruptible) {
     state_.current = jump;
   }
@@ -102,7 +122,7 @@ class GuardLink {
 
  private:
   GuardState& state_;
-  sigjmp_buf* const previous_;
+  GuardJumpBuffer* const previous_;
   const sig_atomic_t outerInterruptible_;
 };
 
@@ -117,10 +137,9 @@ template <class Body>
 void RunGuarded(Body&& body) {
   detail::GuardState& state = detail::ThreadGuardState();
   if (!state.prepared) PrepareCandidateThread();
-  sigjmp_buf jump;
+  GuardJumpBuffer jump;
   detail::GuardLink link(state, &jump);
-  // The mask is not saved (saving costs a system call per arming); the fault path unblocks it.
-  if (sigsetjmp(jump, 0) != 0) {
+  if (STRLENBV_ARM_GUARD(jump) != 0) {
     // The time-limit signal is blocked here until RecoverAfterFault: it cannot jump back in.
     state.interruptible = 0;
     detail::RecoverAfterFault();

@@ -20,9 +20,8 @@ using testing_support::LengthOrFailure;
 
 struct AlignedBuffer {
   static constexpr size_t kSize = 2048;
-  std::unique_ptr<char, decltype(&std::free)> memory{static_cast<char*>(std::aligned_alloc(64, kSize)),
-                                                     &std::free};
-  char* data() const { return memory.get(); }
+  alignas(64) char memory[kSize];
+  char* data() { return memory; }
 };
 
 class CandidateSweep : public testing::TestWithParam<CandidateRow> {

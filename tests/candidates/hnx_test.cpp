@@ -56,8 +56,8 @@ class TwoPagesBeforeGuard {
  public:
   static constexpr unsigned char kFill = 0xFF;
 
-  char* First() const { return memory_.get(); }
-  char* Second() const { return memory_.get() + kPageSize; }
+  char* First() const { return memory_; }
+  char* Second() const { return memory_ + kPageSize; }
 
   // Writes a string of `length` at `start`, non-zero bytes after it up to the guard and zero bytes
   // in the 16 before it (a member that read below the start could take one for the terminator).
@@ -69,10 +69,12 @@ class TwoPagesBeforeGuard {
   }
 
  private:
-  std::unique_ptr<char, decltype(&std::free)> memory_{
-      static_cast<char*>(std::aligned_alloc(kPageSize, 3 * kPageSize)), &std::free};
+  // Three pages from a page boundary within four (the C runtime of Windows has no aligned_alloc).
+  std::unique_ptr<char[]> storage_ = std::make_unique<char[]>(4 * kPageSize);
+  char* const memory_ = reinterpret_cast<char*>(
+      (reinterpret_cast<uintptr_t>(storage_.get()) + kPageSize - 1) & ~uintptr_t{kPageSize - 1});
   // Declared after the memory: the page is given back before the memory is freed.
-  PageProtection guard_{memory_.get() + 2 * kPageSize};
+  PageProtection guard_{memory_ + 2 * kPageSize};
 };
 
 class HnxSse2NearPageEnd : public testing::TestWithParam<CandidateRow> {};

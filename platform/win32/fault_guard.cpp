@@ -1,0 +1,183 @@
+#include "platform/fault_guard.h"
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <malloc.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/x87.h"
+
+namespace strlenbv {
+namespace {
+
+// A candidate that exhausts its stack leaves too little of it to recover on: the thread resumes on
+// this stack, and the long jump takes it back to the guard's frame.
+constexpr size_t kLandingStackSize = 64 * 1024;
+// What the system keeps free below the stack's guard page for the handler of a stack overflow.
+constexpr ULONG kStackGuarantee = 32 * 1024;
+
+constexpr DWORD kFlagAlignmentCheck = 0x40000;
+constexpr DWORD kFlagDirection = 0x400;
+constexpr DWORD kFlagTrap = 0x100;
+// A SIMD floating-point exception (the XM fault), as Windows names it.
+constexpr DWORD kFloatMultipleTraps = 0xC00002B5;
+constexpr DWORD kFloatMultipleFaults = 0xC00002B4;
+
+thread_local detail::GuardState t_state;
+thread_local std::unique_ptr<char[]> t_landingStack;
+thread_local bool t_stackOverflowed = false;
+
+// The processor fault behind an exception code, or false for an exception that is none (a C++
+// throw, a debugger's notice, ...), which the handler leaves to the others.
+bool FaultOf(const EXCEPTION_RECORD& record, FaultInfo& info) {
+  info.address = 0;
+  info.code = 0;
+  switch (record.ExceptionCode) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_GUARD_PAGE:
+    case EXCEPTION_STACK_OVERFLOW:
+      info.signal = SIGSEGV;
+      if (record.NumberParameters >= 2) info.address = record.ExceptionInformation[1];
+      return true;
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+      info.signal = SIGBUS;
+      return true;
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+      info.signal = SIGILL;
+      return true;
+    case EXCEPTION_BREAKPOINT:
+    case EXCEPTION_SINGLE_STEP:
+      info.signal = SIGTRAP;
+      return true;
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      info.signal = SIGFPE;
+      info.code = FPE_INTDIV;
+      return true;
+    case EXCEPTION_INT_OVERFLOW:
+      info.signal = SIGFPE;
+      info.code = FPE_INTOVF;
+      return true;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+      info.signal = SIGFPE;
+      info.code = FPE_FLTDIV;
+      return true;
+    case EXCEPTION_FLT_OVERFLOW:
+      info.signal = SIGFPE;
+      info.code = FPE_FLTOVF;
+      return true;
+    case EXCEPTION_FLT_UNDERFLOW:
+      info.signal = SIGFPE;
+      info.code = FPE_FLTUND;
+      return true;
+    case EXCEPTION_FLT_INEXACT_RESULT:
+      info.signal = SIGFPE;
+      info.code = FPE_FLTRES;
+      return true;
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case kFloatMultipleTraps:
+    case kFloatMultipleFaults:
+      info.signal = SIGFPE;
+      info.code = FPE_FLTINV;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where the handler sends a faulting thread: ordinary code on the landing stack, outside the
+// exception dispatch, which the long jump leaves for the guard's frame.
+[[noreturn]] void Land() {
+  strlenbv_guard_longjmp(t_state.current);
+}
+
+// Resumes `context` in Land on the landing stack, as if Land had been called there.
+void RedirectToLanding(CONTEXT& context) {
+  char* top = t_landingStack.get() + kLandingStackSize;
+  auto stack = reinterpret_cast<uintptr_t>(top) & ~uintptr_t{15};
+#ifdef _WIN64
+  // A called routine finds its return address and 32 bytes of home space for its arguments above it.
+  context.Rsp = stack - 64 - 8;
+  context.Rip = reinterpret_cast<DWORD64>(&Land);
+#else
+  context.Esp = stack - 16 - 4;
+  context.Eip = reinterpret_cast<DWORD>(&Land);
+#endif
+  // The harness runs on with the flags it expects, whatever the candidate left; a SIMD exception
+  // flag left set would fault again at the harness's next SSE instruction.
+  context.EFlags &= ~(kFlagAlignmentCheck | kFlagDirection | kFlagTrap);
+#ifdef _WIN64
+  context.MxCsr = kDefaultMxcsr;
+  context.FltSave.MxCsr = kDefaultMxcsr;
+  context.FltSave.StatusWord = 0;
+#else
+  context.FloatSave.StatusWord = 0;
+  // The FXSAVE image's MXCSR.
+  std::memcpy(context.ExtendedRegisters + 24, &kDefaultMxcsr, sizeof kDefaultMxcsr);
+#endif
+}
+
+LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* pointers) {
+  detail::GuardState& state = t_state;
+  // A fault of the tool's own code, or no fault at all: the system's handling (a crash report, not a
+  // hidden error; a C++ exception its unwinder).
+  if (state.current == nullptr) return EXCEPTION_CONTINUE_SEARCH;
+  FaultInfo info;
+  if (!FaultOf(*pointers->ExceptionRecord, info)) return EXCEPTION_CONTINUE_SEARCH;
+  info.instruction = reinterpret_cast<uintptr_t>(pointers->ExceptionRecord->ExceptionAddress);
+  state.fault = info;
+  state.interruptible = 0;
+  if (pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) t_stackOverflowed = true;
+  RedirectToLanding(*pointers->ContextRecord);
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+void InstallHandler() {
+  // First in the chain: a candidate's fault is ours before any frame-based handler sees it.
+  AddVectoredExceptionHandler(1, GuardHandler);
+}
+
+}  // namespace
+
+namespace detail {
+
+GuardState& ThreadGuardState() {
+  return t_state;
+}
+
+void RecoverAfterFault() {
+  // The stack's guard page went with the overflow; without it the next one would end the process.
+  if (t_stackOverflowed) {
+    t_stackOverflowed = false;
+    _resetstkoflw();
+  }
+  ResetFloatingPointState();
+}
+
+void InstallTimeoutHandler() {}
+
+void ThrowTimedOut() {
+  throw CandidateFault(FaultInfo{kTimeoutSignal, SI_TKILL, 0, 0});
+}
+
+}  // namespace detail
+
+void PrepareCandidateThread() {
+  static std::once_flag installed;
+  std::call_once(installed, InstallHandler);
+  if (!t_landingStack) {
+    t_landingStack = std::make_unique<char[]>(kLandingStackSize);
+    ULONG guarantee = kStackGuarantee;
+    SetThreadStackGuarantee(&guarantee);
+  }
+  LoadX87ControlWord(kCandidateControlWord);
+  t_state.prepared = true;
+}
+
+}  // namespace strlenbv
