@@ -1,0 +1,151 @@
+// The Windows fault guard and call thunk: each processor fault of a candidate arrives as the
+// CandidateFault a POSIX system would give, the harness survives it (twice in a row), and the thunk
+// names the preserved register a candidate changed.
+#include "platform/fault_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "candidates/registry.h"
+#include "platform/call_thunk.h"
+
+extern "C" {
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_ChangesDi(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_PopsTooMuch(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_Ud2(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_DividesByZero(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_RecursesForever(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_AlignmentCheck(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_X87Invalid(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_SimdInvalid(const char*);
+#ifdef _WIN64
+uint32_t StrLen_WinBroken_ChangesXmm6(const char*);
+uint32_t StrLen_WinBroken_ChangesXmm15(const char*);
+#endif
+}
+
+namespace strlenbv {
+namespace {
+
+struct Outcome {
+  int signal = 0;  // 0: the call returned
+  int code = 0;
+  std::string message;
+};
+
+Outcome CallGuarded(TStrLenFunction candidate, const char* s = "abc") {
+  try {
+    RunGuarded([&] { CallCandidate(candidate, s); });
+  } catch (const CandidateFault& fault) {
+    return {fault.info().signal, fault.info().code, fault.what()};
+  }
+  return {};
+}
+
+TEST(WindowsFaultGuard, EachProcessorFaultBecomesItsException) {
+  const struct {
+    const char* name;
+    TStrLenFunction candidate;
+    int signal;
+    int code;  // checked where not 0
+    const char* message;
+  } cases[] = {
+      {"invalid opcode", StrLen_WinBroken_Ud2, SIGILL, 0, "Privileged or illegal instruction"},
+      {"integer division by zero", StrLen_WinBroken_DividesByZero, SIGFPE, FPE_INTDIV,
+       "Integer divide by zero"},
+      {"endless recursion", StrLen_WinBroken_RecursesForever, SIGSEGV, 0, "Access violation"},
+      {"x87 invalid operation", StrLen_WinBroken_X87Invalid, SIGFPE, FPE_FLTINV,
+       "Invalid floating point operation"},
+      {"SIMD invalid operation", StrLen_WinBroken_SimdInvalid, SIGFPE, FPE_FLTINV,
+       "Invalid floating point operation"},
+  };
+  // Twice: the second fault of a kind on the same thread must be caught as well (a stack overflow
+  // takes the stack's guard page with it).
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Outcome outcome = CallGuarded(c.candidate);
+      EXPECT_EQ(outcome.signal, c.signal);
+      if (c.code != 0) {
+        EXPECT_EQ(outcome.code, c.code);
+      }
+      EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
+      // The harness goes on with a working candidate.
+      uint32_t length = 0;
+      RunGuarded([&] { length = CallCandidate(StrLen_RTL, "12345"); });
+      EXPECT_EQ(length, 5u);
+    }
+  }
+}
+
+bool AlignmentCheckSet() {
+  uintptr_t flags;
+#ifdef __x86_64__
+  asm volatile("pushfq\n\tpopq %0" : "=r"(flags));
+#else
+  asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
+#endif
+  return (flags & 0x40000) != 0;
+}
+
+// Windows raises a misaligned access under EFLAGS.AC as a fault; Wine clears the flag and lets the
+// access complete. Either way the harness must go on without the flag.
+TEST(WindowsFaultGuard, AlignmentCheckEndsAsAFaultOrNotAtAll) {
+  for (int round = 0; round < 2; ++round) {
+    const Outcome outcome = CallGuarded(StrLen_WinBroken_AlignmentCheck);
+    if (outcome.signal != 0) {
+      EXPECT_EQ(outcome.signal, SIGBUS);
+      EXPECT_NE(outcome.message.find("Misaligned data access"), std::string::npos) << outcome.message;
+    }
+    EXPECT_FALSE(AlignmentCheckSet());
+  }
+}
+
+TEST(WindowsFaultGuard, AccessFaultNamesTheAddress) {
+  const Outcome outcome = CallGuarded(StrLen_RTL, reinterpret_cast<const char*>(uintptr_t{16}));
+  EXPECT_EQ(outcome.signal, SIGSEGV);
+  EXPECT_NE(outcome.message.find("Access of address " + std::string(2 * sizeof(void*) - 2, '0') + "10"),
+            std::string::npos)
+      << outcome.message;
+  EXPECT_EQ(LastCandidateArgument(), reinterpret_cast<const char*>(uintptr_t{16}));
+}
+
+TEST(WindowsFaultGuard, ThunkNamesTheChangedRegister) {
+  const struct {
+    TStrLenFunction candidate;
+    const char* changed;
+  } cases[] = {
+#ifdef _WIN64
+      {StrLen_WinBroken_ChangesDi, "RDI"},
+      {StrLen_WinBroken_PopsTooMuch, "RSP"},
+      {StrLen_WinBroken_ChangesXmm6, "XMM6"},
+      {StrLen_WinBroken_ChangesXmm15, "XMM15"},
+#else
+      {StrLen_WinBroken_ChangesDi, "EDI"},
+      {StrLen_WinBroken_PopsTooMuch, "ESP"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.changed);
+    EXPECT_EQ(CallGuarded(c.candidate).signal, 0);
+    const PreservedRegisterCheck check = CheckLastCallPreservedRegisters();
+    EXPECT_FALSE(check.preserved);
+    ASSERT_NE(check.firstChanged, nullptr);
+    EXPECT_STREQ(check.firstChanged, c.changed);
+    // A correct candidate right after is clean again.
+    EXPECT_EQ(CallGuarded(StrLen_RTL).signal, 0);
+    EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
+  }
+}
+
+TEST(WindowsFaultGuard, TwoCallVariantGivesBothResults) {
+  RepeatedCall both{};
+  RunGuarded([&] { both = CallCandidateTwice(StrLen_RTL, "abcdefg"); });
+  EXPECT_EQ(both.first, 7u);
+  EXPECT_EQ(both.second, 7u);
+  EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
+}
+
+}  // namespace
+}  // namespace strlenbv

@@ -1,0 +1,87 @@
+// The Windows forms of the system texts: the OS text from the version table, the program's version
+// from its VERSIONINFO resource, the system's error texts and the performance counter.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "platform/counter.h"
+#include "platform/os_error.h"
+#include "platform/os_version.h"
+#include "platform/own_file.h"
+#include "sysinfo/os_description.h"
+#include "sysinfo/program_version.h"
+
+namespace strlenbv {
+namespace {
+
+TEST(WindowsSystemTexts, OperatingSystemFromTheVersionTable) {
+  const OsVersionRecord record = QueryOsVersion();
+  EXPECT_EQ(record.platformId, kPlatformWindowsNt);
+  EXPECT_GE(record.major, 5);
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, " (NT.%d.%d.%d) ", record.major, record.minor, record.build);
+  const std::string text = OperatingSystemDescription();
+  // The name only where the table has the pair (6.1 and later have none).
+  const size_t at = text.find(numbers);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.substr(at + std::string(numbers).size()), record.servicePack);
+  EXPECT_TRUE(std::regex_match(text.substr(0, at), std::regex("(Windows [A-Za-z0-9 .]+)?"))) << text;
+}
+
+TEST(WindowsSystemTexts, VersionResourceOfProgramFiles) {
+  const FileVersionText own = ReadFileVersion(OwnModulePath(), false);
+  EXPECT_EQ(own.text, "1.3.2.24");
+  EXPECT_EQ(ReadFileVersion(OwnModulePath(), true).text, "1.3.2.24");
+  EXPECT_EQ(ProgramVersion(), "1.3.2");
+  EXPECT_NE(OwnProgramFileName().find("strlenbv_windows_tests"), std::string::npos) << OwnProgramFileName();
+
+  const FileVersionText fixture = ReadFileVersion(STRLENBV_VERSION_FIXTURE, false);
+  EXPECT_EQ(fixture.text, "2.0.15.300");
+  // The program itself shows three parts; the build part never.
+  FILE* run = _popen(STRLENBV_VERSION_FIXTURE, "r");
+  ASSERT_NE(run, nullptr);
+  char line[64] = {};
+  ASSERT_NE(fgets(line, sizeof line, run), nullptr);
+  EXPECT_EQ(_pclose(run), 0);
+  EXPECT_STREQ(line, "2.0.15\n");
+}
+
+TEST(WindowsSystemTexts, FilesWithoutAVersionResource) {
+  const std::string text = "strlenbv_no_version.txt";
+  std::ofstream(text) << "no version here\n";
+  for (const std::string& file : {text, std::string("Z:\\nonexistent\\strlenbv.exe"), std::string()}) {
+    SCOPED_TRACE(file);
+    const FileVersionText read = ReadFileVersion(file, false);
+    EXPECT_EQ(read.text, "No version info");
+    EXPECT_EQ(read.version.Major + read.version.Minor + read.version.Release + read.version.Build, 0u);
+  }
+  std::remove(text.c_str());
+}
+
+TEST(WindowsSystemTexts, OsErrorsCarryTheSystemsText) {
+  const std::string text = OsErrorText(ERROR_FILE_NOT_FOUND);
+  const std::string head = "System Error.  Code: 2.\n";
+  ASSERT_EQ(text.substr(0, head.size()), head);
+  EXPECT_GT(text.size(), head.size());
+  EXPECT_NE(text.back(), '\n');
+  EXPECT_EQ(OsErrorText(0), "A call to an OS function failed");
+}
+
+TEST(WindowsSystemTexts, PerformanceCounterRuns) {
+  int64_t frequency = 0;
+  ASSERT_TRUE(SystemCounter().QueryFrequency(frequency));
+  EXPECT_GT(frequency, 0);
+  int64_t first = 0;
+  int64_t second = 0;
+  ASSERT_TRUE(SystemCounter().QueryCounter(first));
+  Sleep(20);
+  ASSERT_TRUE(SystemCounter().QueryCounter(second));
+  EXPECT_GT(second, first);
+}
+
+}  // namespace
+}  // namespace strlenbv
