@@ -22,7 +22,13 @@ struct StrLenBVBatchArea {
   uintptr_t faultState, faultCount, faulted;
   uintptr_t stackTop;  // in: where the loop's stack starts (a GuardedStack's top)
 };
+#ifdef _WIN32
+// In the batch's own TLS section (Windows: timed_batch_win32.S), as the call thunk's area.
+StrLenBVBatchArea* strlenbv_batch_area_address();
+#define strlenbv_batch_area (*strlenbv_batch_area_address())
+#else
 extern __thread StrLenBVBatchArea strlenbv_batch_area;
+#endif
 
 // `calls` times: fn(base + RandomBelow(bound)) drawing from a generator that starts at `state`;
 // returns the last result. The state after the batch is AdvanceRandomState(state, calls).
