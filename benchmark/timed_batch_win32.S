@@ -56,18 +56,7 @@ END(strlenbv_batch_area_address)
 /* Loop registers: EBX state, R12 fn, R13 base, R14 bound, R15D count. */
 ENTRY_ALIGNED(strlenbv_timed_batch)
   AREA_BASE
-  mov TLS(SAVED + 0), rbx
-  mov TLS(SAVED + 1), rbp
-  mov TLS(SAVED + 2), rdi
-  mov TLS(SAVED + 3), rsi
-  mov TLS(SAVED + 4), r12
-  mov TLS(SAVED + 5), r13
-  mov TLS(SAVED + 6), r14
-  mov TLS(SAVED + 7), r15
-  mov TLS(SAVED + 8), rsp
-  .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
-  movdqa XMM_SAVED(\r - 6), xmm\r
-  .endr
+  SAVE_CALLEE_SAVED
   mov rax, [rsp + 40]   /* state, the fifth argument, above the home space */
   mov TLS(STATE_PTR), rax
   mov TLS(FN), rcx
@@ -103,17 +92,8 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   mov rcx, TLS(STATE_PTR)
   mov dword ptr [rcx], ebx
 .Lrestore:
-  mov rbx, TLS(SAVED + 0)
-  mov rbp, TLS(SAVED + 1)
-  mov rdi, TLS(SAVED + 2)
-  mov rsi, TLS(SAVED + 3)
-  mov r12, TLS(SAVED + 4)
-  mov r13, TLS(SAVED + 5)
-  mov r14, TLS(SAVED + 6)
-  mov r15, TLS(SAVED + 7)
-  .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
-  movdqa xmm\r, XMM_SAVED(\r - 6)
-  .endr
+  RESTORE_CALLEE_SAVED
+  RESTORE_PRESERVED_XMM
   mov rsp, TLS(SAVED + 8)
   cld
   ret

@@ -63,7 +63,20 @@
 /* The harness's callee-saved registers (and, on saving, the stack pointer) in slots SAVED + 0 onwards of
  * the including file's thread-local area, which it names through TLS(slot); the stack pointer is put back
  * by each thunk itself, where its own path needs it. */
-#ifdef __x86_64__
+#if defined(__x86_64__) && defined(_WIN32)
+/* The Microsoft x64 convention preserves RDI, RSI and XMM6 to XMM15 as well: the stack pointer goes in
+ * slot SAVED + 8, the XMM registers where the including file's XMM_SAVED(0 to 9) names. */
+#define SAVE_CALLEE_SAVED                                                                             \
+  mov TLS(SAVED + 0), rbx; mov TLS(SAVED + 1), rbp; mov TLS(SAVED + 2), rdi; mov TLS(SAVED + 3), rsi; \
+  mov TLS(SAVED + 4), r12; mov TLS(SAVED + 5), r13; mov TLS(SAVED + 6), r14; mov TLS(SAVED + 7), r15; \
+  mov TLS(SAVED + 8), rsp;                                                                            \
+  .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15; movdqa XMM_SAVED(\r - 6), xmm\r; .endr
+/* The general registers; the XMM registers come back with RESTORE_PRESERVED_XMM where a path needs it. */
+#define RESTORE_CALLEE_SAVED                                                                          \
+  mov rbx, TLS(SAVED + 0); mov rbp, TLS(SAVED + 1); mov rdi, TLS(SAVED + 2); mov rsi, TLS(SAVED + 3); \
+  mov r12, TLS(SAVED + 4); mov r13, TLS(SAVED + 5); mov r14, TLS(SAVED + 6); mov r15, TLS(SAVED + 7)
+#define RESTORE_PRESERVED_XMM .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15; movdqa xmm\r, XMM_SAVED(\r - 6); .endr
+#elif defined(__x86_64__)
 #define SAVE_CALLEE_SAVED                                                                                 \
   mov TLS(SAVED + 0), rbx; mov TLS(SAVED + 1), rbp; mov TLS(SAVED + 2), r12; mov TLS(SAVED + 3), r13; \
   mov TLS(SAVED + 4), r14; mov TLS(SAVED + 5), r15; mov TLS(SAVED + 6), rsp

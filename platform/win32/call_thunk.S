@@ -63,18 +63,7 @@ END(strlenbv_thunk_area_address)
 
 .macro SAVE_HARNESS
   AREA_BASE
-  mov TLS(SAVED + 0), rbx
-  mov TLS(SAVED + 1), rbp
-  mov TLS(SAVED + 2), rdi
-  mov TLS(SAVED + 3), rsi
-  mov TLS(SAVED + 4), r12
-  mov TLS(SAVED + 5), r13
-  mov TLS(SAVED + 6), r14
-  mov TLS(SAVED + 7), r15
-  mov TLS(SAVED + 8), rsp
-  .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
-  movdqa XMM_SAVED(\r - 6), xmm\r
-  .endr
+  SAVE_CALLEE_SAVED
   mov TLS(FN), rcx
   mov TLS(ARG), rdx
   mov TLS(STATUS), 0
@@ -157,15 +146,9 @@ END(strlenbv_thunk_area_address)
 9:
 .endm
 
+/* XMM6 to XMM15 are the harness's again unless the rare path put them back. */
 .macro RESTORE_HARNESS
-  mov rbx, TLS(SAVED + 0)
-  mov rbp, TLS(SAVED + 1)
-  mov rdi, TLS(SAVED + 2)
-  mov rsi, TLS(SAVED + 3)
-  mov r12, TLS(SAVED + 4)
-  mov r13, TLS(SAVED + 5)
-  mov r14, TLS(SAVED + 6)
-  mov r15, TLS(SAVED + 7)
+  RESTORE_CALLEE_SAVED
   mov rsp, TLS(SAVED + 8)
   cld
   ret
