@@ -160,8 +160,6 @@ void RecoverAfterFault() {
   ResetFloatingPointState();
 }
 
-void InstallTimeoutHandler() {}
-
 void ThrowTimedOut() {
   throw CandidateFault(FaultInfo{kTimeoutSignal, SI_TKILL, 0, 0});
 }
