@@ -24,7 +24,7 @@ class CConventionMark {
   CConventionMark& operator=(const CConventionMark&) = delete;
 
  private:
-  int slot_ = -1;
+  [[maybe_unused]] int slot_ = -1;  // used on i386 only
 };
 
 CallConvention ConventionOf(TStrLenFunction routine);
