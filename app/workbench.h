@@ -133,7 +133,7 @@ class Workbench : public ValidationReporter {
   void AlignCheckButtonClick();
   // End of benchmark runs and spreads.
 
-  // Results observer (machine-readable reports): what one benchmark of one candidate gave.
+  // What one benchmark of one candidate gave.
   struct BenchmarkedCandidate {
     int itemIndex = 0;  // the list's index of the candidate
     std::string name;
@@ -144,7 +144,6 @@ class Workbench : public ValidationReporter {
   };
   // Runs after each candidate's benchmark or failure line is added (every benchmark command).
   std::function<void(const BenchmarkedCandidate&)> OnCandidateBenchmarked;
-  // End of results observer.
 
   // Any thread may ask the run in progress to stop. Validate All, Benchmark All, Bench Test and the
   // parallel runs then end at their next candidate boundary (the candidate under way finishes) and

@@ -43,7 +43,7 @@ double Workbench::RunSubBench2() {
 
 void Workbench::BenchmarkSelected() {
   const std::string name = SelectedName();
-  BenchmarkedCandidate record{itemIndex_, name};  // results observer
+  BenchmarkedCandidate record{itemIndex_, name};
   const CandidateListener listener = ListenerFor(name);
   RestoreSignalProtection();
   std::string line;
@@ -51,20 +51,18 @@ void Workbench::BenchmarkSelected() {
     CandidateDeadline deadline(Limits.timeoutSeconds, listener.unresponsive);
     try {
       const char digit = SelectedAlignmentDigit();
-      record.digit = digit;  // results observer
+      record.digit = digit;
       view_.Repaint();
       const double subBench1 = RunSubBench1();
-      record.runTimes1 = RunTimes;  // results observer: workload 2 overwrites them
+      record.runTimes1 = RunTimes;  // workload 2 overwrites them
       const double subBench2 = RunSubBench2();
-      // Results observer.
       record.subBench1 = subBench1;
       record.subBench2 = subBench2;
       record.runTimes2 = RunTimes;
-      // End of results observer.
       line = BenchmarkLine(name, digit, subBench1, subBench2);
     } catch (...) {
       // A counter failure or a fault of the candidate: the failure line, and the run goes on.
-      record.failed = true;  // results observer
+      record.failed = true;
       // The terminal says which candidate ran out of time.
       if (deadline.Expired()) listener.notice(TimedOutNotice(*Limits.timeoutSeconds));
     }
@@ -77,7 +75,7 @@ void Workbench::BenchmarkSelected() {
     ReportRichEdit.Add(line);
     view_.Repaint();
   }
-  // Results observer: outside the guard, so that an error of the observer is no failure line.
+  // Outside the guard, so that an error of the observer is no failure line.
   if (OnCandidateBenchmarked) OnCandidateBenchmarked(record);
 }
 

@@ -115,12 +115,12 @@ void AddBenchCommands(CLI::App& app, CommandRun& run) {
       "and alignment spreads. Exit status 0 when every candidate was timed, 1 when any failed.");
   const auto choice =
       AddCandidateChoice(*bench, "Benchmark every candidate in list order (Benchmark All)", "benchmark");
-  auto benchJson = std::make_shared<std::string>();  // machine-readable results
-  AddJsonOption(*bench, *benchJson);                 // machine-readable results
+  auto benchJson = std::make_shared<std::string>();
+  AddJsonOption(*bench, *benchJson);
   bench->callback([&run, choice, benchJson] {
     RequireOneChoice(*choice, "bench");
     run = [choice](CliContext& context) { return Bench(context, *choice); };
-    RecordBenchmarkResults(run, "bench", *benchJson);  // machine-readable results
+    RecordBenchmarkResults(run, "bench", *benchJson);
   });
 
   CLI::App* benchTest = app.add_subcommand(
@@ -128,11 +128,11 @@ void AddBenchCommands(CLI::App& app, CommandRun& run) {
       "Bench Test: benchmark every candidate twice and entries 1 and 2 once more, ranking after each, so "
       "that "
       "the run-to-run spread covers repeated results; then the ranked lines and the spreads.");
-  auto benchTestJson = std::make_shared<std::string>();  // machine-readable results
-  AddJsonOption(*benchTest, *benchTestJson);             // machine-readable results
+  auto benchTestJson = std::make_shared<std::string>();
+  AddJsonOption(*benchTest, *benchTestJson);
   benchTest->callback([&run, benchTestJson] {
     run = [](CliContext& context) { return BenchTest(context); };
-    RecordBenchmarkResults(run, "benchtest", *benchTestJson);  // machine-readable results
+    RecordBenchmarkResults(run, "benchtest", *benchTestJson);
   });
 
   CLI::App* alignCheck = app.add_subcommand(

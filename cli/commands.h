@@ -44,7 +44,7 @@ void AddAuditCommand(CLI::App& app, CommandRun& run);
 // workbench (a notice on stderr names a candidate that timed out or died).
 void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits);
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits);
-void AddCompareCommand(CLI::App& app, CommandRun& run);  // machine-readable results
+void AddCompareCommand(CLI::App& app, CommandRun& run);
 void AddSweepCommand(CLI::App& app, CommandRun& run);
 void AddReportCommand(CLI::App& app, CommandRun& run);
 // --pin CPU, and the timing-noise warnings around the timed commands; after all Add*Command.

@@ -21,7 +21,7 @@ int Main(int argc, char** argv) {
   app.require_subcommand(1, 1);
 
   CommandRun run;
-  CandidateLimits limits;  // Robustness: --timeout, --isolate
+  CandidateLimits limits;
   AddRunLimitOptions(app, limits);
   std::vector<std::string> candidateOptions;
   AddCandidateOption(app, candidateOptions);
@@ -29,9 +29,9 @@ int Main(int argc, char** argv) {
   AddValidateCommand(app, run);
   AddBenchCommands(app, run);
   AddSysinfoCommand(app, run);
-  AddCompareCommand(app, run);  // machine-readable results
+  AddCompareCommand(app, run);
   AddCleanLogsCommand(app, run);
-  AddAuditCommand(app, run);  // Robustness
+  AddAuditCommand(app, run);
   AddSweepCommand(app, run);
   AddReportCommand(app, run);
   AddTimingNoiseCheck(app, run);
@@ -64,7 +64,7 @@ int Main(int argc, char** argv) {
   try {
     auto context = std::make_unique<CliContext>(candidates.Rows());
     context->workbench.FormCreate();
-    ApplyRunLimits(*context, limits);  // Robustness
+    ApplyRunLimits(*context, limits);
     return run(*context);
   } catch (const std::invalid_argument& error) {
     std::fprintf(stderr, "strlenbv-cli: %s\n", error.what());

@@ -93,7 +93,7 @@ void FaultHandler(int sig, siginfo_t* info, void* context) {
   siglongjmp(*state.current, 1);
 }
 
-// Time limits: the watchdog's signal. Outside a guard's body it only leaves the mark that makes the next
+// The watchdog's signal. Outside a guard's body it only leaves the mark that makes the next
 // arming fail; inside one it ends the body as a fault does. Signals that the watchdog did not send are
 // ignored.
 void TimeoutHandler(int sig, siginfo_t* info, void* context) {
@@ -191,12 +191,11 @@ void RecoverAfterFault() {
   sigset_t faults;
   sigemptyset(&faults);
   for (int sig : kFaultSignals) sigaddset(&faults, sig);
-  sigaddset(&faults, kTimeoutSignal);  // Time limits: blocked while its handler ran
+  sigaddset(&faults, kTimeoutSignal);  // blocked while its handler ran
   pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
   ResetFloatingPointState();
 }
 
-// Time limits.
 void InstallTimeoutHandler() {
   static std::once_flag installed;
   std::call_once(installed, InstallTimeoutHandlerOnce);

@@ -54,7 +54,7 @@ class CandidateFault : public std::runtime_error {
   FaultInfo info_;
 };
 
-// Time limits (platform/watchdog.h): the signal a watchdog sends to a thread whose candidate run
+// The signal a watchdog (platform/watchdog.h) sends to a thread whose candidate run
 // outlasted its deadline. At an armed guard it ends the body as a fault does, with this signal number.
 constexpr int kTimeoutSignal = SIGUSR2;
 
@@ -87,7 +87,7 @@ struct GuardState {
   GuardJumpBuffer* current = nullptr;
   FaultInfo fault;
   bool prepared = false;
-  // Time limits: set when the time-limit signal arrives; while it is set every arming fails at once.
+  // Set when the time-limit signal arrives; while it is set every arming fails at once.
   volatile sig_atomic_t timedOut = 0;
   // 1 while the body of the innermost guard runs: only then may the time-limit signal end it.
   volatile sig_atomic_t interruptible = 0;
@@ -145,7 +145,7 @@ void RunGuarded(Body&& body) {
     detail::RecoverAfterFault();
     throw CandidateFault(state.fault);
   }
-  // Time limits: a limit that passed before the body could be interrupted ends it here instead.
+  // A limit that passed before the body could be interrupted ends it here instead.
   state.interruptible = 1;
   if (state.timedOut) {
     state.interruptible = 0;

@@ -39,7 +39,7 @@ std::string FaultMessage(const FaultInfo& info) {
       }
     case SIGTRAP:
       return "Breakpoint at address " + Hex(info.instruction);
-    case kTimeoutSignal:  // Time limits
+    case kTimeoutSignal:
       return "Time limit exceeded";
     default:
       return "Signal " + std::to_string(info.signal) + " in candidate";

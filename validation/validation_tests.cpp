@@ -89,7 +89,8 @@ bool ValidationTests::Verdict(int number, const char* failing) {
 
 void ValidationTests::Report(const char* prefix, int number, const char* s) {
   lastReported_ = number;
-  if (firstFailure_.empty()) firstFailure_ = prefix + std::to_string(number) + " String: " + StringPlacement(s);
+  if (firstFailure_.empty())
+    firstFailure_ = prefix + std::to_string(number) + " String: " + StringPlacement(s);
   // The repeated call is not caught here: a deterministic fault leaves the test with no message.
   RunGuarded([&] { caller_.Call(s); });
   if (!reporter_.ShowErrorDialog()) return;

@@ -10,10 +10,10 @@
 #include "app/workbench.h"
 #include "benchmark/bench_strings.h"
 #include "candidates/random_state.h"
-#include "tests/support/recording_view.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/benchmark/workbench_fixture.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "tests/support/recording_view.h"
 
 namespace strlenbv {
 namespace {

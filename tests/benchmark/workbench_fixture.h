@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/workbench.h"
-#include "tests/support/recording_view.h"
 #include "tests/benchmark/fake_counter.h"
+#include "tests/support/recording_view.h"
 
 namespace strlenbv::testing_support {
 

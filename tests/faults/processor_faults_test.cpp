@@ -22,8 +22,8 @@
 #include "platform/threads.h"
 #include "sysinfo/cpuid_table.h"
 #include "sysinfo/processor_description.h"
-#include "tests/support/recording_view.h"
 #include "tests/faults/fault_fixtures.h"
+#include "tests/support/recording_view.h"
 
 namespace strlenbv {
 namespace {

@@ -24,9 +24,9 @@
 
 #include "app/text_file.h"
 #include "app/workbench.h"
-#include "tests/support/recording_view.h"
 #include "tests/faults/child_process.h"
 #include "tests/faults/fault_fixtures.h"
+#include "tests/support/recording_view.h"
 
 namespace strlenbv {
 namespace {
