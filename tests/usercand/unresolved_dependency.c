@@ -3,4 +3,6 @@
 
 size_t usercand_missing_dependency(const char* s);
 
-size_t usercand_forwards(const char* s) { return usercand_missing_dependency(s); }
+size_t usercand_forwards(const char* s) {
+  return usercand_missing_dependency(s);
+}
