@@ -131,7 +131,6 @@ class Workbench : public ValidationReporter {
   void BenchTestButtonClick();
   void CleanButtonClick();
   void AlignCheckButtonClick();
-  // End of benchmark runs and spreads.
 
   // What one benchmark of one candidate gave.
   struct BenchmarkedCandidate {
