@@ -21,13 +21,15 @@
 #include "platform/counter.h"
 #include "platform/regional_formats.h"
 #include "platform/watchdog.h"
+#include "sysinfo/version_number.h"
 #include "validation/isolated_validation.h"
 #include "validation/parallel_validation.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
 
-constexpr const char* kDesignedCaption = "StrLen Benchmark & Validation for Korvex Version 1.3.2";
+constexpr const char* kDesignedCaption =
+    "StrLen Benchmark & Validation for Korvex Version " STRLENBV_PROGRAM_VERSION;
 
 class Workbench : public ValidationReporter {
  public:

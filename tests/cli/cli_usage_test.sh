@@ -10,6 +10,7 @@ count=$("$cli" list | wc -l)
 
 expect 0 'validate' --help
 expect 0 '^1\.3\.2$' --version
+expect 0 '^Caption: +StrLen Benchmark & Validation for Korvex Version 1\.3\.2   \((GCC|Clang)-' sysinfo
 expect 0 $'^0\tStrLen_RTL\t0$' list
 expect 0 "^$((count - 1))"$'\tStrLen_HNX_SSE2_2_d\t[048C]$' list
 expect 2 'subcommand' 

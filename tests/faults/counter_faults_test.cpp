@@ -47,7 +47,7 @@ TEST(CounterFaults, FrequencyFailingAtStartUpStopsTheStepsAfterIt) {
   workbench.SetMachineTexts(FakeMachineTexts());
   EXPECT_FALSE(workbench.RunCommand([&] { workbench.FormCreate(); }));
   EXPECT_EQ(view.errors, std::vector<std::string>{"QueryPerformanceFrequency failed"});
-  EXPECT_EQ(workbench.Caption, kDesignedCaption);
+  EXPECT_EQ(workbench.Caption, "StrLen Benchmark & Validation for Korvex Version 1.3.2");
   EXPECT_EQ(workbench.ValidationLogName, "") << "the log names come after the counter";
 }
 

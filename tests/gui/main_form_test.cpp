@@ -297,7 +297,8 @@ class MainFormTest : public QObject {
       selected = workbench.StrLenFunction;
     });
     QVERIFY(selected == &StrLen_RTL);
-    QVERIFY(QString::fromStdString(caption).startsWith(kDesignedCaption));
+    QVERIFY(QString::fromStdString(caption).startsWith(
+        "StrLen Benchmark & Validation for Korvex Version 1.3.2   ("));
     QCOMPARE(form.windowTitle(), QString::fromStdString(caption));
     for (const EditBoxControl& control : kEditBoxControls) QCOMPARE(EditText(form, control.name), QString());
     QVERIFY(PanelLines(form).isEmpty());

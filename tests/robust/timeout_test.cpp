@@ -7,7 +7,6 @@
 #include <chrono>
 #include <thread>
 
-#include "benchmark/benchmark_lines.h"
 #include "platform/fault_guard.h"
 #include "platform/watchdog.h"
 #include "tests/benchmark/fake_counter.h"
@@ -138,7 +137,7 @@ TEST(TimeLimit, ABenchmarkThatHangsGivesItsFailureLine) {
   w.workbench.Limits.timeoutSeconds = kLimit;
   w.workbench.BenchmarkButtonClick();
   w.workbench.BenchmarkButtonClick();
-  EXPECT_EQ(w.Lines(), std::vector<std::string>(2, FailureLine("StrLen_Broken_NeverReturns")));
+  EXPECT_EQ(w.Lines(), std::vector<std::string>(2, "StrLen_Broken_NeverReturns\tFailed\t9999\t9999\t9999"));
   EXPECT_EQ(w.notices, std::vector<std::string>(2, "StrLen_Broken_NeverReturns: timed out after 0.2 s"));
 }
 

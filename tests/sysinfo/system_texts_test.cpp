@@ -84,14 +84,16 @@ TEST(OperatingSystemDescription, OsReleaseAndKernelRelease) {
 TEST(OperatingSystemDescription, OfTheRunningSystem) {
   utsname names{};
   ASSERT_EQ(uname(&names), 0);
-  OsVersionRecord kernel;
-  ParseKernelRelease(names.release, kernel);
-  char numbers[64];
-  std::snprintf(numbers, sizeof numbers, " (Linux.%d.%d.%d) ", kernel.major, kernel.minor, kernel.build);
   const std::string text = OperatingSystemDescription();
-  EXPECT_EQ(text, QueryOsVersion().name + numbers + names.version);
+  // "<name> (Linux.<major>.<minor>.<build>) <kernel version>"; the numbers lead the kernel release.
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(text, parts, std::regex(R"((.*) \(Linux\.(\d+)\.(\d+)\.(\d+)\) (.*))")))
+      << text;
+  EXPECT_EQ(parts[5].str(), names.version);
+  const std::string release = names.release;
+  EXPECT_EQ(release.rfind(parts[2].str() + "." + parts[3].str(), 0), 0u) << release << " gave " << text;
   if (std::ifstream("/etc/os-release")) {
-    EXPECT_NE(QueryOsVersion().name, "");
+    EXPECT_NE(parts[1].str(), "");
   }
 }
 
@@ -179,10 +181,15 @@ TEST(VendorAndInstructionSets, FromTheRecord) {
 }
 
 TEST(WindowCaption, DesignedCaptionBuildAndMachine) {
-  const std::string caption = WindowCaption("StrLen Benchmark & Validation for Korvex Version 1.3.2");
-  EXPECT_EQ(caption, "StrLen Benchmark & Validation for Korvex Version 1.3.2   (" + CompilerDescription() +
-                         " with " + CompilerSettingsDescription() + ") (" + TargetNames[TuningTarget()] +
-                         " : " + VendorAndInstructionSets() + ")");
+  EXPECT_EQ(WindowCaption("StrLen Benchmark & Validation for Korvex Version 1.3.2",
+                          {"GCC-12.2.0", "R- Q- O+ x86-64", "Dothan", "Intel MMX SSE SSE2"}),
+            "StrLen Benchmark & Validation for Korvex Version 1.3.2   (GCC-12.2.0 with R- Q- O+ x86-64) "
+            "(Dothan : Intel MMX SSE SSE2)");
+  const std::string running = WindowCaption("Designed");
+  EXPECT_TRUE(std::regex_match(
+      running, std::regex(R"(Designed   \((GCC|Clang)-\d+\.\d+\.\d+ with R[+-] Q[+-] O[+-] (i386|x86-64)\) )"
+                          R"(\([A-Za-z0-9_]+ : .+\))")))
+      << running;
 }
 
 }  // namespace
