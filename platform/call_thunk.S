@@ -18,44 +18,45 @@
  * On i386 the _c variants call a routine in the C convention (its argument on the stack, which the
  * caller owns and pops) with the same checks; on x86-64 the C convention is the candidate contract.
  *
- * Slot layout of strlenbv_thunk_area (slots of PTR_SIZE bytes), shared with platform/call_thunk.h. */
+ * The slot layout of strlenbv_thunk_area and the poison values are those of platform/call_thunk_layout.h. */
 #include "platform/asm.h"
+#include "platform/call_thunk_layout.h"
 
 #define SLOT(i) (i) * PTR_SIZE
-#define SAVED 0
-#define FN 7
-#define ARG 8
-#define AFTER 9
-#define STATUS 16
-#define FIRST_RESULT 17
-#define SECOND_SENTINEL 18
-#define FLAGS_AFTER 19
-#define EXPECTED_SP 20
-#define VIOLATIONS 21
-#define FIRST_VIOLATION 22
-#define RESUME 23
-#define AREA_SLOTS 24
+#define SAVED STRLENBV_THUNK_SAVED
+#define FN STRLENBV_THUNK_FN
+#define ARG STRLENBV_THUNK_ARG
+#define AFTER STRLENBV_THUNK_AFTER
+#define STACK STRLENBV_THUNK_STACK_SLOT
+#define STATUS STRLENBV_THUNK_STATUS
+#define FIRST_RESULT STRLENBV_THUNK_FIRST_RESULT
+#define SECOND_SENTINEL STRLENBV_THUNK_SECOND_SENTINEL
+#define FLAGS_AFTER STRLENBV_THUNK_FLAGS_AFTER
+#define EXPECTED_SP STRLENBV_THUNK_EXPECTED_SP
+#define VIOLATIONS STRLENBV_THUNK_VIOLATIONS
+#define FIRST_VIOLATION STRLENBV_THUNK_FIRST_VIOLATION
+#define RESUME STRLENBV_THUNK_RESUME
+#define AREA_SLOTS STRLENBV_THUNK_AREA_SLOTS
 
-#define EFLAGS_DF 0x400
-#define EFLAGS_AC 0x40000
+#define EFLAGS_DF STRLENBV_EFLAGS_DF
+#define EFLAGS_AC STRLENBV_EFLAGS_AC
 
 #ifdef __x86_64__
 #define TLS(i) qword ptr fs:SLOT(i) + strlenbv_thunk_area@tpoff
-/* Below the lowest address a process may map, so any access through them faults. */
-#define POISON_RBX 0x0B01
-#define POISON_RBP 0x0B02
-#define POISON_R12 0x0B03
-#define POISON_R13 0x0B04
-#define POISON_R14 0x0B05
-#define POISON_R15 0x0B06
+#define POISON_RBX STRLENBV_THUNK_POISON(0)
+#define POISON_RBP STRLENBV_THUNK_POISON(1)
+#define POISON_R12 STRLENBV_THUNK_POISON(2)
+#define POISON_R13 STRLENBV_THUNK_POISON(3)
+#define POISON_R14 STRLENBV_THUNK_POISON(4)
+#define POISON_R15 STRLENBV_THUNK_POISON(5)
 /* A balanced candidate returns with the stack pointer one sentinel below the thunk's entry value. */
 #define SENTINEL_BYTES 8
 #else
 #define TLS(i) dword ptr gs:SLOT(i) + strlenbv_thunk_area@ntpoff
-#define POISON_EBX 0x0B01
-#define POISON_ESI 0x0B02
-#define POISON_EDI 0x0B03
-#define POISON_EBP 0x0B04
+#define POISON_EBX STRLENBV_THUNK_POISON(0)
+#define POISON_ESI STRLENBV_THUNK_POISON(1)
+#define POISON_EDI STRLENBV_THUNK_POISON(2)
+#define POISON_EBP STRLENBV_THUNK_POISON(3)
 /* The sentinel and 8 bytes of padding keep the stack 16-byte aligned at the call. */
 #define SENTINEL_BYTES 12
 /* C convention: the argument at the call's stack pointer, the sentinel above it, 20 bytes of padding. */
@@ -106,7 +107,7 @@ strlenbv_thunk_area:
   jne 8f
   cmp r15, POISON_R15
   jne 8f
-  mov r11, TLS(SAVED + 6)
+  mov r11, TLS(SAVED + STACK)
   sub r11, SENTINEL_BYTES
   cmp rsp, r11
   jne 8f
@@ -121,10 +122,10 @@ strlenbv_thunk_area:
   mov TLS(AFTER + 3), r13
   mov TLS(AFTER + 4), r14
   mov TLS(AFTER + 5), r15
-  mov TLS(AFTER + 6), rsp
+  mov TLS(AFTER + STACK), rsp
   mov TLS(STATUS), 1
   POISON
-  mov rsp, TLS(SAVED + 6)
+  mov rsp, TLS(SAVED + STACK)
   sub rsp, SENTINEL_BYTES
   mov TLS(EXPECTED_SP), rsp
   pushfq
@@ -144,7 +145,7 @@ strlenbv_thunk_area:
 /* DF is clear here: the check above cleared it where the candidate left it set. */
 .macro RESTORE_HARNESS
   RESTORE_CALLEE_SAVED
-  mov rsp, TLS(SAVED + 6)
+  mov rsp, TLS(SAVED + STACK)
   ret
 .endm
 
@@ -223,7 +224,7 @@ END(strlenbv_call_candidate_twice)
   jne 8f
   cmp ebp, POISON_EBP
   jne 8f
-  mov ecx, TLS(SAVED + 4)
+  mov ecx, TLS(SAVED + STACK)
   sub ecx, \frame
   cmp esp, ecx
   jne 8f
@@ -236,10 +237,10 @@ END(strlenbv_call_candidate_twice)
   mov TLS(AFTER + 1), esi
   mov TLS(AFTER + 2), edi
   mov TLS(AFTER + 3), ebp
-  mov TLS(AFTER + 4), esp
+  mov TLS(AFTER + STACK), esp
   mov TLS(STATUS), 1
   POISON
-  mov esp, TLS(SAVED + 4)
+  mov esp, TLS(SAVED + STACK)
   sub esp, \frame
   mov TLS(EXPECTED_SP), esp
   pushfd
@@ -258,7 +259,7 @@ END(strlenbv_call_candidate_twice)
 
 .macro RESTORE_HARNESS
   RESTORE_CALLEE_SAVED
-  mov esp, TLS(SAVED + 4)
+  mov esp, TLS(SAVED + STACK)
   ret
 .endm
 

@@ -5,26 +5,33 @@ namespace {
 
 struct RegisterSlot {
   const char* name;
-  uintptr_t poison;  // what the thunk loads before the call (call_thunk.S)
+  uintptr_t poison;  // what the thunk loads before the call
 };
 
 #ifdef _WIN64
-constexpr RegisterSlot kPreserved[] = {{"RBX", 0x0B01}, {"RBP", 0x0B02}, {"RDI", 0x0B03}, {"RSI", 0x0B04},
-                                       {"R12", 0x0B05}, {"R13", 0x0B06}, {"R14", 0x0B07}, {"R15", 0x0B08}};
+constexpr RegisterSlot kPreserved[] = {{"RBX", STRLENBV_THUNK_POISON(0)}, {"RBP", STRLENBV_THUNK_POISON(1)},
+                                       {"RDI", STRLENBV_THUNK_POISON(2)}, {"RSI", STRLENBV_THUNK_POISON(3)},
+                                       {"R12", STRLENBV_THUNK_POISON(4)}, {"R13", STRLENBV_THUNK_POISON(5)},
+                                       {"R14", STRLENBV_THUNK_POISON(6)}, {"R15", STRLENBV_THUNK_POISON(7)}};
 constexpr const char* kStackPointer = "RSP";
 constexpr int kChangedXmmSlot = 9;
 constexpr const char* kXmmNames[] = {"XMM6",  "XMM7",  "XMM8",  "XMM9",  "XMM10",
                                      "XMM11", "XMM12", "XMM13", "XMM14", "XMM15"};
 #elif defined(__x86_64__)
-constexpr RegisterSlot kPreserved[] = {{"RBX", 0x0B01}, {"RBP", 0x0B02}, {"R12", 0x0B03},
-                                       {"R13", 0x0B04}, {"R14", 0x0B05}, {"R15", 0x0B06}};
+constexpr RegisterSlot kPreserved[] = {{"RBX", STRLENBV_THUNK_POISON(0)}, {"RBP", STRLENBV_THUNK_POISON(1)},
+                                       {"R12", STRLENBV_THUNK_POISON(2)}, {"R13", STRLENBV_THUNK_POISON(3)},
+                                       {"R14", STRLENBV_THUNK_POISON(4)}, {"R15", STRLENBV_THUNK_POISON(5)}};
 constexpr const char* kStackPointer = "RSP";
 #else
-constexpr RegisterSlot kPreserved[] = {{"EBX", 0x0B01}, {"ESI", 0x0B02}, {"EDI", 0x0B03}, {"EBP", 0x0B04}};
+constexpr RegisterSlot kPreserved[] = {{"EBX", STRLENBV_THUNK_POISON(0)},
+                                       {"ESI", STRLENBV_THUNK_POISON(1)},
+                                       {"EDI", STRLENBV_THUNK_POISON(2)},
+                                       {"EBP", STRLENBV_THUNK_POISON(3)}};
 constexpr const char* kStackPointer = "ESP";
 #endif
 constexpr int kStackSlot = sizeof kPreserved / sizeof kPreserved[0];
-constexpr uintptr_t kDirectionFlag = 0x400;
+static_assert(kStackSlot == STRLENBV_THUNK_STACK_SLOT);
+constexpr uintptr_t kDirectionFlag = STRLENBV_EFLAGS_DF;
 
 }  // namespace
 

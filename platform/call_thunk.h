@@ -1,17 +1,13 @@
 // The thunk through which every candidate call passes (call_thunk.S), and what it saw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "platform/call_thunk_layout.h"
+
 extern "C" {
-// Thread-local record of the calls; the slot layout is the one call_thunk.S writes.
-#ifdef _WIN64
-// RBX RBP RDI RSI R12-R15 and RSP; in `after` the last slot has a bit for each of XMM6 to XMM15 that
-// the candidate changed.
-#define STRLENBV_THUNK_REGISTER_SLOTS 10
-#else
-#define STRLENBV_THUNK_REGISTER_SLOTS 7
-#endif
+// Thread-local record of the calls, in the slot layout of call_thunk_layout.h.
 struct StrLenBVThunkArea {
   uintptr_t
       saved[STRLENBV_THUNK_REGISTER_SLOTS];  // callee-saved registers and the stack pointer before the call
@@ -28,6 +24,21 @@ struct StrLenBVThunkArea {
   uintptr_t firstViolation;  // the argument of the first such call
   uintptr_t resume;          // scratch of the C-convention variants
 };
+static_assert(sizeof(StrLenBVThunkArea) == STRLENBV_THUNK_AREA_SLOTS * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, function) == STRLENBV_THUNK_FN * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, argument) == STRLENBV_THUNK_ARG * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, after) == STRLENBV_THUNK_AFTER * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, status) == STRLENBV_THUNK_STATUS * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, firstResult) == STRLENBV_THUNK_FIRST_RESULT * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, secondSentinel) ==
+              STRLENBV_THUNK_SECOND_SENTINEL * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, flagsAfter) == STRLENBV_THUNK_FLAGS_AFTER * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, expectedStack) == STRLENBV_THUNK_EXPECTED_SP * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, violations) == STRLENBV_THUNK_VIOLATIONS * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, firstViolation) ==
+              STRLENBV_THUNK_FIRST_VIOLATION * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, resume) == STRLENBV_THUNK_RESUME * sizeof(uintptr_t));
+
 #ifdef _WIN32
 // The area lives in the thunk's own TLS section, which the compiler's emulated thread-local variables
 // cannot name; the thunk hands out the calling thread's copy.
