@@ -3,20 +3,12 @@
 #include <array>
 
 #include "candidates/random_state.h"
+#include "validation/test_sizes.h"
 
 namespace strlenbv {
 namespace {
 
-// The draw pattern of the tests (validation_tests.cpp): the same sizes, bounds and trial counts.
-constexpr uint64_t kTest5MaxLength = 3000;
-constexpr uint64_t kTest6FirstLength = 5000;
-constexpr uint64_t kTest6Step = 12345;
-constexpr uint64_t kTest6Bound = 50000;
-constexpr int kTest9Trials = 100;
-constexpr uint32_t kTest9Bound = 1000;
-constexpr int kTest10Trials = 1000;
-constexpr uint32_t kTest10MinLength = 17;
-constexpr uint32_t kTest10Bound = 323;
+using namespace test_sizes;
 
 // A buffer of `length` bytes gets one draw for each byte before its last.
 constexpr uint64_t FillDraws(uint64_t length) {
@@ -69,7 +61,7 @@ uint32_t StateAfterPassingTest(int number, uint32_t state) {
     case 6:
       return SkipDraws(state, Test6Draws());
     case 9:
-      return LengthTrials(state, kTest9Trials, 1, kTest9Bound);
+      return LengthTrials(state, kTest9Trials, kTest9MinLength, kTest9Bound);
     case 10:
       return LengthTrials(state, kTest10Trials, kTest10MinLength, kTest10Bound);
     default:

@@ -10,35 +10,24 @@
 #include "platform/x87.h"
 #include "validation/guard_block.h"
 #include "validation/string_placement.h"
+#include "validation/test_sizes.h"
 #include "validation/x87_check.h"
 
 namespace strlenbv {
 namespace {
 
-constexpr uint32_t kByteValues = 255;  // fills draw 0 to 254, or 1 to 255 with the +1
-constexpr size_t kTest3Size = 12345;
-constexpr size_t kTest4Size = 10000;
-constexpr size_t kTest5MaxLength = 3000;
-constexpr size_t kTest6FirstLength = 5000;
-constexpr size_t kTest6Step = 12345;
-constexpr size_t kTest6Bound = 50000;
-constexpr size_t kTest7Size = 1000;
-constexpr int kTest9Trials = 100;
-constexpr uint32_t kTest9Bound = 1000;
-constexpr int kTest10Trials = 1000;
-constexpr uint32_t kTest10MinLength = 17;
-constexpr uint32_t kTest10Bound = 323;
-constexpr uint32_t kTest11Max = 200;
-constexpr uint32_t kTest12Max = 200000;
-constexpr size_t kTest12Size = 33;
-constexpr int kTest14Max = 4095;
-constexpr int kTest15Max = 4094;
-constexpr int kTest16Max = 4093;
-constexpr int kTest17Max = 4095;
+using namespace test_sizes;
 
 // Byte i is (i mod 255) + 1, so the values 1 to 255 repeat; the last byte is 0.
 void FillCycling(char* buffer, size_t length) {
   for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>(i % kByteValues + 1);
+  buffer[length - 1] = 0;
+}
+
+// Sizes `buffer` to `length` bytes drawn in index order as RandomBelow(255) + `lowest`; the last is 0.
+void FillRandom(std::vector<char>& buffer, size_t length, uint32_t lowest) {
+  buffer.resize(length);
+  for (size_t i = 0; i + 1 < length; ++i) buffer[i] = static_cast<char>(RandomBelow(kByteValues) + lowest);
   buffer[length - 1] = 0;
 }
 
@@ -49,39 +38,20 @@ struct FloatingPointReset {
 
 }  // namespace
 
-// A call that broke the contract fails the test like a wrong result: the thunk marks the first one.
+// A call that broke the contract fails the test like a wrong result: the thunk marks the first one,
+// and that failure comes before the body's own.
 template <class Body>
-bool ValidationTests::Guarded(int number, Body&& body) {
+bool ValidationTests::Checked(int number, Faults faults, Body&& body) {
   ClearContractViolations();
+  const char* failing = nullptr;
   try {
-    RunGuarded(body);
+    RunGuarded([&] { failing = body(); });
   } catch (const CandidateFault&) {
     ReportValidationException(number, LastCandidateArgument());
+    if (faults == Faults::kThrowOn) throw;
     return false;
   }
-  return ContractKept(number);
-}
-
-template <class Body>
-bool ValidationTests::GuardedRethrow(int number, Body&& body) {
-  ClearContractViolations();
-  try {
-    RunGuarded(body);
-  } catch (const CandidateFault&) {
-    ReportValidationException(number, LastCandidateArgument());
-    throw;
-  }
-  return ContractKept(number);
-}
-
-bool ValidationTests::ContractKept(int number) {
-  const char* const s = FirstContractViolation();
-  if (s == nullptr) return true;
-  ReportValidationFailure(number, s);
-  return false;
-}
-
-bool ValidationTests::Verdict(int number, const char* failing) {
+  if (const char* const s = FirstContractViolation()) failing = s;
   if (failing == nullptr) return true;
   ReportValidationFailure(number, failing);
   return false;
@@ -107,44 +77,29 @@ void ValidationTests::ReportValidationException(int number, const char* s) {
 
 // Calls the candidate on buffer + i for i = 0 to length - 1; expects length - 1 - i.
 bool ValidationTests::SuffixSweep(int number, const char* buffer, size_t length) {
-  const char* failing = nullptr;
-  if (!Guarded(number, [&] {
-        for (size_t i = 0; i < length; ++i) {
-          if (caller_.Call(buffer + i) != length - 1 - i) {
-            failing = buffer + i;
-            return;
-          }
-        }
-      })) {
-    return false;
-  }
-  return Verdict(number, failing);
+  return Checked(number, Faults::kEndTheTest, [&]() -> const char* {
+    for (size_t i = 0; i < length; ++i) {
+      if (caller_.Call(buffer + i) != length - 1 - i) return buffer + i;
+    }
+    return nullptr;
+  });
 }
 
 // The repeat check at every offset: two calls on one pointer must agree.
 bool ValidationTests::RepeatSweep(int number, const char* buffer, size_t length) {
-  const char* failing = nullptr;
-  if (!Guarded(number, [&] {
-        for (size_t i = 0; i < length; ++i) {
-          const RepeatedCall calls = caller_.CallTwice(buffer + i);
-          if (calls.first != calls.second) {
-            failing = buffer + i;
-            return;
-          }
-        }
-      })) {
-    return false;
-  }
-  return Verdict(number, failing);
+  return Checked(number, Faults::kEndTheTest, [&]() -> const char* {
+    for (size_t i = 0; i < length; ++i) {
+      if (const RepeatedCall calls = caller_.CallTwice(buffer + i); calls.first != calls.second)
+        return buffer + i;
+    }
+    return nullptr;
+  });
 }
 
 bool ValidationTests::Validate1() {
   alignas(4) static const char empty[] = "";
-  uint32_t result = 0;
-  if (!Guarded(1, [&] { result = caller_.Call(empty); })) return false;
-  if (result == 0) return true;
-  ReportValidationFailure(1, empty);
-  return false;
+  return Checked(1, Faults::kEndTheTest,
+                 [&]() -> const char* { return caller_.Call(empty) == 0 ? nullptr : empty; });
 }
 
 bool ValidationTests::Validate2() {
@@ -158,36 +113,24 @@ bool ValidationTests::Validate2() {
     const char* text;
     uint32_t length;
   } cases[] = {{a, 1}, {ba, 2}, {bax, 3}, {baxq, 4}, {ab, 2}};
-  const char* failing = nullptr;
-  if (!Guarded(2, [&] {
-        for (const auto& c : cases) {
-          if (caller_.Call(c.text) != c.length) {
-            failing = c.text;
-            return;
-          }
-        }
-      })) {
-    return false;
-  }
-  return Verdict(2, failing);
+  return Checked(2, Faults::kEndTheTest, [&]() -> const char* {
+    for (const auto& c : cases) {
+      if (caller_.Call(c.text) != c.length) return c.text;
+    }
+    return nullptr;
+  });
 }
 
 bool ValidationTests::Validate3() {
   std::array<char, kTest3Size> text;
   std::memset(text.data(), 'T', kTest3Size - 1);
   text[kTest3Size - 1] = 0;
-  const char* failing = nullptr;
-  if (!Guarded(3, [&] {
-        for (size_t k = kTest3Size; k-- > 0;) {
-          if (caller_.Call(&text[k]) != kTest3Size - 1 - k) {
-            failing = &text[k];
-            return;
-          }
-        }
-      })) {
-    return false;
-  }
-  return Verdict(3, failing);
+  return Checked(3, Faults::kEndTheTest, [&]() -> const char* {
+    for (size_t k = kTest3Size; k-- > 0;) {
+      if (caller_.Call(&text[k]) != kTest3Size - 1 - k) return &text[k];
+    }
+    return nullptr;
+  });
 }
 
 bool ValidationTests::Validate4() {
@@ -199,9 +142,7 @@ bool ValidationTests::Validate4() {
 bool ValidationTests::Validate5() {
   std::vector<char> buffer;
   for (size_t length = 1; length <= kTest5MaxLength; ++length) {
-    buffer.resize(length);
-    for (size_t i = 0; i + 1 < length; ++i) buffer[i] = static_cast<char>(RandomBelow(kByteValues) + 1);
-    buffer[length - 1] = 0;
+    FillRandom(buffer, length, 1);
     if (!SuffixSweep(5, buffer.data(), length)) return false;
   }
   return true;
@@ -210,9 +151,7 @@ bool ValidationTests::Validate5() {
 bool ValidationTests::Validate6() {
   std::vector<char> buffer;
   for (size_t length = kTest6FirstLength; length < kTest6Bound; length += kTest6Step) {
-    buffer.resize(length);
-    for (size_t i = 0; i + 1 < length; ++i) buffer[i] = static_cast<char>(RandomBelow(kByteValues) + 1);
-    buffer[length - 1] = 0;
+    FillRandom(buffer, length, 1);
     if (!SuffixSweep(6, buffer.data(), length)) return false;
   }
   return true;
@@ -221,43 +160,38 @@ bool ValidationTests::Validate6() {
 bool ValidationTests::Validate7() {
   std::vector<char> buffer(kTest7Size);
   FillCycling(buffer.data(), buffer.size());
-  const char* failing = nullptr;
-  if (!Guarded(7, [&] {
-        for (size_t i = 0; i < kTest7Size; ++i) {
-          const uint32_t result = caller_.Call(&buffer[i]);
-          bool x87Intact = CheckLastCallPreservedRegisters().preserved;
-          if (x87Intact) {
-            try {
-              RunGuarded(RunX87Sequence);
-            } catch (const CandidateFault&) {
-              x87Intact = false;
-            }
-          }
-          if (!x87Intact || result != kTest7Size - 1 - i) {
-            failing = &buffer[i];
-            return;
-          }
+  return Checked(7, Faults::kEndTheTest, [&]() -> const char* {
+    for (size_t i = 0; i < kTest7Size; ++i) {
+      const uint32_t result = caller_.Call(&buffer[i]);
+      bool x87Intact = CheckLastCallPreservedRegisters().preserved;
+      if (x87Intact) {
+        try {
+          RunGuarded(RunX87Sequence);
+        } catch (const CandidateFault&) {
+          x87Intact = false;
         }
-      })) {
-    return false;
-  }
-  return Verdict(7, failing);
+      }
+      if (!x87Intact || result != kTest7Size - 1 - i) return &buffer[i];
+    }
+    return nullptr;
+  });
 }
 
 bool ValidationTests::Validate8() {
   GuardBlock block;
   char* const s = block.Edge() - 2;
   s[0] = 'x';
-  return Guarded(8, [&] { caller_.Call(s); });
+  return Checked(8, Faults::kEndTheTest, [&]() -> const char* {
+    caller_.Call(s);
+    return nullptr;
+  });
 }
 
 bool ValidationTests::Validate9() {
   std::vector<char> buffer;
   for (int trial = 0; trial < kTest9Trials; ++trial) {
-    const size_t length = 1 + RandomBelow(kTest9Bound - 1);
-    buffer.resize(length);
-    for (size_t i = 0; i + 1 < length; ++i) buffer[i] = static_cast<char>(RandomBelow(kByteValues));
-    buffer[length - 1] = 0;
+    const size_t length = kTest9MinLength + RandomBelow(kTest9Bound - kTest9MinLength);
+    FillRandom(buffer, length, 0);
     if (!RepeatSweep(9, buffer.data(), length)) return false;
   }
   return true;
@@ -267,10 +201,8 @@ bool ValidationTests::Validate10() {
   std::vector<char> buffer;
   for (int trial = 0; trial < kTest10Trials; ++trial) {
     const size_t length = kTest10MinLength + RandomBelow(kTest10Bound - kTest10MinLength);
-    buffer.resize(length);
-    for (size_t i = 0; i + 1 < length; ++i) buffer[i] = static_cast<char>(RandomBelow(kByteValues));
-    buffer[length - 1] = 0;
-    buffer[length - 17] = 0;
+    FillRandom(buffer, length, 0);
+    buffer[length - kTest10InnerZero] = 0;
     if (!RepeatSweep(10, buffer.data(), length)) return false;
   }
   return true;
@@ -278,54 +210,38 @@ bool ValidationTests::Validate10() {
 
 bool ValidationTests::Validate11() {
   // Five little-endian words; word 4 stays 0. The varying bytes lie after a terminator at byte 0 or 1.
-  std::vector<uint32_t> words(5, 0);
+  std::vector<uint32_t> words(kTest11Words, 0);
   const char* const s = reinterpret_cast<const char*>(words.data());
-  bool agreed = true;
-  if (!Guarded(11, [&] {
-        for (uint32_t a = 0; a <= kTest11Max; ++a) {
-          words[0] = a;
-          for (uint32_t b = 0; b <= kTest11Max; ++b) {
-            words[1] = b;
-            for (uint32_t c = 0; c <= kTest11Max; ++c) {
-              words[2] = c;
-              for (uint32_t d = 0; d <= kTest11Max; ++d) {
-                words[3] = d;
-                if (const RepeatedCall calls = caller_.CallTwice(s); calls.first != calls.second) {
-                  agreed = false;
-                  return;
-                }
-              }
-              // A contract breaker ends the test here rather than after 3.3 billion calls.
-              if (FirstContractViolation() != nullptr) return;
-            }
+  return Checked(11, Faults::kEndTheTest, [&]() -> const char* {
+    for (uint32_t a = 0; a <= kTest11Max; ++a) {
+      words[0] = a;
+      for (uint32_t b = 0; b <= kTest11Max; ++b) {
+        words[1] = b;
+        for (uint32_t c = 0; c <= kTest11Max; ++c) {
+          words[2] = c;
+          for (uint32_t d = 0; d <= kTest11Max; ++d) {
+            words[3] = d;
+            if (const RepeatedCall calls = caller_.CallTwice(s); calls.first != calls.second) return s;
           }
+          // A contract breaker ends the test here rather than after 3.3 billion calls.
+          if (FirstContractViolation() != nullptr) return nullptr;
         }
-      })) {
-    return false;
-  }
-  if (agreed) return true;
-  ReportValidationFailure(11, s);
-  return false;
+      }
+    }
+    return nullptr;
+  });
 }
 
 bool ValidationTests::Validate12() {
   std::vector<char> buffer(kTest12Size, 0);
   const char* const s = buffer.data();
-  bool agreed = true;
-  if (!Guarded(12, [&] {
-        for (uint32_t k = 0; k <= kTest12Max; ++k) {
-          for (int j = 0; j < 32; ++j) buffer[j] = (k >> j) & 1 ? 'X' : 0;
-          if (const RepeatedCall calls = caller_.CallTwice(s); calls.first != calls.second) {
-            agreed = false;
-            return;
-          }
-        }
-      })) {
-    return false;
-  }
-  if (agreed) return true;
-  ReportValidationFailure(12, s);
-  return false;
+  return Checked(12, Faults::kEndTheTest, [&]() -> const char* {
+    for (uint32_t k = 0; k <= kTest12Max; ++k) {
+      for (int j = 0; j < kTest12Bits; ++j) buffer[j] = (k >> j) & 1 ? 'X' : 0;
+      if (const RepeatedCall calls = caller_.CallTwice(s); calls.first != calls.second) return s;
+    }
+    return nullptr;
+  });
 }
 
 bool ValidationTests::Validate13() {
@@ -333,26 +249,23 @@ bool ValidationTests::Validate13() {
   char* const s = block.Edge() - 3;
   s[0] = 'X';
   s[1] = 'X';
-  return Guarded(13, [&] { caller_.Call(s); });
+  return Checked(13, Faults::kEndTheTest, [&]() -> const char* {
+    caller_.Call(s);
+    return nullptr;
+  });
 }
 
 // Tests 14 to 16: `zeros` zero bytes below the edge and n = first to last "X" below them.
 bool ValidationTests::GuardedLengths(int number, int zeros, int first, int last) {
   GuardBlock block;
   char* const end = block.Edge() - zeros;
-  const char* failing = nullptr;
-  if (!GuardedRethrow(number, [&] {
-        for (int n = first; n <= last; ++n) {
-          if (n > 0) end[-n] = 'X';
-          if (caller_.Call(end - n) != static_cast<uint32_t>(n)) {
-            failing = end - n;
-            return;
-          }
-        }
-      })) {
-    return false;
-  }
-  return Verdict(number, failing);
+  return Checked(number, Faults::kThrowOn, [&]() -> const char* {
+    for (int n = first; n <= last; ++n) {
+      if (n > 0) end[-n] = 'X';
+      if (caller_.Call(end - n) != static_cast<uint32_t>(n)) return end - n;
+    }
+    return nullptr;
+  });
 }
 
 bool ValidationTests::Validate14() {
@@ -368,22 +281,16 @@ bool ValidationTests::Validate16() {
 bool ValidationTests::Validate17() {
   GuardBlock block;
   char* const edge = block.Edge();
-  const char* failing = nullptr;
-  if (!GuardedRethrow(17, [&] {
-        for (int n = 1; n <= kTest17Max; ++n) {
-          std::memset(edge - 1 - n, 'X', n);
-          for (int k = 1; k <= n; ++k) {
-            edge[-1 - k] = 0;
-            if (caller_.Call(edge - 1 - n) != static_cast<uint32_t>(n - k)) {
-              failing = edge - 1 - n;
-              return;
-            }
-          }
-        }
-      })) {
-    return false;
-  }
-  return Verdict(17, failing);
+  return Checked(17, Faults::kThrowOn, [&]() -> const char* {
+    for (int n = 1; n <= kTest17Max; ++n) {
+      std::memset(edge - 1 - n, 'X', n);
+      for (int k = 1; k <= n; ++k) {
+        edge[-1 - k] = 0;
+        if (caller_.Call(edge - 1 - n) != static_cast<uint32_t>(n - k)) return edge - 1 - n;
+      }
+    }
+    return nullptr;
+  });
 }
 
 bool ValidationTests::RunTest(int number) {

@@ -67,16 +67,14 @@ class ValidationTests {
 
  private:
   void Report(const char* prefix, int number, const char* s);
-  // Runs `body` under a guard; a fault is reported as an exception of test `number` and gives false, a
-  // call that broke the contract (registers, stack pointer, DF, AC) as a failure on its string.
+  // What a fault does after its report: end the test with false, or leave it (tests 14 to 17).
+  enum class Faults { kEndTheTest, kThrowOn };
+  // Runs `body`, which returns the string of the first call with a wrong result or null, under a
+  // guard. A fault is reported as an exception of test `number` on the string of the call that
+  // raised it; else a call that broke the contract (registers, stack pointer, DF, AC) is reported as
+  // a failure on its string, else the body's string. Gives true when nothing was reported.
   template <class Body>
-  bool Guarded(int number, Body&& body);
-  // Tests 14 to 17: the same, but a fault is reported and then thrown on.
-  template <class Body>
-  bool GuardedRethrow(int number, Body&& body);
-  bool ContractKept(int number);
-  // Reports a failure on `failing` unless it is null.
-  bool Verdict(int number, const char* failing);
+  bool Checked(int number, Faults faults, Body&& body);
   bool SuffixSweep(int number, const char* buffer, size_t length);
   bool RepeatSweep(int number, const char* buffer, size_t length);
   bool GuardedLengths(int number, int zeros, int first, int last);
