@@ -26,8 +26,13 @@
  * On i386 strlenbv_timed_batch_c calls a routine in the C convention: the loop writes the argument to
  * the slot at its stack pointer before each call (the routine owns the slot and may change it).
  *
+ * Each batch runs from wherever its bytes are copied (benchmark/batch_placement.h): it refers to
+ * nothing outside itself but by thread-pointer offsets, which do not depend on where the code lies, and
+ * keeps its own copy of the harness's floating-point words. The symbol NAME_end marks the end of each.
+ *
  * Slot layout of strlenbv_batch_area (slots of PTR_SIZE bytes), shared with benchmark/timed_batch.h. */
 #include "platform/asm.h"
+#include "candidates/random_multiplier.h"
 
 #define SLOT(i) (i) * PTR_SIZE
 #define SAVED 0
@@ -48,11 +53,15 @@
 #define STACK_TOP 24
 #define AREA_SLOTS 25
 
-#define RANDOM_MULTIPLIER 0x08088405
 #define CANDIDATE_CONTROL_WORD 0x1332
 #define DEFAULT_MXCSR 0x1F80
 #define EFLAGS_DF 0x400
 #define EFLAGS_AC 0x40000
+
+/* The loop starts a 64-byte line in every build, so that its few instructions never straddle two lines
+ * wherever the linker puts the batch: at 48 bytes into a line the x86-64 loop took 1.87 ns per call
+ * of a routine that returns at once, 1.56 at the line's start (bench/call_placement.cpp). */
+#define LOOP_ALIGN .balign 64
 
 #ifdef __x86_64__
 #define TLS(i) qword ptr fs:SLOT(i) + strlenbv_batch_area@tpoff
@@ -70,15 +79,8 @@ strlenbv_batch_area:
 
   .text
 
-/* The harness's floating-point state, beside the code so that i386 finds it relative to the PC. */
-  .balign 4
-.Lharness_mxcsr:
-  .long DEFAULT_MXCSR
-.Lharness_control_word:
-  .word CANDIDATE_CONTROL_WORD
-
 /* The exit path's second half, on the harness's stack pointer in PSP: record the flags, clear DF and
- * AC, reset the floating-point unit. `pic` is the register holding the address of .Lharness_mxcsr. */
+ * AC, reset the floating-point unit. `pic` is the register holding the address of the batch's harness words. */
 .macro RESTORE_FLAGS_AND_FPU pic
   pushf
   pop PCX
@@ -87,7 +89,7 @@ strlenbv_batch_area:
   push PCX
   popf
   fninit
-  fldcw word ptr [\pic + 4]     /* .Lharness_control_word */
+  fldcw word ptr [\pic + 4]     /* the control word after the MXCSR value */
   ldmxcsr [\pic]
   mov TLS(ACTIVE), 0
 .endm
@@ -133,9 +135,9 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   xor eax, eax
   test r15d, r15d
   jz .Ldone
-  .balign 16
+  LOOP_ALIGN
 .Lnext:
-  imul ebx, ebx, RANDOM_MULTIPLIER
+  imul ebx, ebx, STRLENBV_RANDOM_MULTIPLIER
   add ebx, 1
   mov eax, ebx
   imul rax, r14         /* both below 2^32: the 64-bit product is exact */
@@ -161,7 +163,7 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   RESTORE_CALLEE_SAVED
   mov rsp, TLS(SAVED + 6)
   mov rdx, rax
-  lea rax, [rip + .Lharness_mxcsr]
+  lea rax, [rip + .Lharness_words]
   RESTORE_FLAGS_AND_FPU rax
   mov rax, rdx
   ret
@@ -171,6 +173,12 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   mov TLS(UNBALANCED), 1
   xor eax, eax
   jmp .Lrestore
+  .balign 4
+.Lharness_words:
+  .long DEFAULT_MXCSR
+  .word CANDIDATE_CONTROL_WORD
+  .globl strlenbv_timed_batch_end
+strlenbv_timed_batch_end:
 END(strlenbv_timed_batch)
 
 #else
@@ -207,9 +215,9 @@ ENTRY_ALIGNED(\name)
   xor eax, eax
   test edi, edi
   jz L(done)
-  .balign 16
+  LOOP_ALIGN
 L(next):
-  imul ebx, ebx, RANDOM_MULTIPLIER
+  imul ebx, ebx, STRLENBV_RANDOM_MULTIPLIER
   add ebx, 1
   mov eax, TLS(BOUND)
   mul ebx               /* EDX := upper half of state * bound */
@@ -243,7 +251,7 @@ L(restore):
   call 3f
 3:
   pop eax
-  lea eax, [eax + .Lharness_mxcsr - 3b]
+  lea eax, [eax + L(harness_words) - 3b]
   RESTORE_FLAGS_AND_FPU eax
   mov eax, edx
   ret
@@ -253,6 +261,12 @@ L(unbalanced):
   mov TLS(UNBALANCED), 1
   xor eax, eax
   jmp L(restore)
+  .balign 4
+L(harness_words):
+  .long DEFAULT_MXCSR
+  .word CANDIDATE_CONTROL_WORD
+  .globl \name\()_end
+\name\()_end:
 END(\name)
 .endm
 

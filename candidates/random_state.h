@@ -15,6 +15,8 @@
 namespace strlenbv {
 
 constexpr uint32_t kRandomMultiplier = STRLENBV_RANDOM_MULTIPLIER;
+// The assembly timed loop multiplies by the header's value; it must stay the workload's multiplier.
+static_assert(kRandomMultiplier == 134775813u, "the generator's multiplier is 134775813 (0x08088405)");
 
 extern thread_local uint32_t RandomState;
 
