@@ -1,15 +1,23 @@
 # Benchmarks of the benchmark engine, run on demand (scripts/... or by hand), never by ctest.
 set(STRLENBV_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# The harness floor: the tool's timed loop and the same loop as a standalone program.
+# The harness floor: the tool's timed loop and the same loop as a standalone program, each with the
+# routine built in or loaded (bench/harness_floor.sh).
 add_executable(strlenbv-bench-floor ${STRLENBV_BENCH_DIR}/harness_floor.cpp ${STRLENBV_BENCH_DIR}/return_at_once.cpp)
 target_link_libraries(strlenbv-bench-floor PRIVATE strlenbv_benchmark)
 add_executable(strlenbv-bench-floor-standalone ${STRLENBV_BENCH_DIR}/harness_floor_standalone.cpp
                                                ${STRLENBV_BENCH_DIR}/return_at_once.cpp)
-# Windows builds the harness floor only so far.
+# Windows builds the harness floor only so far, with the routine built in.
 if(WIN32)
   return()
 endif()
+
+# A loaded routine that returns at once, for the floors of loaded routines: `size_t
+# ReturnAtOnceC(const char*)` (and the placement benchmark's loop).
+add_library(strlenbv-bench-null MODULE ${STRLENBV_BENCH_DIR}/null_routine.c ${STRLENBV_BENCH_DIR}/return_at_once.cpp
+                                       ${STRLENBV_BENCH_DIR}/call_placement_loop.S)
+add_dependencies(strlenbv-bench-floor strlenbv-bench-null)
+target_link_libraries(strlenbv-bench-floor-standalone PRIVATE ${CMAKE_DL_LIBS})
 
 # Scores of StrLen_RTL, the C library's strlen and named rows, three Benchmark runs each.
 add_executable(strlenbv-bench-scores ${STRLENBV_BENCH_DIR}/candidate_scores.cpp)
@@ -18,3 +26,11 @@ target_link_libraries(strlenbv-bench-scores PRIVATE strlenbv_app)
 # The wall time of Benchmark All.
 add_executable(strlenbv-bench-all ${STRLENBV_BENCH_DIR}/benchmark_all_time.cpp)
 target_link_libraries(strlenbv-bench-all PRIVATE strlenbv_app)
+
+# What the call of a loaded routine costs, by where the loop and the routine lie (x86-64).
+add_executable(strlenbv-bench-call-placement ${STRLENBV_BENCH_DIR}/call_placement.cpp
+                                             ${STRLENBV_BENCH_DIR}/call_placement_loop.S)
+target_link_libraries(strlenbv-bench-call-placement PRIVATE strlenbv_benchmark)
+add_dependencies(strlenbv-bench-call-placement strlenbv-bench-null)
+target_compile_definitions(strlenbv-bench-call-placement
+                           PRIVATE STRLENBV_NULL_LIBRARY="$<TARGET_FILE:strlenbv-bench-null>")

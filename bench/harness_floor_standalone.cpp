@@ -1,11 +1,19 @@
 // The harness floor outside the tool: the two workloads as the shortest loop a developer would write,
 // a candidate that returns at once called through a global function pointer, the counter read per
 // batch, the fastest of 22 repetitions. Nothing of the tool is linked.
+//   strlenbv-bench-floor-standalone            the routine built into the program ("standalone")
+//   strlenbv-bench-floor-standalone LIBRARY    ReturnAtOnceC loaded from LIBRARY with dlopen, called
+//                                              in the C convention ("standalone-loaded")
 #include <time.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 #ifdef __i386__
 #define RETURN_AT_ONCE_CC __attribute__((regparm(1)))
@@ -18,9 +26,11 @@ extern "C" uint32_t RETURN_AT_ONCE_CC ReturnAtOnce(const char*);
 namespace {
 
 using Candidate = uint32_t(RETURN_AT_ONCE_CC*)(const char*);
+using CRoutine = size_t (*)(const char*);
 
 // volatile: the compiler may not see through the pointer and inline the candidate.
 Candidate volatile g_candidate = ReturnAtOnce;
+CRoutine volatile g_routine = nullptr;
 uint32_t g_state = 0;
 uint32_t g_last = 0;
 
@@ -37,17 +47,18 @@ int64_t Now() {
   return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-template <uint32_t Bound>
-int64_t Fastest(const char* base, uint32_t calls) {
+template <uint32_t Bound, typename Routine>
+int64_t Fastest(Routine volatile& routine, const char* base, uint32_t calls) {
   int64_t fastest = INT64_MAX;
   for (int r = 0; r < 22; ++r) {
     const int64_t start = Now();
-    const Candidate candidate = g_candidate;
+    const Routine candidate = routine;
     uint32_t state = g_state;
     uint32_t last = 0;
     for (uint32_t i = 0; i < calls; ++i) {
       state = state * 134775813u + 1;
-      last = candidate(base + static_cast<uint32_t>((static_cast<uint64_t>(state) * Bound) >> 32));
+      last = static_cast<uint32_t>(
+          candidate(base + static_cast<uint32_t>((static_cast<uint64_t>(state) * Bound) >> 32)));
     }
     g_state = state;
     g_last = last;
@@ -57,18 +68,39 @@ int64_t Fastest(const char* base, uint32_t calls) {
   return fastest;
 }
 
+template <typename Routine>
+void Run(const char* name, Routine volatile& routine) {
+  g_state = 0;
+  const int64_t t1 = Fastest<24>(routine, g_strings.string1, 12'000'000);
+  const int64_t t2 = Fastest<224>(routine, g_strings.string2, 5'000'000);
+  const double s1 = std::nearbyint(t1 * 1e-9 * 2780.0), s2 = std::nearbyint(t2 * 1e-9 * 3180.0);
+  std::printf("%s\tSubBench1 %.0f (%.3f ns/call)\tSubBench2 %.0f (%.3f ns/call)\tBench %.0f\n", name, s1,
+              t1 / 12e6, s2, t2 / 5e6, s1 + s2);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   for (char& c : g_strings.string1) c = 'A';
   for (char& c : g_strings.string2) c = 'A';
   g_strings.string1[24] = 0;
   g_strings.string2[249] = 0;
-  g_state = 0;
-  const int64_t t1 = Fastest<24>(g_strings.string1, 12'000'000);
-  const int64_t t2 = Fastest<224>(g_strings.string2, 5'000'000);
-  const double s1 = std::nearbyint(t1 * 1e-9 * 2780.0), s2 = std::nearbyint(t2 * 1e-9 * 3180.0);
-  std::printf("standalone\tSubBench1 %.0f (%.3f ns/call)\tSubBench2 %.0f (%.3f ns/call)\tBench %.0f\n", s1,
-              t1 / 12e6, s2, t2 / 5e6, s1 + s2);
+#ifndef _WIN32
+  if (argc > 1) {
+    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    void* routine = library != nullptr ? dlsym(library, "ReturnAtOnceC") : nullptr;
+    if (routine == nullptr) {
+      std::fprintf(stderr, "error: %s\n", dlerror());
+      return 1;
+    }
+    g_routine = reinterpret_cast<CRoutine>(routine);
+    Run("standalone-loaded", g_routine);
+    return 0;
+  }
+#else
+  (void)argc;
+  (void)argv;
+#endif
+  Run("standalone", g_candidate);
   return 0;
 }

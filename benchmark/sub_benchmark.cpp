@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "benchmark/batch_placement.h"
 #include "benchmark/bench_strings.h"
 #include "benchmark/score.h"
 #include "benchmark/timed_batch.h"
@@ -57,16 +58,6 @@ uint32_t StateAfterFault(uint32_t start, uint32_t calls) {
   return state == AdvanceRandomState(start, calls - left + 1) ? state : start;
 }
 
-uint32_t RunBatch(TStrLenFunction candidate, bool cConvention, const Workload& workload, uint32_t state) {
-  const void* const fn = reinterpret_cast<const void*>(candidate);
-#ifdef __i386__
-  if (cConvention) return strlenbv_timed_batch_c(fn, workload.string, workload.bound, workload.calls, state);
-#else
-  (void)cConvention;
-#endif
-  return strlenbv_timed_batch(fn, workload.string, workload.bound, workload.calls, state);
-}
-
 // What the batch's own registers, stack and flags say of the candidate after a whole batch: null when
 // it kept the contract, else the error that fails it.
 const char* BatchBreach(TStrLenFunction candidate, const Workload& workload, uint32_t start) {
@@ -104,7 +95,8 @@ SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& wo
   (void)observing;
   // Without a frequency there is no score; the division would give infinity or NaN.
   if (frequency <= 0) throw std::runtime_error("QueryPerformanceFrequency failed");
-  const bool cConvention = ConventionOf(candidate) == CallConvention::kC;
+  const TimedBatch batch = TimedBatchFor(candidate, ConventionOf(candidate)).batch;
+  const void* const fn = reinterpret_cast<const void*>(candidate);
   StrLenBVBatchArea& area = strlenbv_batch_area;
   thread_local const GuardedStack batchStack(kBatchStackBelow, kBatchStackAbove);
   area.stackTop = reinterpret_cast<uintptr_t>(batchStack.Top());
@@ -116,7 +108,7 @@ SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& wo
         start = state;
         area.faulted = 0;
         const int64_t begin = ReadCounter(counter);
-        last = RunBatch(candidate, cConvention, workload, start);
+        last = batch(fn, workload.string, workload.bound, workload.calls, start);
         // After a breach too the state is that of a whole batch: the draws it was to make.
         state = AdvanceRandomState(start, workload.calls);
         if (const char* breach = BatchBreach(candidate, workload, start)) throw std::runtime_error(breach);

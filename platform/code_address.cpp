@@ -1,5 +1,6 @@
 #include "platform/code_address.h"
 
+#include <dlfcn.h>
 #include <link.h>
 
 #include <cstdint>
@@ -24,6 +25,12 @@ bool InExecutableSegment(const void* address) {
       },
       &search);
   return search.found;
+}
+
+bool InSameLoadedObject(const void* first, const void* second) {
+  Dl_info a{}, b{};
+  if (dladdr(first, &a) == 0 || dladdr(second, &b) == 0) return false;
+  return a.dli_fbase != nullptr && a.dli_fbase == b.dli_fbase;
 }
 
 }  // namespace strlenbv

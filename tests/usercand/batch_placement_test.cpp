@@ -1,0 +1,81 @@
+// Loaded routines are timed from a copy of the batch next to them, on the footing of a built-in
+// candidate: the copy lies within reach of the routine, at the page offset of the program's batch, is
+// made once, and times exactly what the program's batch times.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "app/user_candidates.h"
+#include "benchmark/batch_placement.h"
+#include "benchmark/sub_benchmark.h"
+#include "candidates/call_convention.h"
+#include "candidates/random_state.h"
+#include "tests/benchmark/fake_counter.h"
+
+namespace strlenbv {
+namespace {
+
+const std::string kRoutines = STRLENBV_USERCAND_ROUTINES;
+
+uintptr_t Address(const void* p) {
+  return reinterpret_cast<uintptr_t>(p);
+}
+
+BatchPlacement PlacementOf(TStrLenFunction routine) {
+  return TimedBatchFor(routine, ConventionOf(routine));
+}
+
+struct Timed {
+  uint32_t last, state;
+};
+
+Timed TimeOnShortWorkload(TStrLenFunction routine) {
+  testing_support::FakeCounter counter({1000});
+  std::array<int64_t, 3> times{};
+  Workload workload = Workload2();
+  workload.calls = 5000;
+  uint32_t state = 0;
+  const uint32_t last = RunSubBenchmark(routine, workload, counter, 1'000'000, times, state).lastResult;
+  return {last, state};
+}
+
+class BatchPlacementOfLoadedRoutines : public testing::Test {
+ protected:
+  BatchPlacementOfLoadedRoutines() : candidates_({{0, "StrLen_RTL", StrLen_RTL}}) {
+    candidates_.Load({kRoutines + ":usercand_strlen", kRoutines + ":usercand_quick"});
+  }
+  TStrLenFunction Loaded(int row) const { return candidates_.Rows()[row].entry; }
+
+  UserCandidates candidates_;
+};
+
+TEST_F(BatchPlacementOfLoadedRoutines, ACopyNearTheRoutineAtTheProgramBatchsPageOffsetMadeOnce) {
+  const BatchPlacement own = PlacementOf(StrLen_RTL);
+  EXPECT_FALSE(own.copied);
+  for (int row : {1, 2}) {
+    const TStrLenFunction routine = Loaded(row);
+    const BatchPlacement placed = PlacementOf(routine);
+    ASSERT_TRUE(placed.copied) << row;
+    const uintptr_t batch = Address(reinterpret_cast<const void*>(placed.batch));
+    const uintptr_t entry = Address(reinterpret_cast<const void*>(routine));
+    EXPECT_LT(batch > entry ? batch - entry : entry - batch, uint64_t{1} << 31) << row;
+    // On i386 a loaded routine's batch is the C-convention variant, placed like the program's own.
+    const uintptr_t program =
+        Address(reinterpret_cast<const void*>(TimedBatchFor(StrLen_RTL, ConventionOf(routine)).batch));
+    EXPECT_EQ(batch % 4096, program % 4096) << row;
+    EXPECT_EQ(PlacementOf(routine).batch, placed.batch) << row;
+  }
+}
+
+TEST_F(BatchPlacementOfLoadedRoutines, TheCopyTimesWhatTheProgramsBatchTimes) {
+  const Timed reference = TimeOnShortWorkload(StrLen_RTL);
+  const Timed loaded = TimeOnShortWorkload(Loaded(1));
+  EXPECT_EQ(loaded.last, reference.last);
+  EXPECT_EQ(loaded.state, reference.state);
+  EXPECT_EQ(loaded.state, AdvanceRandomState(0, 3 * 5000));
+  EXPECT_GE(loaded.last, 26u);
+}
+
+}  // namespace
+}  // namespace strlenbv
