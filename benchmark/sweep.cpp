@@ -1,10 +1,12 @@
 #include "benchmark/sweep.h"
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "benchmark/score.h"
 #include "benchmark/sub_benchmark.h"
+#include "platform/fault_guard.h"
 
 namespace strlenbv {
 namespace {
@@ -59,8 +61,10 @@ CandidateSweep SweepCandidate(TStrLenFunction candidate, const SweepSettings& se
   CandidateSweep sweep;
   SweepStrings strings(settings);
   std::vector<int64_t> times(static_cast<size_t>(settings.repetitions));
+  RestoreSignalProtection();
   for (int length : settings.Lengths()) {
     for (int offset : settings.Offsets()) {
+      std::optional<std::string> failure;
       try {
         // Bound 1: every draw is 0, so every call of the batch gets this one string.
         const Workload workload{strings.Place(length, offset), 1, settings.calls, 1.0};
@@ -68,16 +72,20 @@ CandidateSweep SweepCandidate(TStrLenFunction candidate, const SweepSettings& se
         const SubBenchmarkResult result =
             RunSubBenchmark(candidate, workload, counter, frequency, times, state);
         if (result.lastResult != static_cast<uint32_t>(length)) {
-          throw std::runtime_error("returned " + std::to_string(result.lastResult) +
-                                   " for a string of length " + std::to_string(length));
+          failure = "returned " + std::to_string(result.lastResult) + " for a string of length " +
+                    std::to_string(length);
         }
       } catch (const std::exception& error) {
-        sweep.failed = true;
-        sweep.failure = {length, offset, error.what()};
-        return sweep;
+        failure = error.what();
       } catch (...) {
+        failure = "unknown error";
+      }
+      // A candidate that took the fault handlers away fails, and what runs next is protected again.
+      for (const std::string& change : RestoreSignalProtection())
+        failure = failure ? *failure + "; " + change : change;
+      if (failure) {
         sweep.failed = true;
-        sweep.failure = {length, offset, "unknown error"};
+        sweep.failure = {length, offset, *failure};
         return sweep;
       }
       const SweepPoint point{length, offset,

@@ -66,9 +66,10 @@ class SweepStrings {
 };
 
 // Times `candidate` at every point of `settings` through the benchmark's guarded timed batch (every
-// call gets the same pointer), in lengths-outer order. A fault, a broken contract, a counter failure or
-// a wrong length ends the candidate's sweep with a failure; nothing escapes. `onPoint` runs after each
-// point, outside the timed stretches.
+// call gets the same pointer), in lengths-outer order. A fault, a broken contract, a counter failure,
+// a wrong length or a change to the signal protection (put back before the first point and after
+// each) ends the candidate's sweep with a failure; nothing escapes. `onPoint` runs after each point,
+// outside the timed stretches.
 CandidateSweep SweepCandidate(TStrLenFunction candidate, const SweepSettings& settings,
                               HighResolutionCounter& counter, int64_t frequency,
                               const std::function<void(const SweepPoint&)>& onPoint = {});

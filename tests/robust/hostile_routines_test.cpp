@@ -13,6 +13,7 @@
 
 #include "app/user_candidates.h"
 #include "benchmark/sub_benchmark.h"
+#include "benchmark/sweep.h"
 #include "candidates/random_state.h"
 #include "platform/fault_guard.h"
 #include "tests/benchmark/fake_counter.h"
@@ -225,6 +226,43 @@ TEST_F(HostileRoutines, TheFirstFailureNamesTheTestAndPlacesTheString) {
         firstFailure,
         std::regex("Function failed in Validate on exception1 String: length 0 at page offset [0-9]+")))
         << firstFailure << (isolate ? " (isolated)" : "");
+  }
+}
+
+// A sweep puts the signal protection back as the benchmark does: the routine that took it fails at its
+// first point, and the routine swept after it in the same process gets what it gets alone (without
+// the check its fault would end the process).
+TEST_F(HostileRoutines, ASweepFailsTheRoutineThatTookTheSignalProtection) {
+  SweepSettings settings;
+  settings.lengthLast = 2;
+  settings.offsetLast = 1;
+  settings.calls = 4;
+  settings.repetitions = 2;
+  const auto sweep = [&](const char* routine) {
+    testing_support::FakeCounter counter;
+    return SweepCandidate(Entry(routine), settings, counter, 1'000'000);
+  };
+  const struct {
+    const char* routine;
+    const char* failure;
+    const char* follower;
+  } rows[] = {
+      {"hostile_resets_segv_handler", "changed the handler of SIGSEGV", "hostile_reads_low_page"},
+      {"hostile_disables_alternate_stack", "changed the alternate signal stack of its thread",
+       "StrLen_Broken_ZeroesStackPointer"},
+      {"hostile_blocks_segv", "left SIGSEGV blocked", "hostile_reads_low_page"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.routine);
+    const CandidateSweep alone = sweep(row.follower);
+    const CandidateSweep hostile = sweep(row.routine);
+    EXPECT_TRUE(hostile.failed);
+    EXPECT_EQ(hostile.failure.message, row.failure);
+    EXPECT_EQ(hostile.points.size(), 0u);
+    const CandidateSweep after = sweep(row.follower);
+    EXPECT_TRUE(after.failed);
+    EXPECT_EQ(after.failure.message, alone.failure.message);
+    EXPECT_EQ(after.points.size(), alone.points.size());
   }
 }
 
