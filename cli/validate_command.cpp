@@ -18,7 +18,7 @@ bool AllPassed(const ReportLines& report, int from) {
   return true;
 }
 
-// --jobs other than 1 runs the candidates on worker threads.
+// Any --jobs but 1 (the default 0 included) runs the candidates on worker threads.
 int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& positions, int jobs) {
   Workbench& workbench = context.workbench;
   TerminalView& view = context.view;
@@ -121,16 +121,17 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
       "working directory. Exit status 0 when every candidate passed, 1 when any failed.");
   const auto choice =
       AddCandidateChoice(*validate, "Validate every candidate in list order (Validate All)", "validate");
-  auto jobs = std::make_shared<int>(1);
+  auto jobs = std::make_shared<int>(0);
   validate
       ->add_option("--jobs", *jobs,
-                   "Validate on N worker threads (0: one per processor this process may run on); the lines "
-                   "still come in list order, each as soon as all before it are in. Each candidate starts "
-                   "from the random state that --jobs 1 would hand it if every candidate before it passed, "
-                   "so correct candidates get the same strings and lines as with --jobs 1. After a failing "
-                   "candidate --jobs 1 goes on from wherever its tests stopped drawing, so the candidates "
-                   "after it can get other random strings than here.")
-      ->default_val(1)
+                   "Validate on N worker threads, by default (0) one per processor this process may run on; "
+                   "--jobs 1 validates on one thread. The lines still come in list order, each as soon as "
+                   "all before it are in. Each candidate starts from the random state that --jobs 1 would "
+                   "hand it if every candidate before it passed, so correct candidates get the same strings "
+                   "and lines as with --jobs 1. After a failing candidate --jobs 1 goes on from wherever its "
+                   "tests stopped drawing, so the candidates after it can get other random strings than on "
+                   "workers.")
+      ->default_val(0)
       ->check(CLI::Validator(
           [](const std::string& text) {
             int value = 0;

@@ -13,6 +13,6 @@ expect 2 'either --all or one or more candidates' validate --jobs 4
 count=$("$cli" list | wc -l)
 expect 2 "no candidate with index $count" validate --jobs 4 "$count"
 expect 0 'every candidate before it passed' validate --help
-expect 0 '--jobs' validate --help
+expect 0 'by default \(0\) one per processor' validate --help
 
 finish

@@ -51,9 +51,9 @@ faults=(--candidate "$hostile:hostile_reads_low_page")
 hangs=(--candidate "$hostile:hostile_blocks_signals_and_hangs")
 expect 3 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\n$' \
   'hostile_blocks_signals_and_hangs did not take the time-limit signal.*--isolate' \
-  --timeout 0.2 "${faults[@]}" "${hangs[@]}" validate 133 134
+  --timeout 0.2 "${faults[@]}" "${hangs[@]}" validate --jobs 1 133 134
 expect 3 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\n$' 'hostile_blocks_signals_and_hangs did not take' \
-  --timeout 0.2 "${faults[@]}" "${hangs[@]}" validate --jobs 2 133 134
+  --timeout 0.2 "${faults[@]}" "${hangs[@]}" validate 133 134
 expect 3 '\A\n?\z' 'hostile_blocks_signals_and_hangs did not take' --timeout 0.2 "${hangs[@]}" bench 133
 expect 1 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\nhostile_blocks_signals_and_hangs\t[0-9A-F]\tFailed\\n$' \
   'hostile_blocks_signals_and_hangs timed out after 0.5 s' --isolate --timeout 0.5 "${faults[@]}" "${hangs[@]}" \

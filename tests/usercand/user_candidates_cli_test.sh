@@ -47,9 +47,9 @@ check "stdout holds the verdicts of the broken routines and nothing else" '[ "$(
 check "progress names the candidate it is at and the count done" \
   'grep -q "\[0/2\] usercand_reads16" "$work/terminal.txt" && grep -q "\[1/2\] usercand_wrong" "$work/terminal.txt"'
 check "progress estimates the time left" 'grep -qE "\[1/2\] usercand_wrong  \(about [0-9]+:[0-9]{2} left\)" "$work/terminal.txt"'
-# On worker threads too the line carries the routine's own digit (the wrong routine fails at once).
-jobs_out=$("$cli" "${mine[@]}" validate --jobs 2 usercand_wrong 2>/dev/null)
-check "validate --jobs 2 printed '$jobs_out', not the line of the one-thread run" \
+# On one thread too the line carries the routine's own digit (the wrong routine fails at once).
+jobs_out=$("$cli" "${mine[@]}" validate --jobs 1 usercand_wrong 2>/dev/null)
+check "validate --jobs 1 printed '$jobs_out', not the line of the run on workers" \
   '[ "$jobs_out" = "$(sed -n 2p <<<"$want")" ]'
 
 # bench shows its progress the same way (one routine that only returns keeps it short).
