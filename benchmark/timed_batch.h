@@ -7,8 +7,14 @@
 
 extern "C" {
 // Thread-local record of the running batch; the slot layout is the one timed_batch.S writes.
+#ifdef _WIN64
+// RBX RBP RDI RSI R12-R15 and RSP: the Microsoft x64 convention preserves RDI and RSI as well.
+#define STRLENBV_BATCH_SAVED_SLOTS 10
+#else
+#define STRLENBV_BATCH_SAVED_SLOTS 7
+#endif
 struct StrLenBVBatchArea {
-  uintptr_t saved[7];  // the harness's callee-saved registers and stack pointer
+  uintptr_t saved[STRLENBV_BATCH_SAVED_SLOTS];  // the harness's callee-saved registers and stack pointer
   uintptr_t function, base, bound;
   uintptr_t unbalanced;  // 1 when the candidate returned into a sentinel
   uintptr_t loopStack;   // the loop's stack pointer at each call

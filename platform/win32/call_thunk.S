@@ -1,8 +1,8 @@
 /* The one path through which the harness calls a candidate, on Windows.
  *
  * The same thunk as platform/call_thunk.S (its header says why it keeps everything in thread-local
- * memory, loads unmappable values into the callee-saved registers and catches an unbalanced stack with
- * a return-address sentinel), with Windows thread-local memory: the area lives in the image's TLS
+ * memory, loads unmappable values into the callee-saved registers, catches an unbalanced stack with a
+ * return-address sentinel, checks DF and AC and marks the first breaking call), with Windows thread-local memory: the area lives in the image's TLS
  * section and the thunk finds the calling thread's copy through TLS_BASE, once at entry and once after
  * each candidate call, in a register the candidate may change anyway (i686: EDX, x64: R11).
  *
@@ -11,6 +11,8 @@
  * poisons the general registers of that set, and compares XMM6 to XMM15 after the call with the
  * harness's values it saved (a candidate that uses one without restoring it changes it); its caller
  * reserves the 32 bytes of home space above the sentinel that the convention gives a callee.
+ *
+ * On i686 the _c variants call a routine in the C convention (its argument on the stack), as on Linux.
  *
  * Slot layout of strlenbv_thunk_area (slots of PTR_SIZE bytes), shared with platform/call_thunk.h. */
 #include "platform/asm.h"
@@ -28,7 +30,15 @@
 #define STATUS (AFTER + REGISTER_SLOTS)
 #define FIRST_RESULT (STATUS + 1)
 #define SECOND_SENTINEL (STATUS + 2)
-#define AREA_SLOTS (STATUS + 3)
+#define FLAGS_AFTER (STATUS + 3)
+#define EXPECTED_SP (STATUS + 4)
+#define VIOLATIONS (STATUS + 5)
+#define FIRST_VIOLATION (STATUS + 6)
+#define RESUME (STATUS + 7)
+#define AREA_SLOTS (STATUS + 8)
+
+#define EFLAGS_DF 0x400
+#define EFLAGS_AC 0x40000
 
 #ifdef __x86_64__
 #define TLS(i) qword ptr [r11 + SLOT(i)]
@@ -80,10 +90,10 @@ END(strlenbv_thunk_area_address)
   mov r15d, POISON_R15
 .endm
 
-/* After a call: the poison, the stack pointer and XMM6 to XMM15 as they were. Otherwise (the rare path)
- * keep what the candidate left, a bit for each XMM register it changed, set the status, and put the
- * harness's XMM registers, the poison and the stack pointer back for what follows. RAX holds the result
- * throughout. */
+/* After a call: the poison, the stack pointer, XMM6 to XMM15, DF and AC as they were. Otherwise (the
+ * rare path) keep what the candidate left, a bit for each XMM register it changed, set the status and
+ * the first-violation mark, and put the harness's XMM registers, the poison, the stack pointer and the
+ * flags back for what follows. RAX holds the result throughout. */
 .macro CHECK_AFTER_CALL
   AREA_BASE
   cmp rbx, POISON_RBX
@@ -115,7 +125,11 @@ END(strlenbv_thunk_area_address)
   .endr
   pmovmskb r10d, xmm0
   cmp r10d, 0xFFFF
-  je 9f
+  jne 8f
+  pushfq
+  pop r10
+  test r10d, EFLAGS_DF | EFLAGS_AC
+  jz 9f
 8:
   mov TLS(AFTER + 0), rbx
   mov TLS(AFTER + 1), rbp
@@ -143,14 +157,26 @@ END(strlenbv_thunk_area_address)
   POISON
   mov rsp, TLS(SAVED + 8)
   sub rsp, SENTINEL_BYTES
+  mov TLS(EXPECTED_SP), rsp
+  pushfq
+  pop r10
+  mov TLS(FLAGS_AFTER), r10
+  and r10, ~(EFLAGS_DF | EFLAGS_AC)
+  push r10
+  popfq
+  cmp TLS(VIOLATIONS), 0
+  jne 9f
+  mov r10, TLS(ARG)
+  mov TLS(FIRST_VIOLATION), r10
+  mov TLS(VIOLATIONS), 1
 9:
 .endm
 
-/* XMM6 to XMM15 are the harness's again unless the rare path put them back. */
+/* XMM6 to XMM15 are the harness's again unless the rare path put them back; DF and AC are clear, as
+ * the check cleared them where the candidate left them set. */
 .macro RESTORE_HARNESS
   RESTORE_CALLEE_SAVED
   mov rsp, TLS(SAVED + 8)
-  cld
   ret
 .endm
 
@@ -210,6 +236,8 @@ END(strlenbv_call_candidate_twice)
 #define POISON_EBP 0x0B04
 /* The sentinel and 8 bytes of padding keep the stack 16-byte aligned at the call. */
 #define SENTINEL_BYTES 12
+/* C convention: the argument at the call's stack pointer, the sentinel above it, 20 bytes of padding. */
+#define C_FRAME_BYTES 28
 
   .section .tls$, "w"
   .balign 16
@@ -250,8 +278,9 @@ END(strlenbv_thunk_area_address)
   push ecx
 .endm
 
-/* The candidate may have changed EDX: find the area again, then check as platform/call_thunk.S does. */
-.macro CHECK_AFTER_CALL
+/* The candidate may have changed EDX: find the area again, then check as platform/call_thunk.S does;
+ * `frame` is how far below the thunk's entry stack pointer a correct routine returns. */
+.macro CHECK_AFTER_CALL frame
   AREA_BASE
   cmp ebx, POISON_EBX
   jne 8f
@@ -262,9 +291,13 @@ END(strlenbv_thunk_area_address)
   cmp ebp, POISON_EBP
   jne 8f
   mov ecx, TLS(SAVED + 4)
-  sub ecx, SENTINEL_BYTES
+  sub ecx, \frame
   cmp esp, ecx
-  je 9f
+  jne 8f
+  pushfd
+  pop ecx
+  test ecx, EFLAGS_DF | EFLAGS_AC
+  jz 9f
 8:
   mov TLS(AFTER + 0), ebx
   mov TLS(AFTER + 1), esi
@@ -274,14 +307,25 @@ END(strlenbv_thunk_area_address)
   mov TLS(STATUS), 1
   POISON
   mov esp, TLS(SAVED + 4)
-  sub esp, SENTINEL_BYTES
+  sub esp, \frame
+  mov TLS(EXPECTED_SP), esp
+  pushfd
+  pop ecx
+  mov TLS(FLAGS_AFTER), ecx
+  and ecx, ~(EFLAGS_DF | EFLAGS_AC)
+  push ecx
+  popfd
+  cmp TLS(VIOLATIONS), 0
+  jne 9f
+  mov ecx, TLS(ARG)
+  mov TLS(FIRST_VIOLATION), ecx
+  mov TLS(VIOLATIONS), 1
 9:
 .endm
 
 .macro RESTORE_HARNESS
   RESTORE_CALLEE_SAVED
   mov esp, TLS(SAVED + 4)
-  cld
   ret
 .endm
 
@@ -297,7 +341,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   POISON
   call TLS(FN)
 .Lreturned:
-  CHECK_AFTER_CALL
+  CHECK_AFTER_CALL SENTINEL_BYTES
   RESTORE_HARNESS
 END(strlenbv_call_candidate)
 
@@ -316,20 +360,79 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   mov eax, TLS(ARG)
   call TLS(FN)
 .Lfirst_returned:
-  CHECK_AFTER_CALL
+  CHECK_AFTER_CALL SENTINEL_BYTES
   mov TLS(FIRST_RESULT), eax
   mov ecx, TLS(SECOND_SENTINEL)
   mov [esp], ecx
   mov eax, TLS(ARG)
   call TLS(FN)
 .Lsecond_returned:
-  CHECK_AFTER_CALL
+  CHECK_AFTER_CALL SENTINEL_BYTES
   mov ecx, eax
   mov eax, TLS(FIRST_RESULT)
   RESTORE_CALLEE_SAVED
   mov esp, TLS(SAVED + 4)
   mov edx, ecx
-  cld
   ret
 END(strlenbv_call_candidate_twice)
+
+/* The C convention. The routine owns its argument slot and may change it, so each call writes it
+ * anew; the sentinel above it resumes at the address in RESUME, the end of the call that popped too
+ * much. Leaves the address of .Lc_popped in ECX. */
+.macro PUSH_C_FRAME
+  call 1f
+1:
+  pop ecx
+  lea ecx, [ecx + .Lc_popped - 1b]
+  sub esp, C_FRAME_BYTES - 8
+  push ecx
+  push eax
+.endm
+
+/* uint32_t strlenbv_call_candidate_c(const void* fn, const char* s) */
+ENTRY_ALIGNED(strlenbv_call_candidate_c)
+  SAVE_HARNESS
+  PUSH_C_FRAME
+  lea ecx, [ecx + .Lc_returned - .Lc_popped]
+  mov TLS(RESUME), ecx
+  POISON
+  call TLS(FN)
+.Lc_returned:
+  CHECK_AFTER_CALL C_FRAME_BYTES
+  RESTORE_HARNESS
+END(strlenbv_call_candidate_c)
+
+/* uint64_t strlenbv_call_candidate_twice_c(const void* fn, const char* s) */
+ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
+  SAVE_HARNESS
+  PUSH_C_FRAME
+  lea eax, [ecx + .Lc_first_returned - .Lc_popped]
+  mov TLS(RESUME), eax
+  lea eax, [ecx + .Lc_second_returned - .Lc_popped]
+  mov TLS(SECOND_SENTINEL), eax
+  POISON
+  call TLS(FN)
+.Lc_first_returned:
+  CHECK_AFTER_CALL C_FRAME_BYTES
+  mov TLS(FIRST_RESULT), eax
+  mov ecx, TLS(SECOND_SENTINEL)
+  mov TLS(RESUME), ecx
+  mov eax, TLS(ARG)
+  mov [esp], eax
+  call TLS(FN)
+.Lc_second_returned:
+  CHECK_AFTER_CALL C_FRAME_BYTES
+  mov ecx, eax
+  mov eax, TLS(FIRST_RESULT)
+  RESTORE_CALLEE_SAVED
+  mov esp, TLS(SAVED + 4)
+  mov edx, ecx
+  ret
+
+/* Rare path: a RET into the sentinel; the check after the call sees the stack pointer. The routine may
+ * have changed EDX, so the area is found again. */
+.Lc_popped:
+  AREA_BASE
+  jmp TLS(RESUME)
+END(strlenbv_call_candidate_twice_c)
 #endif

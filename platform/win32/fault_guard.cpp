@@ -4,6 +4,7 @@
 // After windows.h, which it needs.
 #include <malloc.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,9 @@ constexpr DWORD kFloatMultipleTraps = 0xC00002B5;
 constexpr DWORD kFloatMultipleFaults = 0xC00002B4;
 
 thread_local detail::GuardState t_state;
+std::atomic<FaultObserver> g_faultObserver{nullptr};
+PVOID g_handler = nullptr;
+std::mutex g_handlerMutex;
 thread_local std::unique_ptr<char[]> t_landingStack;
 thread_local bool t_stackOverflowed = false;
 
@@ -123,6 +127,22 @@ void RedirectToLanding(CONTEXT& context) {
 #endif
 }
 
+// Hands the faulting thread's callee-saved registers to the observer, in the order FaultRegisters names
+// (x64: RBX RBP R12-R15, as on Linux; i686: EBX ESI EDI EBP).
+void NotifyFaultObserver(const CONTEXT& context) {
+  const FaultObserver observer = g_faultObserver.load(std::memory_order_acquire);
+  if (observer == nullptr) return;
+  FaultRegisters registers{};
+#ifdef _WIN64
+  const DWORD64 preserved[] = {context.Rbx, context.Rbp, context.R12, context.R13, context.R14, context.R15};
+#else
+  const DWORD preserved[] = {context.Ebx, context.Esi, context.Edi, context.Ebp};
+#endif
+  int i = 0;
+  for (auto value : preserved) registers.preserved[i++] = static_cast<uintptr_t>(value);
+  observer(registers);
+}
+
 LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* pointers) {
   detail::GuardState& state = t_state;
   // A fault of the tool's own code, or no fault at all: the system's handling (a crash report, not a
@@ -134,13 +154,15 @@ LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* pointers) {
   state.fault = info;
   state.interruptible = 0;
   if (pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) t_stackOverflowed = true;
+  NotifyFaultObserver(*pointers->ContextRecord);
   RedirectToLanding(*pointers->ContextRecord);
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
+// First in the chain: a candidate's fault is ours before any frame-based handler sees it.
 void InstallHandler() {
-  // First in the chain: a candidate's fault is ours before any frame-based handler sees it.
-  AddVectoredExceptionHandler(1, GuardHandler);
+  std::lock_guard lock(g_handlerMutex);
+  g_handler = AddVectoredExceptionHandler(1, GuardHandler);
 }
 
 }  // namespace
@@ -165,6 +187,27 @@ void ThrowTimedOut() {
 }
 
 }  // namespace detail
+
+void SetFaultObserver(FaultObserver observer) {
+  g_faultObserver.store(observer, std::memory_order_release);
+}
+
+// Windows lists no vectored handlers, so a change cannot be seen: the guard's handler is put first in
+// the chain again, ahead of any that a candidate added, and the stack overflow reserve made again.
+std::vector<std::string> RestoreSignalProtection() {
+  PrepareCandidateThread();
+  {
+    std::lock_guard lock(g_handlerMutex);
+    PVOID const again = AddVectoredExceptionHandler(1, GuardHandler);
+    if (again != nullptr) {
+      if (g_handler != nullptr) RemoveVectoredExceptionHandler(g_handler);
+      g_handler = again;
+    }
+  }
+  ULONG guarantee = kStackGuarantee;
+  SetThreadStackGuarantee(&guarantee);
+  return {};
+}
 
 void PrepareCandidateThread() {
   static std::once_flag installed;

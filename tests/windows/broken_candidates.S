@@ -82,3 +82,38 @@ ENTRY_ALIGNED(StrLen_WinBroken_ChangesXmm15)
   CHANGES_XMM xmm15
 END(StrLen_WinBroken_ChangesXmm15)
 #endif
+
+#ifdef __x86_64__
+/* Keeps the contract: the Microsoft x64 convention gives a callee the 32 bytes above its return address
+ * (the home space), and this one fills them before it takes the length of its string. */
+ENTRY_ALIGNED(StrLen_WinWritesHomeSpace)
+  mov [rsp + 8], rcx
+  mov [rsp + 16], rcx
+  mov [rsp + 24], rcx
+  mov [rsp + 32], rcx
+  xor eax, eax
+1:
+  cmp byte ptr [rcx + rax], 0
+  je 2f
+  inc eax
+  jmp 1b
+2:
+  ret
+END(StrLen_WinWritesHomeSpace)
+#endif
+
+/* Leaves the direction flag set. */
+ENTRY_ALIGNED(StrLen_WinBroken_LeavesDirectionSet)
+  std
+  xor eax, eax
+  ret
+END(StrLen_WinBroken_LeavesDirectionSet)
+
+/* Pops its return address and the C convention's argument slot, then returns into the thunk's sentinel
+ * above that slot. */
+ENTRY_ALIGNED(StrLen_WinBroken_PopsTwoTooMany)
+  pop PCX
+  pop PCX
+  xor eax, eax
+  ret
+END(StrLen_WinBroken_PopsTwoTooMany)

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "candidates/call_convention.h"
+#include "candidates/candidate_caller.h"
 #include "candidates/registry.h"
 #include "platform/call_thunk.h"
 
@@ -19,6 +22,8 @@ uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_RecursesForever(const char*);
 uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_AlignmentCheck(const char*);
 uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_X87Invalid(const char*);
 uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_SimdInvalid(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_LeavesDirectionSet(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_PopsTwoTooMany(const char*);
 #ifdef _WIN64
 uint32_t StrLen_WinBroken_ChangesXmm6(const char*);
 uint32_t StrLen_WinBroken_ChangesXmm15(const char*);
@@ -117,14 +122,13 @@ TEST(WindowsFaultGuard, ThunkNamesTheChangedRegister) {
     const char* changed;
   } cases[] = {
 #ifdef _WIN64
-      {StrLen_WinBroken_ChangesDi, "RDI"},
-      {StrLen_WinBroken_PopsTooMuch, "RSP"},
-      {StrLen_WinBroken_ChangesXmm6, "XMM6"},
-      {StrLen_WinBroken_ChangesXmm15, "XMM15"},
+      {StrLen_WinBroken_ChangesDi, "RDI"},         {StrLen_WinBroken_PopsTooMuch, "RSP"},
+      {StrLen_WinBroken_ChangesXmm6, "XMM6"},      {StrLen_WinBroken_ChangesXmm15, "XMM15"},
 #else
       {StrLen_WinBroken_ChangesDi, "EDI"},
       {StrLen_WinBroken_PopsTooMuch, "ESP"},
 #endif
+      {StrLen_WinBroken_LeavesDirectionSet, "DF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.changed);
@@ -138,6 +142,55 @@ TEST(WindowsFaultGuard, ThunkNamesTheChangedRegister) {
     EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
   }
 }
+
+TEST(WindowsFaultGuard, ThunkMarksTheFirstCallThatBrokeTheContract) {
+  const char* const bad = "broken here";
+  ClearContractViolations();
+  RunGuarded([&] {
+    CallCandidate(StrLen_RTL, "fine");
+    CallCandidate(StrLen_WinBroken_ChangesDi, bad);
+    CallCandidate(StrLen_WinBroken_LeavesDirectionSet, "later");
+    CallCandidate(StrLen_RTL, "fine again");
+  });
+  EXPECT_EQ(FirstContractViolation(), bad);
+  ClearContractViolations();
+  EXPECT_EQ(FirstContractViolation(), nullptr);
+}
+
+#ifdef __i386__
+// A plain C routine: its argument on the stack.
+uint32_t CConventionLength(const char* s) {
+  return static_cast<uint32_t>(std::strlen(s));
+}
+
+TEST(WindowsFaultGuard, CConventionThunksCallWithTheArgumentOnTheStackAndCheckAlike) {
+  const auto c = reinterpret_cast<TStrLenFunction>(CConventionLength);
+  const CConventionMark mark(c);
+  const CandidateCaller caller(c);
+  ASSERT_TRUE(caller.CConvention());
+  RepeatedCall both{};
+  uint32_t once = 0;
+  RunGuarded([&] {
+    once = caller.Call("abcde");
+    both = caller.CallTwice("abcdefg");
+  });
+  EXPECT_EQ(once, 5u);
+  EXPECT_EQ(both.first, 7u);
+  EXPECT_EQ(both.second, 7u);
+  EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
+
+  // Popping the argument slot too returns through the sentinel above it, in both variants.
+  const CConventionMark brokenMark(StrLen_WinBroken_PopsTwoTooMany);
+  const CandidateCaller broken(StrLen_WinBroken_PopsTwoTooMany);
+  RunGuarded([&] { broken.Call("x"); });
+  EXPECT_STREQ(CheckLastCallPreservedRegisters().firstChanged, "ESP");
+  RunGuarded([&] { broken.CallTwice("x"); });
+  EXPECT_STREQ(CheckLastCallPreservedRegisters().firstChanged, "ESP");
+  RunGuarded([&] { once = caller.Call("abc"); });
+  EXPECT_EQ(once, 3u);
+  EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
+}
+#endif
 
 TEST(WindowsFaultGuard, TwoCallVariantGivesBothResults) {
   RepeatedCall both{};
