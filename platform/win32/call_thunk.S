@@ -14,31 +14,27 @@
  *
  * On i686 the _c variants call a routine in the C convention (its argument on the stack), as on Linux.
  *
- * Slot layout of strlenbv_thunk_area (slots of PTR_SIZE bytes), shared with platform/call_thunk.h. */
+ * The slot layout of strlenbv_thunk_area and the poison values are those of platform/call_thunk_layout.h. */
 #include "platform/asm.h"
+#include "platform/call_thunk_layout.h"
 
 #define SLOT(i) (i) * PTR_SIZE
-#ifdef __x86_64__
-#define REGISTER_SLOTS 10 /* RBX RBP RDI RSI R12-R15 RSP; in AFTER the last is the changed XMM mask */
-#else
-#define REGISTER_SLOTS 7
-#endif
-#define SAVED 0
-#define FN REGISTER_SLOTS
-#define ARG (FN + 1)
-#define AFTER (ARG + 1)
-#define STATUS (AFTER + REGISTER_SLOTS)
-#define FIRST_RESULT (STATUS + 1)
-#define SECOND_SENTINEL (STATUS + 2)
-#define FLAGS_AFTER (STATUS + 3)
-#define EXPECTED_SP (STATUS + 4)
-#define VIOLATIONS (STATUS + 5)
-#define FIRST_VIOLATION (STATUS + 6)
-#define RESUME (STATUS + 7)
-#define AREA_SLOTS (STATUS + 8)
+#define SAVED STRLENBV_THUNK_SAVED
+#define FN STRLENBV_THUNK_FN
+#define ARG STRLENBV_THUNK_ARG
+#define AFTER STRLENBV_THUNK_AFTER
+#define STATUS STRLENBV_THUNK_STATUS
+#define FIRST_RESULT STRLENBV_THUNK_FIRST_RESULT
+#define SECOND_SENTINEL STRLENBV_THUNK_SECOND_SENTINEL
+#define FLAGS_AFTER STRLENBV_THUNK_FLAGS_AFTER
+#define EXPECTED_SP STRLENBV_THUNK_EXPECTED_SP
+#define VIOLATIONS STRLENBV_THUNK_VIOLATIONS
+#define FIRST_VIOLATION STRLENBV_THUNK_FIRST_VIOLATION
+#define RESUME STRLENBV_THUNK_RESUME
+#define AREA_SLOTS STRLENBV_THUNK_AREA_SLOTS
 
-#define EFLAGS_DF 0x400
-#define EFLAGS_AC 0x40000
+#define EFLAGS_DF STRLENBV_EFLAGS_DF
+#define EFLAGS_AC STRLENBV_EFLAGS_AC
 
 #ifdef __x86_64__
 #define TLS(i) qword ptr [r11 + SLOT(i)]
@@ -47,14 +43,14 @@
 #define XMM_SAVE_AT ((AREA_SLOTS * PTR_SIZE + 15) / 16 * 16)
 #define XMM_SAVED(i) xmmword ptr [r11 + XMM_SAVE_AT + 16 * (i)]
 #define AREA_BYTES (XMM_SAVE_AT + 10 * 16)
-#define POISON_RBX 0x0B01
-#define POISON_RBP 0x0B02
-#define POISON_RDI 0x0B03
-#define POISON_RSI 0x0B04
-#define POISON_R12 0x0B05
-#define POISON_R13 0x0B06
-#define POISON_R14 0x0B07
-#define POISON_R15 0x0B08
+#define POISON_RBX STRLENBV_THUNK_POISON(0)
+#define POISON_RBP STRLENBV_THUNK_POISON(1)
+#define POISON_RDI STRLENBV_THUNK_POISON(2)
+#define POISON_RSI STRLENBV_THUNK_POISON(3)
+#define POISON_R12 STRLENBV_THUNK_POISON(4)
+#define POISON_R13 STRLENBV_THUNK_POISON(5)
+#define POISON_R14 STRLENBV_THUNK_POISON(6)
+#define POISON_R15 STRLENBV_THUNK_POISON(7)
 /* The home space, then the sentinel: a balanced candidate returns with RSP this far below the entry. */
 #define SENTINEL_BYTES 40
 
@@ -230,10 +226,10 @@ END(strlenbv_call_candidate_twice)
 
 #define TLS(i) dword ptr [edx + SLOT(i)]
 #define AREA_BASE TLS_BASE(edx, ecx, strlenbv_thunk_area)
-#define POISON_EBX 0x0B01
-#define POISON_ESI 0x0B02
-#define POISON_EDI 0x0B03
-#define POISON_EBP 0x0B04
+#define POISON_EBX STRLENBV_THUNK_POISON(0)
+#define POISON_ESI STRLENBV_THUNK_POISON(1)
+#define POISON_EDI STRLENBV_THUNK_POISON(2)
+#define POISON_EBP STRLENBV_THUNK_POISON(3)
 /* The sentinel and 8 bytes of padding keep the stack 16-byte aligned at the call. */
 #define SENTINEL_BYTES 12
 /* C convention: the argument at the call's stack pointer, the sentinel above it, 20 bytes of padding. */
