@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/commands.h"
+#include "platform/child_process.h"
 #include "platform/terminal.h"
 
 namespace strlenbv {
@@ -27,7 +28,10 @@ void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits) {
       ->type_name("SECONDS");
   app.add_flag("--isolate", limits.isolate,
                "Validate or audit each candidate in a child process, so that one that ends or damages its "
-               "process fails alone and the run goes on");
+               "process fails alone and the run goes on")
+      ->check([](const std::string&) {
+        return kChildProcessesAvailable ? std::string() : std::string("not available in this build");
+      });
 }
 
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits) {

@@ -30,6 +30,21 @@
 #else
 #define ARG_TO_PAX mov rax, rdi
 #endif
+/* The harness's C functions: their first three arguments, the candidate's argument register and the
+ * home space a callee owns above its return address (Microsoft x64: RCX, RDX, R8, RCX, 32 bytes). */
+#ifdef _WIN32
+#define C_ARG1 rcx
+#define C_ARG2 rdx
+#define C_ARG3 r8
+#define CANDIDATE_ARG rcx
+#define HOME_SPACE 32
+#else
+#define C_ARG1 rdi
+#define C_ARG2 rsi
+#define C_ARG3 rdx
+#define CANDIDATE_ARG rdi
+#define HOME_SPACE 0
+#endif
 #else
 #define PTR_SIZE 4
 #define PAX eax

@@ -10,44 +10,83 @@
  * upper halves. As in the call thunk, everything needed to get back lives in thread-local memory. On
  * i386 strlenbv_audit_call_c calls a routine in the C convention (its argument on the stack).
  *
+ * Windows: the area lives in the image's TLS section, found through TLS_BASE at entry and after the
+ * call; x64 follows the Microsoft convention (fn, s and record in RCX, RDX, R8; the candidate's argument
+ * in RCX; RDI, RSI and XMM6 to XMM15 preserved as well, the XMM registers put back for the harness) and
+ * gives the candidate its 32 bytes of home space above the sentinel.
+ *
  * Record offsets (slots of PTR_SIZE bytes), shared with platform/audit_thunk.h. */
 #include "platform/asm.h"
+#include "platform/audit_thunk_layout.h"
 
 #define SLOT(i) (i) * PTR_SIZE
 #define R_AFTER 0
-#define R_EXPECTED_SP SLOT(7)
-#define R_FLAGS SLOT(8)
-#define R_RESULT SLOT(9)
-#define R_CHECK_YMM SLOT(10)
-#define R_MXCSR_BEFORE SLOT(11)
-#define R_MXCSR_AFTER SLOT(11) + 4
-#define R_FPU_BEFORE SLOT(11) + 8
-#define R_FPU_AFTER SLOT(11) + 36
-#define R_YMM ((SLOT(11) + 64 + 15) / 16 * 16)
+#define R_EXPECTED_SP SLOT(STRLENBV_AUDIT_AFTER_SLOTS)
+#define R_FLAGS SLOT(STRLENBV_AUDIT_AFTER_SLOTS + 1)
+#define R_RESULT SLOT(STRLENBV_AUDIT_AFTER_SLOTS + 2)
+#define R_CHECK_YMM SLOT(STRLENBV_AUDIT_AFTER_SLOTS + 3)
+#define R_MXCSR_BEFORE SLOT(STRLENBV_AUDIT_AFTER_SLOTS + 4)
+#define R_MXCSR_AFTER R_MXCSR_BEFORE + 4
+#define R_FPU_BEFORE R_MXCSR_BEFORE + 8
+#define R_FPU_AFTER R_MXCSR_BEFORE + 36
+#define R_YMM ((R_MXCSR_BEFORE + 64 + 15) / 16 * 16)
 
-/* Thread-local area: the harness's callee-saved registers and stack pointer, the record, the candidate. */
+/* Thread-local area: the harness's callee-saved registers and stack pointer, the record, the candidate
+ * (Windows x64: then the harness's XMM6 to XMM15). */
+#if defined(_WIN32) && defined(__x86_64__)
+#define SAVED_SLOTS 9
+#define STACK_SLOT 8
+#elif defined(__x86_64__)
+#define SAVED_SLOTS 7
+#define STACK_SLOT 6
+#else
+#define SAVED_SLOTS 5
+#define STACK_SLOT 4
+#endif
 #define SAVED 0
-#define RECORD 7
-#define FN 8
-#define AREA_SLOTS 9
+#define RECORD SAVED_SLOTS
+#define FN (SAVED_SLOTS + 1)
+#define AREA_SLOTS (SAVED_SLOTS + 2)
+#define XMM_SAVE_AT ((AREA_SLOTS * PTR_SIZE + 15) / 16 * 16)
+#if defined(_WIN32) && defined(__x86_64__)
+#define AREA_BYTES (XMM_SAVE_AT + 10 * 16)
+#else
+#define AREA_BYTES (AREA_SLOTS * PTR_SIZE)
+#endif
 
 #define EFLAGS_AC 0x40000
 
-#ifdef __x86_64__
+#if defined(_WIN32) && defined(__x86_64__)
+#define TLS(i) qword ptr [r10 + SLOT(i)]
+#define XMM_SAVED(i) xmmword ptr [r10 + XMM_SAVE_AT + 16 * (i)]
+#define AREA_BASE TLS_BASE(r10, r11, strlenbv_audit_area)
+#elif defined(_WIN32)
+#define TLS(i) dword ptr [edx + SLOT(i)]
+#define AREA_BASE TLS_BASE(edx, ecx, strlenbv_audit_area)
+#elif defined(__x86_64__)
 #define TLS(i) qword ptr fs:SLOT(i) + strlenbv_audit_area@tpoff
+#define AREA_BASE
 #else
 #define TLS(i) dword ptr gs:SLOT(i) + strlenbv_audit_area@ntpoff
+#define AREA_BASE
 #endif
 
 /* Must match AuditPoison() in audit_thunk.h. */
 #define POISON(i) (0x0A01 + (i))
 
+#ifdef _WIN32
+  .section .tls$, "w"
+  .balign 16
+strlenbv_audit_area:
+  .zero AREA_BYTES
+#else
   .section .tbss, "awT", @nobits
   .balign 16
   .type strlenbv_audit_area, @object
 strlenbv_audit_area:
-  .zero AREA_SLOTS * PTR_SIZE
-  .size strlenbv_audit_area, AREA_SLOTS * PTR_SIZE
+  .zero AREA_BYTES
+  .size strlenbv_audit_area, AREA_BYTES
+#endif
 
   .text
 
@@ -58,45 +97,68 @@ strlenbv_audit_area:
   .endr
 .endm
 
-/* fn in RDI, s in RSI, record in RDX. */
+/* fn, s and record in C_ARG1, C_ARG2, C_ARG3. */
 ENTRY_ALIGNED(strlenbv_audit_call)
+  AREA_BASE
   SAVE_CALLEE_SAVED
-  mov TLS(RECORD), rdx
-  mov TLS(FN), rdi
-  stmxcsr [rdx + R_MXCSR_BEFORE]
+  mov TLS(RECORD), C_ARG3
+  mov TLS(FN), C_ARG1
+  stmxcsr [C_ARG3 + R_MXCSR_BEFORE]
   /* FNSTENV masks every x87 exception: load the environment straight back. */
-  fnstenv [rdx + R_FPU_BEFORE]
-  fldenv [rdx + R_FPU_BEFORE]
-  cmp qword ptr [rdx + R_CHECK_YMM], 0
+  fnstenv [C_ARG3 + R_FPU_BEFORE]
+  fldenv [C_ARG3 + R_FPU_BEFORE]
+  cmp qword ptr [C_ARG3 + R_CHECK_YMM], 0
   je .Lno_ymm_before
   vzeroupper
 .Lno_ymm_before:
-  /* The sentinel also brings the stack to the 16-byte alignment the call needs. */
+  /* The sentinel (above the home space on Windows) also brings the stack to the 16-byte alignment the
+   * call needs. */
   lea rax, [rip + .Lreturned]
+  sub rsp, HOME_SPACE
   push rax
-  mov [rdx + R_EXPECTED_SP], rsp
+  mov [C_ARG3 + R_EXPECTED_SP], rsp
   mov ebx, POISON(0)
   mov ebp, POISON(1)
+#ifdef _WIN32
+  mov edi, POISON(2)
+  mov esi, POISON(3)
+  mov r12d, POISON(4)
+  mov r13d, POISON(5)
+  mov r14d, POISON(6)
+  mov r15d, POISON(7)
+#else
   mov r12d, POISON(2)
   mov r13d, POISON(3)
   mov r14d, POISON(4)
   mov r15d, POISON(5)
-  mov r11, rdi
-  mov rdi, rsi
+#endif
+  mov r11, C_ARG1
+  mov CANDIDATE_ARG, C_ARG2
   cld
   call r11
 .Lreturned:
+  AREA_BASE
   mov r11, TLS(RECORD)
   mov [r11 + R_AFTER + SLOT(0)], rbx
   mov [r11 + R_AFTER + SLOT(1)], rbp
+#ifdef _WIN32
+  mov [r11 + R_AFTER + SLOT(2)], rdi
+  mov [r11 + R_AFTER + SLOT(3)], rsi
+  mov [r11 + R_AFTER + SLOT(4)], r12
+  mov [r11 + R_AFTER + SLOT(5)], r13
+  mov [r11 + R_AFTER + SLOT(6)], r14
+  mov [r11 + R_AFTER + SLOT(7)], r15
+  mov [r11 + R_AFTER + SLOT(8)], rsp
+#else
   mov [r11 + R_AFTER + SLOT(2)], r12
   mov [r11 + R_AFTER + SLOT(3)], r13
   mov [r11 + R_AFTER + SLOT(4)], r14
   mov [r11 + R_AFTER + SLOT(5)], r15
   mov [r11 + R_AFTER + SLOT(6)], rsp
+#endif
   mov [r11 + R_RESULT], rax
   /* Back on the harness's stack before anything is pushed. */
-  mov rsp, TLS(SAVED + 6)
+  mov rsp, TLS(SAVED + STACK_SLOT)
   pushfq
   pop rcx
   mov [r11 + R_FLAGS], rcx
@@ -111,6 +173,9 @@ ENTRY_ALIGNED(strlenbv_audit_call)
   and qword ptr [rsp], ~EFLAGS_AC
   popfq
   RESTORE_CALLEE_SAVED
+#ifdef _WIN32
+  RESTORE_PRESERVED_XMM
+#endif
   cld
   ret
 END(strlenbv_audit_call)
@@ -126,17 +191,19 @@ END(strlenbv_audit_call)
  * is in the C convention and takes s from the stack, in a slot below the sentinel. */
 .macro AUDIT_CALL name, c_convention
 ENTRY_ALIGNED(\name)
+  AREA_BASE
   SAVE_CALLEE_SAVED
   mov ecx, [esp + 4]
   mov TLS(FN), ecx
-  mov edx, [esp + 12]
-  mov TLS(RECORD), edx
+  /* The record in EDI until the poison: EDX holds the Windows area. */
+  mov edi, [esp + 12]
+  mov TLS(RECORD), edi
   mov eax, [esp + 8]
-  stmxcsr [edx + R_MXCSR_BEFORE]
+  stmxcsr [edi + R_MXCSR_BEFORE]
   /* FNSTENV masks every x87 exception: load the environment straight back. */
-  fnstenv [edx + R_FPU_BEFORE]
-  fldenv [edx + R_FPU_BEFORE]
-  cmp dword ptr [edx + R_CHECK_YMM], 0
+  fnstenv [edi + R_FPU_BEFORE]
+  fldenv [edi + R_FPU_BEFORE]
+  cmp dword ptr [edi + R_CHECK_YMM], 0
   je L(no_ymm_before)
   vzeroupper
 L(no_ymm_before):
@@ -154,7 +221,7 @@ L(here):
   sub esp, 8
   push ebx
   .endif
-  mov [edx + R_EXPECTED_SP], esp
+  mov [edi + R_EXPECTED_SP], esp
   mov ebx, POISON(0)
   mov esi, POISON(1)
   mov edi, POISON(2)
@@ -162,6 +229,7 @@ L(here):
   cld
   call ecx
 L(returned):
+  AREA_BASE
   mov ecx, TLS(RECORD)
   mov [ecx + R_AFTER + SLOT(0)], ebx
   mov [ecx + R_AFTER + SLOT(1)], esi
@@ -170,7 +238,7 @@ L(returned):
   mov [ecx + R_AFTER + SLOT(4)], esp
   mov [ecx + R_RESULT], eax
   /* Back on the harness's stack before anything is pushed. */
-  mov esp, TLS(SAVED + 4)
+  mov esp, TLS(SAVED + STACK_SLOT)
   pushfd
   pop eax
   mov [ecx + R_FLAGS], eax

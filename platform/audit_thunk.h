@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/audit_thunk_layout.h"
+
 extern "C" {
 // The layout audit_thunk.S writes (offsets in its header comment).
 struct StrLenBVAuditRecord {
-  // The callee-saved registers of the target (x86-64 RBX RBP R12 R13 R14 R15, i386 EBX ESI EDI EBP) as the
-  // candidate left them, then its stack pointer; the thunk loaded the values of AuditPoison() before.
-  uintptr_t after[7];
+  // The callee-saved registers of the target (kAuditPreservedNames) as the candidate left them, then its
+  // stack pointer; the thunk loaded the values of AuditPoison() before.
+  uintptr_t after[STRLENBV_AUDIT_AFTER_SLOTS];
   uintptr_t expectedStackPointer;  // what a balanced candidate returns with
   uintptr_t flags;                 // EFLAGS after the call
   uintptr_t result;
@@ -29,7 +31,12 @@ void strlenbv_audit_call_c(const void* fn, const char* s, StrLenBVAuditRecord* r
 
 namespace strlenbv {
 
-#ifdef __x86_64__
+#ifdef _WIN64
+constexpr int kAuditPreservedCount = 8;
+constexpr int kAuditYmmCount = 16;
+constexpr const char* kAuditPreservedNames[] = {"RBX", "RBP", "RDI", "RSI", "R12", "R13", "R14", "R15"};
+constexpr const char* kAuditStackPointerName = "RSP";
+#elif defined(__x86_64__)
 constexpr int kAuditPreservedCount = 6;
 constexpr int kAuditYmmCount = 16;
 constexpr const char* kAuditPreservedNames[] = {"RBX", "RBP", "R12", "R13", "R14", "R15"};
@@ -47,11 +54,14 @@ constexpr uintptr_t AuditPoison(int i) {
 }
 
 constexpr size_t kAuditSlot = sizeof(uintptr_t);
-static_assert(offsetof(StrLenBVAuditRecord, expectedStackPointer) == 7 * kAuditSlot);
-static_assert(offsetof(StrLenBVAuditRecord, checkYmm) == 10 * kAuditSlot);
-static_assert(offsetof(StrLenBVAuditRecord, mxcsrBefore) == 11 * kAuditSlot);
-static_assert(offsetof(StrLenBVAuditRecord, fpuBefore) == 11 * kAuditSlot + 8);
-static_assert(offsetof(StrLenBVAuditRecord, fpuAfter) == 11 * kAuditSlot + 36);
-static_assert(offsetof(StrLenBVAuditRecord, ymmUpper) == (11 * kAuditSlot + 64 + 15) / 16 * 16);
+constexpr size_t kAuditAfter = STRLENBV_AUDIT_AFTER_SLOTS;
+static_assert(offsetof(StrLenBVAuditRecord, expectedStackPointer) == kAuditAfter * kAuditSlot);
+static_assert(offsetof(StrLenBVAuditRecord, checkYmm) == (kAuditAfter + 3) * kAuditSlot);
+static_assert(offsetof(StrLenBVAuditRecord, mxcsrBefore) == (kAuditAfter + 4) * kAuditSlot);
+static_assert(offsetof(StrLenBVAuditRecord, fpuBefore) == (kAuditAfter + 4) * kAuditSlot + 8);
+static_assert(offsetof(StrLenBVAuditRecord, fpuAfter) == (kAuditAfter + 4) * kAuditSlot + 36);
+static_assert(offsetof(StrLenBVAuditRecord, ymmUpper) ==
+              ((kAuditAfter + 4) * kAuditSlot + 64 + 15) / 16 * 16);
+static_assert(kAuditPreservedCount + 1 <= STRLENBV_AUDIT_AFTER_SLOTS);
 
 }  // namespace strlenbv

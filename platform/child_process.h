@@ -36,6 +36,13 @@ struct IsolatedRun {
   bool EndedWith(char kind) const;
 };
 
+// Whether this build can run work in a child process (the Windows program cannot yet).
+#ifdef _WIN32
+constexpr bool kChildProcessesAvailable = false;
+#else
+constexpr bool kChildProcessesAvailable = true;
+#endif
+
 // Runs `work` in a child process (fork) that then ends with _exit(0). The parent reads the records
 // until the child closes the pipe, or kills it when `timeoutSeconds` pass first. The child keeps only
 // stdio and its own pipe end: no other worker's child pipe stays open in it. Raises OsError when the

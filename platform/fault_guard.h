@@ -93,6 +93,9 @@ struct GuardState {
   volatile sig_atomic_t interruptible = 0;
   // Counts the time-limit signals this thread took: the watchdog sees from it whether one got through.
   std::atomic<unsigned> timeoutsTaken{0};
+#ifdef _WIN32
+  char* landingStackTop = nullptr;  // where a fault or a time limit resumes this thread
+#endif
 };
 
 GuardState& ThreadGuardState();
@@ -100,8 +103,15 @@ GuardState& ThreadGuardState();
 // Unblocks the fault signals and restores the floating-point state after a siglongjmp.
 void RecoverAfterFault();
 
+#ifdef _WIN32
+// The time limit on Windows, from the watchdog's thread: suspends `thread` (whose guard state is
+// `state`), ends its guarded body as a fault does when it is in one, else marks it so that its next
+// arming fails, and resumes it.
+void InterruptGuardedThread(void* thread, GuardState& state);
+#else
 // Installs the handler of kTimeoutSignal (once per process); the watchdog does before its first send.
 void InstallTimeoutHandler();
+#endif
 [[noreturn]] void ThrowTimedOut();
 
 class GuardLink {

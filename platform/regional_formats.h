@@ -8,7 +8,8 @@
 namespace strlenbv {
 
 struct RegionalFormats {
-  std::string shortDatePattern = "%m/%d/%Y";  // a strftime pattern with day, month and year only
+  // A strftime pattern with day, month and year only; on Windows the system's date picture (M/d/yyyy).
+  std::string shortDatePattern = "%m/%d/%Y";
   bool twelveHour = false;
   bool hourLeadingZero = false;
   bool markerBeforeTime = false;  // 12-hour locales: the morning/afternoon marker's side
@@ -18,8 +19,8 @@ struct RegionalFormats {
   std::string timeLocale = "C";        // the locale whose month and day names fill the date pattern
 };
 
-// From the environment's locale (LC_TIME, LC_NUMERIC), or from the locale of that name, without
-// changing the process's locale.
+// From the environment's locale (LC_TIME, LC_NUMERIC; Windows: the user's locale), or from the locale
+// of that name, without changing the process's locale.
 RegionalFormats ReadRegionalFormats(const char* localeName = "");
 
 // The formats read at first use and kept for the life of the process.

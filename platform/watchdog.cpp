@@ -1,17 +1,15 @@
 #include "platform/watchdog.h"
 
-#include <signal.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/fault_guard.h"
+#include "platform/timeout_delivery.h"
 
 namespace strlenbv {
 namespace {
@@ -26,7 +24,7 @@ const auto kGrace =
 
 struct Watched {
   long id;
-  pid_t thread;
+  std::shared_ptr<detail::TimeoutTarget> thread;
   Clock::time_point due;
   bool fired;
   const std::atomic<unsigned>* taken;  // the thread's count of time-limit signals taken
@@ -42,15 +40,14 @@ class Watchdog {
     return watchdog;
   }
 
-  long Watch(pid_t thread, Clock::time_point due, const std::atomic<unsigned>* taken,
-             std::function<void()> unresponsive) {
+  long Watch(std::shared_ptr<detail::TimeoutTarget> thread, Clock::time_point due,
+             const std::atomic<unsigned>* taken, std::function<void()> unresponsive) {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) {
-      detail::InstallTimeoutHandler();
       thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
     }
     const long id = ++lastId_;
-    watched_.push_back({id, thread, due, false, taken, std::move(unresponsive), 0, std::nullopt});
+    watched_.push_back({id, std::move(thread), due, false, taken, std::move(unresponsive), 0, std::nullopt});
     wake_.notify_one();
     return id;
   }
@@ -87,7 +84,6 @@ class Watchdog {
 
  private:
   void Run(std::stop_token stop) {
-    const pid_t process = getpid();
     std::unique_lock lock(mutex_);
     while (!stop.stop_requested()) {
       const Clock::time_point now = Clock::now();
@@ -106,7 +102,7 @@ class Watchdog {
             w.takenBefore = w.taken->load(std::memory_order_relaxed);
             w.untakenSince = now;
           }
-          syscall(SYS_tgkill, process, w.thread, kTimeoutSignal);
+          detail::DeliverTimeout(*w.thread);
           w.fired = true;
           w.due = now + kResendInterval;
         }
@@ -134,25 +130,6 @@ class Watchdog {
   std::jthread thread_;
 };
 
-pid_t ThisThread() {
-  thread_local const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
-  return tid;
-}
-
-// A signal sent before the entry was forgotten may still be pending: take it while it is blocked, so
-// that it cannot end a later candidate's guard.
-void ConsumePendingTimeout() {
-  sigset_t timeout;
-  sigemptyset(&timeout);
-  sigaddset(&timeout, kTimeoutSignal);
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &timeout, &previous);
-  const timespec zero{};
-  while (sigtimedwait(&timeout, nullptr, &zero) == kTimeoutSignal) {
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
 }  // namespace
 
 CandidateDeadline::CandidateDeadline(std::optional<double> seconds, std::function<void()> unresponsive) {
@@ -160,13 +137,13 @@ CandidateDeadline::CandidateDeadline(std::optional<double> seconds, std::functio
   PrepareCandidateThread();
   const auto due =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*seconds));
-  id_ = Watchdog::Instance().Watch(ThisThread(), due, &detail::ThreadGuardState().timeoutsTaken,
-                                   std::move(unresponsive));
+  id_ = Watchdog::Instance().Watch(detail::CallingThreadTarget(), due,
+                                   &detail::ThreadGuardState().timeoutsTaken, std::move(unresponsive));
 }
 
 CandidateDeadline::~CandidateDeadline() {
   if (id_ == 0) return;
-  if (Watchdog::Instance().Forget(id_)) ConsumePendingTimeout();
+  if (Watchdog::Instance().Forget(id_)) detail::ConsumePendingTimeout();
   detail::ThreadGuardState().timedOut = 0;
 }
 

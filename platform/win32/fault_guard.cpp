@@ -101,9 +101,8 @@ bool FaultOf(const EXCEPTION_RECORD& record, FaultInfo& info) {
   strlenbv_guard_longjmp(t_state.current);
 }
 
-// Resumes `context` in Land on the landing stack, as if Land had been called there.
-void RedirectToLanding(CONTEXT& context) {
-  char* top = t_landingStack.get() + kLandingStackSize;
+// Resumes `context` in Land on the landing stack `top`, as if Land had been called there.
+void RedirectToLanding(CONTEXT& context, char* top) {
   auto stack = reinterpret_cast<uintptr_t>(top) & ~uintptr_t{15};
 #ifdef _WIN64
   // A called routine finds its return address and 32 bytes of home space for its arguments above it.
@@ -155,7 +154,7 @@ LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* pointers) {
   state.interruptible = 0;
   if (pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) t_stackOverflowed = true;
   NotifyFaultObserver(*pointers->ContextRecord);
-  RedirectToLanding(*pointers->ContextRecord);
+  RedirectToLanding(*pointers->ContextRecord, state.landingStackTop);
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
@@ -180,6 +179,34 @@ void RecoverAfterFault() {
     _resetstkoflw();
   }
   ResetFloatingPointState();
+}
+
+void InterruptGuardedThread(void* thread, GuardState& state) {
+  HANDLE const handle = static_cast<HANDLE>(thread);
+  if (SuspendThread(handle) == static_cast<DWORD>(-1)) return;
+  state.timeoutsTaken.fetch_add(1, std::memory_order_relaxed);
+  state.timedOut = 1;
+  if (state.current != nullptr && state.interruptible != 0) {
+    CONTEXT context{};
+#ifdef _WIN64
+    context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER | CONTEXT_FLOATING_POINT;
+#else
+    context.ContextFlags =
+        CONTEXT_CONTROL | CONTEXT_INTEGER | CONTEXT_FLOATING_POINT | CONTEXT_EXTENDED_REGISTERS;
+#endif
+    if (GetThreadContext(handle, &context)) {
+      state.interruptible = 0;
+#ifdef _WIN64
+      const uintptr_t instruction = context.Rip;
+#else
+      const uintptr_t instruction = context.Eip;
+#endif
+      state.fault = FaultInfo{kTimeoutSignal, SI_TKILL, 0, instruction};
+      RedirectToLanding(context, state.landingStackTop);
+      SetThreadContext(handle, &context);
+    }
+  }
+  ResumeThread(handle);
 }
 
 void ThrowTimedOut() {
@@ -214,6 +241,7 @@ void PrepareCandidateThread() {
   std::call_once(installed, InstallHandler);
   if (!t_landingStack) {
     t_landingStack = std::make_unique<char[]>(kLandingStackSize);
+    t_state.landingStackTop = t_landingStack.get() + kLandingStackSize;
     ULONG guarantee = kStackGuarantee;
     SetThreadStackGuarantee(&guarantee);
   }

@@ -1,0 +1,17 @@
+/* The audit record's register slots, read by audit_thunk.S and by audit_thunk.h (whose struct checks
+ * its offsets against this number). Preprocessor definitions only: the assembler includes this file.
+ *
+ * The callee-saved registers, then the stack pointer:
+ *   x86-64 System V: RBX RBP R12 R13 R14 R15 RSP
+ *   x86-64 Windows:  RBX RBP RDI RSI R12 R13 R14 R15 RSP
+ *   i386:            EBX ESI EDI EBP ESP (two slots unused) */
+#ifndef STRLENBV_PLATFORM_AUDIT_THUNK_LAYOUT_H
+#define STRLENBV_PLATFORM_AUDIT_THUNK_LAYOUT_H
+
+#ifdef _WIN64
+#define STRLENBV_AUDIT_AFTER_SLOTS 9
+#else
+#define STRLENBV_AUDIT_AFTER_SLOTS 7
+#endif
+
+#endif
