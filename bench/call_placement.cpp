@@ -1,10 +1,18 @@
 // Where the extra time of a loaded routine comes from: the timed loop's instructions (placement loop,
 // call_placement_loop.S) calling a routine that returns at once, with the loop and the routine at
 // chosen places: both in the program; the routine in a loaded library; copies of either at chosen
-// distances (rel32 and register calls), at chosen alignments, near the library. Prints the fastest
-// of 22 repetitions of workload 1 (12,000,000 calls, strings from BenchString1) in ns per call, with
-// the two addresses and their distance. x86-64 only: on i386 every address is within rel32 reach.
+// distances (rel32 and register calls), at chosen page offsets, near the library, and the library's
+// own copy of the loop. Each case is measured once per round, the rounds in turn; prints per case the
+// median and range over the rounds of the fastest of 22 repetitions of workload 1 (12,000,000 calls,
+// strings from BenchString1), in ns per call, with the two addresses. x86-64 only: on i386 every
+// address is within rel32 reach.
 //   strlenbv-bench-call-placement [ROUNDS [LIBRARY]]  (5 rounds; the null-routine library built beside it)
+//
+// On the AMD EPYC (family 25) it was written on, all code in 4 KiB pages: 1.56 ns when the loop and
+// the routine lie in one loaded object or when the loop is a copy near the routine; 2.49 when the
+// program's loop (or a copy beside it) calls a routine of the library, or the library's loop one of
+// the program, whatever the distance (1 MiB to 1 TiB, within rel32 reach or not); 1.87 wherever the
+// loop's instructions cross a 64-byte line, with either form of call.
 #include <algorithm>
 #include <array>
 #include <cinttypes>
