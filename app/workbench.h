@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/candidate_outcome.h"
 #include "app/controls.h"
 #include "app/machine_texts.h"
 #include "app/report_lines.h"
@@ -95,15 +96,12 @@ class Workbench : public ValidationReporter {
   void ValidateAllButtonClick();
   // The time limit of each candidate's validation and benchmark and the isolation of each validation
   // (validation/isolated_validation.h); none by default. A candidate that times out or takes its child
-  // process down fails, and onCandidateNotice hears why: ("StrLen_X", "timed out after 0.2 s").
+  // process down fails, and its outcome's notices say why ("timed out after 0.2 s").
   CandidateLimits Limits;
-  std::function<void(const std::string& name, const std::string& what)> onCandidateNotice;
-  // Hears for each candidate that failed its validation the first failure message of its tests, after
-  // its notices and before its line; in every run, whether or not the message box was shown.
-  std::function<void(const std::string& name, const std::string& message)> onCandidateFailure;
-  // Runs on the watchdog's thread when a candidate did not take the time-limit signal: its thread
-  // cannot be stopped, so a run in this process cannot go on (the terminal ends the program here).
-  std::function<void(const std::string& name)> onUnresponsiveCandidate;
+  // The observers hear every candidate's outcome of every run, in the order of the lines. Each is
+  // added once and must be removed before it goes (ObserverScope does both).
+  void AddObserver(CandidateObserver& observer) { observers_.push_back(&observer); }
+  void RemoveObserver(CandidateObserver& observer) { std::erase(observers_, &observer); }
   // Parallel validation (workbench_parallel.cpp): Validate of `positions` in turn and Validate All on
   // `jobs` worker threads (0: one per processor the process may run on). The lines are added in list
   // order as each is in order; no message box is shown. Each candidate starts from the generator
@@ -134,18 +132,6 @@ class Workbench : public ValidationReporter {
   void CleanButtonClick();
   void AlignCheckButtonClick();
 
-  // What one benchmark of one candidate gave.
-  struct BenchmarkedCandidate {
-    int itemIndex = 0;  // the list's index of the candidate
-    std::string name;
-    char digit = '0';
-    bool failed = false;  // the failure line was added; the scores and times are then not meaningful
-    double subBench1 = 0, subBench2 = 0;
-    std::array<int64_t, RepeatCount> runTimes1{}, runTimes2{};  // RunTimes after each sub-benchmark
-  };
-  // Runs after each candidate's benchmark or failure line is added (every benchmark command).
-  std::function<void(const BenchmarkedCandidate&)> OnCandidateBenchmarked;
-
   // Any thread may ask the run in progress to stop. Validate All, Benchmark All, Bench Test and the
   // parallel runs then end at their next candidate boundary (the candidate under way finishes) and
   // append no run log; the lines made so far stay. Each of these runs forgets a request made before
@@ -169,18 +155,21 @@ class Workbench : public ValidationReporter {
   void ShowFailureMessage(const std::string& text) override { view_.ShowMessageBox("Error", text); }
 
  private:
-  // The validation line "name<TAB>digit<TAB>Passed|Failed".
-  void AddValidationLine(const std::string& name, char digit, bool passed);
-  // What a run in this thread tells the callbacks above about the candidate `name`.
-  CandidateListener ListenerFor(const std::string& name);
-  // The unresponsive action for `name`: a copy of onUnresponsiveCandidate, safe on the watchdog's thread.
+  // The outcome of the selected candidate before its run: index, name and digit; failed until the run
+  // says otherwise.
+  CandidateOutcome SelectedOutcome(CandidateRun run) const;
+  // Hands the outcome to the observers, then adds its line.
+  void AddOutcome(const CandidateOutcome& outcome);
+  // Tells the observers that `name` did not take the time-limit signal; safe on the watchdog's thread,
+  // since it holds its own copy of the observer list.
   std::function<void()> UnresponsiveAction(const std::string& name) const;
-  // Parallel validation: the workers' validation of the rows at `positions`, and the notices, the
-  // first failure and the line of the k-th, in that order.
+  // Parallel validation: the workers' validation of the rows at `positions`, and the outcome of the
+  // k-th, with its line.
   CandidateValidation WithinLimits(const std::vector<int>& positions) const;
   void AddParallelOutcome(const ParallelValidation& validation, size_t k, ValidationOutcome outcome);
-  // Validates the selected candidate and adds its line; exceptions of the tests pass through.
-  void ValidateSelected();
+  // Validates the selected candidate and adds its outcome. A fault thrown on by tests 14 to 17 or by a
+  // report's repeated call fails it and gives false: the runs then leave their elapsed time as it was.
+  bool ValidateSelected();
   // Validate All ends by appending the report panel to the validation run log.
   void AppendValidationRunLog();
   // Benchmark runs and spreads: Benchmark All ends by appending the panel to the benchmark run log.
@@ -199,6 +188,23 @@ class Workbench : public ValidationReporter {
   std::optional<MachineTexts> machineTexts_;
   std::vector<std::string> parameters_;
   std::atomic<bool> stopRequested_{false};
+  std::vector<CandidateObserver*> observers_;
+};
+
+// Adds an observer to a workbench for the life of the scope.
+class ObserverScope {
+ public:
+  ObserverScope(Workbench& workbench, CandidateObserver& observer)
+      : workbench_(workbench), observer_(observer) {
+    workbench_.AddObserver(observer_);
+  }
+  ~ObserverScope() { workbench_.RemoveObserver(observer_); }
+  ObserverScope(const ObserverScope&) = delete;
+  ObserverScope& operator=(const ObserverScope&) = delete;
+
+ private:
+  Workbench& workbench_;
+  CandidateObserver& observer_;
 };
 
 // Captions a button "Running" and has the view show it at once; restores the caption on every exit of

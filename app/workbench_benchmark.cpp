@@ -42,41 +42,35 @@ double Workbench::RunSubBench2() {
 }
 
 void Workbench::BenchmarkSelected() {
-  const std::string name = SelectedName();
-  BenchmarkedCandidate record{itemIndex_, name};
-  const CandidateListener listener = ListenerFor(name);
+  CandidateOutcome outcome = SelectedOutcome(CandidateRun::Benchmark);
+  CandidateNotes notes;
+  const CandidateListener listener = NotingListener(notes, UnresponsiveAction(outcome.name));
   RestoreSignalProtection();
-  std::string line;
   {
     CandidateDeadline deadline(Limits.timeoutSeconds, listener.unresponsive);
     try {
-      const char digit = SelectedAlignmentDigit();
-      record.digit = digit;
       view_.Repaint();
-      const double subBench1 = RunSubBench1();
-      record.runTimes1 = RunTimes;  // workload 2 overwrites them
-      const double subBench2 = RunSubBench2();
-      record.subBench1 = subBench1;
-      record.subBench2 = subBench2;
-      record.runTimes2 = RunTimes;
-      line = BenchmarkLine(name, digit, subBench1, subBench2);
+      CandidateOutcome::Timing timing;
+      timing.subBench1 = RunSubBench1();
+      timing.runTimes1 = RunTimes;  // workload 2 overwrites them
+      timing.subBench2 = RunSubBench2();
+      timing.runTimes2 = RunTimes;
+      outcome.timing = timing;
+      outcome.failed = false;
     } catch (...) {
       // A counter failure or a fault of the candidate: the failure line, and the run goes on.
-      record.failed = true;
-      // The terminal says which candidate ran out of time.
       if (deadline.Expired()) listener.notice(TimedOutNotice(*Limits.timeoutSeconds));
     }
   }
   // A candidate that took the fault handlers away fails, and the next one runs protected again.
-  if (!KeptSignalProtection(listener.notice)) record.failed = true;
-  if (record.failed) {
-    ReportRichEdit.Add(FailureLine(name));
-  } else {
-    ReportRichEdit.Add(line);
-    view_.Repaint();
+  if (!KeptSignalProtection(listener.notice)) {
+    outcome.failed = true;
+    outcome.timing.reset();
   }
-  // Outside the guard, so that an error of the observer is no failure line.
-  if (OnCandidateBenchmarked) OnCandidateBenchmarked(record);
+  outcome.notices = std::move(notes.notices);
+  // Outside the guard, so that an error of an observer is no failure line.
+  AddOutcome(outcome);
+  if (!outcome.failed) view_.Repaint();
 }
 
 void Workbench::SortReportByBench() {

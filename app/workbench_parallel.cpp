@@ -29,22 +29,18 @@ CandidateValidation Workbench::WithinLimits(const std::vector<int>& positions) c
     unresponsive.push_back(UnresponsiveAction(candidates_.at(static_cast<size_t>(position)).name));
   return [limits = Limits, unresponsive](size_t k, TStrLenFunction candidate, ValidationReporter& reporter,
                                          CandidateNotes& notes) {
-    const CandidateListener listener{[&notes](const std::string& what) { notes.notices.push_back(what); },
-                                     [&notes](const std::string& message) { notes.firstFailure = message; },
-                                     unresponsive.at(k)};
-    return ValidateWithinLimits(candidate, reporter, limits, listener);
+    return ValidateWithinLimits(candidate, reporter, limits, NotingListener(notes, unresponsive.at(k)));
   };
 }
 
 void Workbench::AddParallelOutcome(const ParallelValidation& validation, size_t k,
-                                   ValidationOutcome outcome) {
+                                   ValidationOutcome verdict) {
+  CandidateOutcome outcome = SelectedOutcome(CandidateRun::Validation);
+  outcome.failed = verdict != ValidationOutcome::Passed;
   const CandidateNotes& notes = validation.Notes(k);
-  for (const std::string& what : notes.notices) {
-    if (onCandidateNotice) onCandidateNotice(SelectedName(), what);
-  }
-  if (outcome != ValidationOutcome::Passed && !notes.firstFailure.empty() && onCandidateFailure)
-    onCandidateFailure(SelectedName(), notes.firstFailure);
-  AddValidationLine(SelectedName(), SelectedAlignmentDigit(), outcome == ValidationOutcome::Passed);
+  outcome.notices = notes.notices;
+  if (outcome.failed) outcome.failure = notes.firstFailure;
+  AddOutcome(outcome);
 }
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {

@@ -6,42 +6,47 @@
 
 namespace strlenbv {
 
-void Workbench::AddValidationLine(const std::string& name, char digit, bool passed) {
-  ReportRichEdit.Add(name + '\t' + digit + '\t' + (passed ? "Passed" : "Failed"));
+CandidateOutcome Workbench::SelectedOutcome(CandidateRun run) const {
+  CandidateOutcome outcome;
+  outcome.run = run;
+  outcome.index = itemIndex_;
+  outcome.name = SelectedName();
+  outcome.digit = SelectedAlignmentDigit();
+  return outcome;
+}
+
+void Workbench::AddOutcome(const CandidateOutcome& outcome) {
+  for (CandidateObserver* observer : observers_) observer->OnCandidateOutcome(outcome);
+  ReportRichEdit.Add(ReportLine(outcome));
 }
 
 std::function<void()> Workbench::UnresponsiveAction(const std::string& name) const {
-  if (!onUnresponsiveCandidate) return {};
-  return [action = onUnresponsiveCandidate, name] { action(name); };
+  if (observers_.empty()) return {};
+  return [observers = observers_, name] {
+    for (CandidateObserver* observer : observers) observer->OnUnresponsiveCandidate(name);
+  };
 }
 
-CandidateListener Workbench::ListenerFor(const std::string& name) {
-  return {[this, name](const std::string& what) {
-            if (onCandidateNotice) onCandidateNotice(name, what);
-          },
-          [this, name](const std::string& message) {
-            if (onCandidateFailure) onCandidateFailure(name, message);
-          },
-          UnresponsiveAction(name)};
-}
-
-void Workbench::ValidateSelected() {
-  const std::string name = SelectedName();
-  const char digit = SelectedAlignmentDigit();
-  // The tests run within the run's limits (a time limit, a child process).
-  const bool passed = ValidateWithinLimits(StrLenFunction, *this, Limits, ListenerFor(name));
-  AddValidationLine(name, digit, passed);
+bool Workbench::ValidateSelected() {
+  CandidateOutcome outcome = SelectedOutcome(CandidateRun::Validation);
+  CandidateNotes notes;
+  bool completed = true;
+  try {
+    // The tests run within the run's limits (a time limit, a child process).
+    outcome.failed = !ValidateWithinLimits(StrLenFunction, *this, Limits,
+                                           NotingListener(notes, UnresponsiveAction(outcome.name)));
+  } catch (...) {
+    completed = false;
+  }
+  outcome.notices = std::move(notes.notices);
+  outcome.failure = std::move(notes.firstFailure);
+  AddOutcome(outcome);
+  return completed;
 }
 
 void Workbench::ValidateButtonClick() {
   RunningCaption running(ValidateButton, view_);
-  try {
-    ValidateSelected();
-    view_.Repaint();
-  } catch (...) {
-    // A fault thrown on by tests 14 to 17 or by a report's repeated call: the candidate failed.
-    AddValidationLine(SelectedName(), SelectedAlignmentDigit(), false);
-  }
+  if (ValidateSelected()) view_.Repaint();
 }
 
 void Workbench::ValidateAllButtonClick() {
@@ -52,15 +57,11 @@ void Workbench::ValidateAllButtonClick() {
     for (int i = 0; i < static_cast<int>(candidates_.size()); ++i) {
       if (StopRequested()) return;
       SetItemIndex(i);
-      try {
-        ValidateSelected();
+      if (ValidateSelected()) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
-        view_.Repaint();
-      } catch (...) {
-        AddValidationLine(SelectedName(), SelectedAlignmentDigit(), false);
-        view_.Repaint();
       }
+      view_.Repaint();
     }
   }
   AppendValidationRunLog();

@@ -2,10 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "benchmark/line_fields.h"
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
-#include "cli/json_report.h"
+#include "cli/results_option.h"
 
 namespace strlenbv {
 namespace {
@@ -47,17 +46,10 @@ void PrintRanking(const Workbench& w) {
   std::fflush(stdout);
 }
 
-// The command starts on an empty panel, so every failure line in it is one of this run.
-bool AnyFailed(const ReportLines& report) {
-  for (const std::string& line : report.Lines()) {
-    if (LineAlignmentDigit(line) == "F") return true;
-  }
-  return false;
-}
-
 int Bench(CliContext& context, const CandidateChoice& choice) {
   Workbench& w = context.workbench;
   TerminalView& view = context.view;
+  const int failuresBefore = context.outcomes.Failures();
   const std::vector<int> positions = ResolveCandidates(w.Candidates(), choice.targets);
   bool completed = true;
   if (choice.all) {
@@ -75,12 +67,13 @@ int Bench(CliContext& context, const CandidateChoice& choice) {
     }
   }
   PrintRanking(w);
-  return completed && !AnyFailed(w.ReportRichEdit) ? kExitPassed : kExitFailed;
+  return completed && context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
 }
 
 int BenchTest(CliContext& context) {
   Workbench& w = context.workbench;
   TerminalView& view = context.view;
+  const int failuresBefore = context.outcomes.Failures();
   const int n = static_cast<int>(w.Candidates().size());
   bool completed = false;
   {
@@ -89,7 +82,7 @@ int BenchTest(CliContext& context) {
     completed = w.RunCommand([&] { w.BenchTestButtonClick(); });
   }
   PrintRanking(w);
-  return completed && !AnyFailed(w.ReportRichEdit) ? kExitPassed : kExitFailed;
+  return completed && context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
 }
 
 int AlignCheck(CliContext& context) {
@@ -120,7 +113,7 @@ void AddBenchCommands(CLI::App& app, CommandRun& run) {
   bench->callback([&run, choice, benchJson] {
     RequireOneChoice(*choice, "bench");
     run = [choice](CliContext& context) { return Bench(context, *choice); };
-    RecordBenchmarkResults(run, "bench", *benchJson);
+    RecordResults(run, "bench", *benchJson);
   });
 
   CLI::App* benchTest = app.add_subcommand(
@@ -132,7 +125,7 @@ void AddBenchCommands(CLI::App& app, CommandRun& run) {
   AddJsonOption(*benchTest, *benchTestJson);
   benchTest->callback([&run, benchTestJson] {
     run = [](CliContext& context) { return BenchTest(context); };
-    RecordBenchmarkResults(run, "benchtest", *benchTestJson);
+    RecordResults(run, "benchtest", *benchTestJson);
   });
 
   CLI::App* alignCheck = app.add_subcommand(

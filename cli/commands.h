@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/workbench.h"
+#include "cli/terminal_outcomes.h"
 #include "cli/terminal_view.h"
 
 namespace strlenbv {
@@ -23,8 +24,13 @@ constexpr int kExitUnresponsive = 3;
 // The terminal and the workbench it shows, made once the command line has been parsed.
 struct CliContext {
   explicit CliContext(std::vector<CandidateRow> candidates = Registry())
-      : workbench{view, std::move(candidates)} {}
+      : workbench{view, std::move(candidates)} {
+    workbench.AddObserver(outcomes);
+  }
+  CliContext(const CliContext&) = delete;
+  CliContext& operator=(const CliContext&) = delete;
   TerminalView view;
+  TerminalOutcomes outcomes;
   Workbench workbench;
   // The timing-noise checks of a timed command while it runs; the --json documents record them.
   TimingNoiseWatch* noiseWatch = nullptr;
@@ -41,7 +47,7 @@ void AddBenchCommands(CLI::App& app, CommandRun& run);
 void AddSysinfoCommand(CLI::App& app, CommandRun& run);
 void AddAuditCommand(CLI::App& app, CommandRun& run);
 // --timeout and --isolate, options of the program before the subcommand, and their application to the
-// workbench (a notice on stderr names a candidate that timed out or died).
+// workbench.
 void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits);
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits);
 void AddCompareCommand(CLI::App& app, CommandRun& run);

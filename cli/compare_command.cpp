@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/printable_text.h"
+#include "app/results_document.h"
 #include "app/text_file.h"
 #include "benchmark/change.h"
 #include "benchmark/sub_benchmark.h"
 #include "cli/commands.h"
-#include "cli/json_report.h"
 #include "platform/regional_formats.h"
 
 namespace strlenbv {

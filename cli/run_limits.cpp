@@ -1,11 +1,7 @@
-// strlenbv-cli --timeout and --isolate, options of the program before the subcommand, and what the
-// terminal shows of the candidates they stop.
-#include <cstdio>
-#include <cstdlib>
-
+// strlenbv-cli --timeout and --isolate, options of the program before the subcommand (the terminal's
+// word on the candidates they stop is in terminal_outcomes.cpp).
 #include "cli/commands.h"
 #include "platform/child_process.h"
-#include "platform/terminal.h"
 
 namespace strlenbv {
 
@@ -35,34 +31,7 @@ void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits) {
 }
 
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits) {
-  Workbench& workbench = context.workbench;
-  workbench.Limits = limits;
-  // Above the progress line, which the next candidate draws again.
-  static const auto clearProgress = [] {
-    if (StandardErrorIsTerminal()) std::fputs("\r\033[K", stderr);
-  };
-  workbench.onCandidateNotice = [](const std::string& name, const std::string& what) {
-    clearProgress();
-    std::fprintf(stderr, "strlenbv-cli: %s %s\n", name.c_str(), what.c_str());
-  };
-  // stdout keeps the exact lines; what broke goes to stderr.
-  workbench.onCandidateFailure = [](const std::string& name, const std::string& message) {
-    clearProgress();
-    std::fprintf(stderr, "strlenbv-cli: %s: %s\n", name.c_str(), message.c_str());
-  };
-  workbench.onUnresponsiveCandidate = [](const std::string& name) {
-    // The candidate's thread cannot be stopped: end the process from here. Every line is already
-    // flushed as it is made; flush again only if no stuck thread holds the stream.
-    FlushStandardOutputUnlessHeld();
-    clearProgress();
-    std::fprintf(
-        stderr,
-        "strlenbv-cli: %s did not take the time-limit signal within %g s: it blocks signals, and its "
-        "thread cannot be stopped inside this process. The run ends here; run with --isolate to fail such "
-        "a candidate and go on.\n",
-        name.c_str(), kUnresponsiveGraceSeconds);
-    std::_Exit(kExitUnresponsive);
-  };
+  context.workbench.Limits = limits;
 }
 
 }  // namespace strlenbv

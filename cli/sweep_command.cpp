@@ -8,6 +8,7 @@
 #include "benchmark/sweep.h"
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
+#include "cli/results_option.h"
 #include "cli/sweep_json.h"
 #include "cli/timing_noise_check.h"
 #include "platform/watchdog.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "app/results_document.h"
 #include "benchmark/sweep.h"
-#include "cli/json_report.h"
 
 namespace strlenbv {
 

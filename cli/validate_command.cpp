@@ -5,24 +5,16 @@
 
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
-#include "cli/json_report.h"
+#include "cli/results_option.h"
 
 namespace strlenbv {
 namespace {
-
-bool AllPassed(const ReportLines& report, int from) {
-  for (int i = from; i < report.Count(); ++i) {
-    const std::string& line = report[i];
-    if (line.size() < 6 || line.compare(line.size() - 6, 6, "Passed") != 0) return false;
-  }
-  return true;
-}
 
 // Any --jobs but 1 (the default 0 included) runs the candidates on worker threads.
 int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& positions, int jobs) {
   Workbench& workbench = context.workbench;
   TerminalView& view = context.view;
-  const int first = workbench.ReportRichEdit.Count();
+  const int failuresBefore = context.outcomes.Failures();
   const int total =
       all ? static_cast<int>(workbench.Candidates().size()) : static_cast<int>(positions.size());
   // After each line: the count done and the next candidate in order, the one the run waits for.
@@ -48,7 +40,7 @@ int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& pos
     });
   }
   if (!completed) return kExitFailed;
-  return AllPassed(workbench.ReportRichEdit, first) ? kExitPassed : kExitFailed;
+  return context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
 }
 
 int Validate(CliContext& context, const CandidateChoice& choice, int jobs) {
@@ -57,7 +49,7 @@ int Validate(CliContext& context, const CandidateChoice& choice, int jobs) {
   const bool all = choice.all;
   const std::vector<int> positions = ResolveCandidates(workbench.Candidates(), choice.targets);
   if (jobs != 1) return ValidateOnWorkers(context, all, positions, jobs);
-  const int first = workbench.ReportRichEdit.Count();
+  const int failuresBefore = context.outcomes.Failures();
   if (all) {
     const std::vector<CandidateRow>& rows = workbench.Candidates();
     // Validate All repaints after each candidate: show the next one, the one the run is at now.
@@ -82,7 +74,7 @@ int Validate(CliContext& context, const CandidateChoice& choice, int jobs) {
       ++done;
     }
   }
-  return AllPassed(workbench.ReportRichEdit, first) ? kExitPassed : kExitFailed;
+  return context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
 }
 
 }  // namespace
@@ -147,7 +139,7 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
   validate->callback([&run, choice, json, jobs] {
     RequireOneChoice(*choice, "validate");
     run = [choice, jobs](CliContext& context) { return Validate(context, *choice, *jobs); };
-    RecordValidationResults(run, *json, *choice);
+    RecordResults(run, "validate", *json);
   });
 }
 

@@ -118,6 +118,11 @@ bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter, s
 
 }  // namespace
 
+CandidateListener NotingListener(CandidateNotes& notes, std::function<void()> unresponsive) {
+  return {[&notes](const std::string& what) { notes.notices.push_back(what); },
+          [&notes](const std::string& message) { notes.firstFailure = message; }, std::move(unresponsive)};
+}
+
 bool KeptSignalProtection(const CandidateNotice& notice) {
   const std::vector<std::string> changes = RestoreSignalProtection();
   for (const std::string& change : changes) {

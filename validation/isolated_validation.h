@@ -28,6 +28,9 @@ struct CandidateListener {
   std::function<void()> unresponsive;
 };
 
+// A listener that keeps the notices and the first failure in `notes`.
+CandidateListener NotingListener(CandidateNotes& notes, std::function<void()> unresponsive = {});
+
 // RunAll of `candidate`'s tests (or the `tests` given, in order, stopping at the first that fails), with
 // `reporter` as their window, under `limits`:
 // - without limits, in this thread as it is;

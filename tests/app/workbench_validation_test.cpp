@@ -130,5 +130,49 @@ TEST(ValidateAll, OneLinePerRowInOrderThenTheLastRowStaysSelected) {
   EXPECT_EQ(workbench.RunTimeEdit.text, "0:00:00");  // set after the one candidate that returned
 }
 
+// Each outcome reaches the observers before its line is added, and the line is made from it: in one
+// thread and on workers alike, with the same first failure message of the tests.
+TEST(ValidateAll, ObserversHearEachOutcomeBeforeItsLine) {
+  struct Heard : CandidateObserver {
+    explicit Heard(const Workbench& w) : workbench(w) {}
+    void OnCandidateOutcome(const CandidateOutcome& outcome) override {
+      outcomes.push_back(outcome);
+      linesBefore.push_back(workbench.ReportRichEdit.Count());
+    }
+    const Workbench& workbench;
+    std::vector<CandidateOutcome> outcomes;
+    std::vector<int> linesBefore;
+  };
+  const std::vector<CandidateRow> rows = BrokenRows();
+  std::vector<std::string> failures[2];
+  for (const bool parallel : {false, true}) {
+    testing_support::ScratchDirectory directory;
+    RecordingView view;
+    Workbench workbench(view, rows);
+    workbench.SetMachineTexts(testing_support::FakeMachineTexts());
+    workbench.FormCreate();
+    Heard heard(workbench);
+    const ObserverScope observing(workbench, heard);
+    if (parallel) {
+      workbench.ValidateAllInParallel(3);
+    } else {
+      workbench.ValidateAllButtonClick();
+    }
+    ASSERT_EQ(heard.outcomes.size(), rows.size()) << parallel;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const CandidateOutcome& o = heard.outcomes[i];
+      EXPECT_EQ(o.index, static_cast<int>(i)) << parallel;
+      EXPECT_EQ(o.name, rows[i].name) << parallel;
+      EXPECT_EQ(o.digit, AlignmentDigit(rows[i].entry)) << parallel;
+      EXPECT_TRUE(o.failed) << o.name;
+      EXPECT_EQ(heard.linesBefore[i], static_cast<int>(i)) << o.name;
+      EXPECT_EQ(ReportLine(o), workbench.ReportRichEdit[static_cast<int>(i)]) << parallel;
+      EXPECT_EQ(o.failure.rfind("Function failed in Validate", 0), 0u) << o.name << ": " << o.failure;
+      failures[parallel].push_back(o.failure);
+    }
+  }
+  EXPECT_EQ(failures[1], failures[0]);
+}
+
 }  // namespace
 }  // namespace strlenbv

@@ -167,10 +167,18 @@ TEST_F(ParallelWorkbenchTest, LimitsHoldOnTheWorkersAndTheirNoticesComeInOrder) 
       workbench.SetMachineTexts(FixedTexts());
       workbench.FormCreate();
       workbench.Limits = c.limits;
-      workbench.onCandidateNotice = [&](const std::string& name, const std::string& what) {
-        notices[parallel].push_back(std::to_string(workbench.ReportRichEdit.Count()) + " " + name + ": " +
-                                    what);
-      };
+      // Each notice with the count of lines before it: it must come before its candidate's line.
+      struct NoticeLog : CandidateObserver {
+        NoticeLog(const Workbench& w, std::vector<std::string>& to) : workbench(w), notices(to) {}
+        void OnCandidateOutcome(const CandidateOutcome& outcome) override {
+          for (const std::string& what : outcome.notices)
+            notices.push_back(std::to_string(workbench.ReportRichEdit.Count()) + " " + outcome.name + ": " +
+                              what);
+        }
+        const Workbench& workbench;
+        std::vector<std::string>& notices;
+      } log(workbench, notices[parallel]);
+      const ObserverScope observing(workbench, log);
       if (parallel) {
         workbench.ValidateInParallel(positions, 3);
       } else {

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <optional>
 
+#include "app/results_document.h"
 #include "benchmark/sub_benchmark.h"
-#include "cli/json_report.h"
 #include "tests/results/results_fixture.h"
 
 namespace strlenbv {

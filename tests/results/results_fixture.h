@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "app/results_document.h"
 #include "app/text_file.h"
-#include "cli/json_report.h"
 #include "tests/support/scratch_directory.h"
 
 namespace strlenbv::testing_support {

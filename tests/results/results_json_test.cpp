@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <regex>
 
-#include "cli/json_report.h"
+#include "app/results_document.h"
+#include "app/workbench.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "tests/results/results_fixture.h"
@@ -54,7 +55,8 @@ TEST(ResultsJson, ValidateAllWritesEveryCandidateWithItsVerdict) {
   w.FormCreate();
   w.ValidationLogName = folder.File("validation.txt");
   const std::string file = folder.File("validate.json");
-  const int status = RunValidationWithResults(w, file, {0, 1, 2}, [&] {
+  w.ReportRichEdit.Add("StrLen_Before_a\t0\tPassed");  // a line of an earlier run is no result of this one
+  const int status = RunWithResults(w, "validate", file, [&] {
     w.ValidateAllButtonClick();
     return 1;
   });
@@ -79,23 +81,6 @@ TEST(ResultsJson, ValidateAllWritesEveryCandidateWithItsVerdict) {
   }
 }
 
-TEST(ResultsJson, ValidationResultsFollowTheLinesOfTheRunOnly) {
-  ReportLines report;
-  for (const char* line : {"StrLen_Old_a\t0\tPassed", "StrLen_X_b\t4\tPassed", "StrLen_Y_d\tC\tFailed",
-                           "StrLen_Later_a\t8\tPassed"}) {
-    report.Add(line);
-  }
-  const std::vector<CandidateResult> results = ValidationResults(report, 1, {7, 3});
-  ASSERT_EQ(results.size(), 2u) << "lines before the run and past its candidates are no results of it";
-  EXPECT_EQ(results[0].index, 7);
-  EXPECT_EQ(results[0].name, "StrLen_X_b");
-  EXPECT_EQ(results[0].digit, '4');
-  EXPECT_EQ(results[0].verdict, "Passed");
-  EXPECT_EQ(results[1].index, 3);
-  EXPECT_EQ(results[1].digit, 'C');
-  EXPECT_EQ(results[1].verdict, "Failed");
-}
-
 // Repetition r of the run lasts 100000 + 1000 r ticks of a 1 MHz counter: workload 1 of the first
 // candidate takes repetitions 0 to 21, workload 2 repetitions 22 to 43.
 std::vector<int64_t> RisingTicks() {
@@ -114,7 +99,7 @@ TEST(ResultsJson, BenchmarksGiveScoresAndEveryRepetitionInSeconds) {
               counter, formats);
   w.FormCreate();
   const std::string file = folder.File("bench.json");
-  const int status = RunBenchmarkWithResults(w, "bench", file, [&] {
+  const int status = RunWithResults(w, "bench", file, [&] {
     for (int i : {0, 1}) {
       w.SetItemIndex(i);
       w.BenchmarkButtonClick();
@@ -122,7 +107,6 @@ TEST(ResultsJson, BenchmarksGiveScoresAndEveryRepetitionInSeconds) {
     return 0;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_FALSE(w.OnCandidateBenchmarked) << "the observer goes with the run";
   // The report lines are those of a run without --json.
   EXPECT_EQ(w.ReportRichEdit.Lines(),
             (std::vector<std::string>{"StrLen_Quick_a\t" + Digit(ReturnAtOnce) + "\t278\t388\t666",
@@ -209,11 +193,11 @@ TEST(ResultsJson, AnUnwritableFileStopsTheRunBeforeItStartsAndAWriteReplacesTheF
   mkdir(folder.File("sub").c_str(), 0755);
   for (const std::string& bad : {folder.File("missing/run.json"), folder.File("sub"), folder.File("sub/")}) {
     bool ran = false;
-    EXPECT_THROW(RunBenchmarkWithResults(w, "bench", bad,
-                                         [&] {
-                                           ran = true;
-                                           return 0;
-                                         }),
+    EXPECT_THROW(RunWithResults(w, "bench", bad,
+                                [&] {
+                                  ran = true;
+                                  return 0;
+                                }),
                  std::invalid_argument)
         << bad;
     EXPECT_FALSE(ran) << bad;
@@ -221,7 +205,7 @@ TEST(ResultsJson, AnUnwritableFileStopsTheRunBeforeItStartsAndAWriteReplacesTheF
 
   const std::string file = folder.File("run.json");
   SaveText(file, std::string(100'000, 'x'));  // a longer old file leaves nothing behind
-  EXPECT_EQ(RunBenchmarkWithResults(w, "benchtest", file, [] { return 1; }), 1);
+  EXPECT_EQ(RunWithResults(w, "benchtest", file, [] { return 1; }), 1);
   const json d = ReadJson(file);
   ExpectConforms(d);
   EXPECT_EQ(d["command"], "benchtest");

@@ -17,13 +17,16 @@ inline std::string ValidationLine(const CandidateRow& row, const char* verdict) 
   return std::string(row.name) + '\t' + AlignmentDigit(row.entry) + '\t' + verdict;
 }
 
-struct NoticedWorkbench {
+struct NoticedWorkbench : CandidateObserver {
   explicit NoticedWorkbench(std::vector<CandidateRow> rows, HighResolutionCounter& counter = SystemCounter())
       : workbench(view, std::move(rows), counter) {
     workbench.FormCreate();
-    workbench.onCandidateNotice = [this](const std::string& name, const std::string& what) {
-      notices.push_back(name + ": " + what);
-    };
+    workbench.AddObserver(*this);
+  }
+  NoticedWorkbench(const NoticedWorkbench&) = delete;
+  NoticedWorkbench& operator=(const NoticedWorkbench&) = delete;
+  void OnCandidateOutcome(const CandidateOutcome& outcome) override {
+    for (const std::string& what : outcome.notices) notices.push_back(outcome.name + ": " + what);
   }
   const std::vector<std::string>& Lines() { return workbench.ReportRichEdit.Lines(); }
 

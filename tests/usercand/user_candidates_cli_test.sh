@@ -59,4 +59,7 @@ check "bench progress names the candidate and the count" 'grep -q "\[0/1\] userc
 check "bench keeps its progress off stdout" \
   'grep -qE "^usercand_quick\s4\s" "$work/bench.txt" && ! grep -q "left)" "$work/bench.txt"'
 
+# A timed routine whose digit is F, the first letter of a failure line's "Failed", passed.
+expect 0 $'^usercand_quick_at_15\tF\t[0-9]+\t' --candidate "$routines:usercand_quick_at_15" bench "$first"
+
 finish

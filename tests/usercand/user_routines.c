@@ -1,5 +1,5 @@
 /* Routines of a user's own in the platform's C convention, loaded by the tests through --candidate:
- * one correct, two broken in the ways a validator must catch, and one that only returns. */
+ * one correct, two broken in the ways a validator must catch, and two that only return. */
 #include <stddef.h>
 
 static size_t Scan(const char* s) {
@@ -31,6 +31,12 @@ __attribute__((aligned(16), patchable_function_entry(12, 12))) size_t usercand_w
 
 /* Returns 0 at once: wrong, but the cheapest routine to benchmark. Entry at offset 4. */
 __attribute__((aligned(16), patchable_function_entry(4, 4))) size_t usercand_quick(const char* s) {
+  (void)s;
+  return 0;
+}
+
+/* As usercand_quick, with its entry at offset 15: its digit F is no failure. */
+__attribute__((aligned(16), patchable_function_entry(15, 15))) size_t usercand_quick_at_15(const char* s) {
   (void)s;
   return 0;
 }

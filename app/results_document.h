@@ -1,5 +1,5 @@
-// Machine-readable results: one JSON document per run of validate, bench or benchtest (--json FILE).
-// docs/results-json.md describes the document; docs/results.schema.json is its schema.
+// The results document: one JSON document per validation or benchmark run, made of the candidates'
+// outcomes. docs/results-json.md describes it; docs/results.schema.json is its schema.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/workbench.h"
-#include "cli/candidate_selection.h"
-#include "cli/commands.h"
+#include "app/candidate_outcome.h"
 #include "sysinfo/processor_record.h"
 
 namespace strlenbv {
+
+class Workbench;
 
 constexpr const char* kResultsFormat = "StrLenBV results";
 constexpr int kResultsFormatVersion = 1;
@@ -36,7 +36,7 @@ struct ResultsMachine {
 // raise OsError.
 ResultsMachine SystemResultsMachine();
 
-// One validation or one benchmark of one candidate.
+// One entry of the document: one validation or one benchmark of one candidate.
 struct CandidateResult {
   int index = 0;  // the list's index
   std::string name;
@@ -50,13 +50,8 @@ struct CandidateResult {
 // A time as ISO 8601 local time with its offset from UTC: "2024-05-17T14:03:09+02:00".
 std::string Iso8601(std::chrono::system_clock::time_point time);
 
-// A benchmark as the observer saw it; repetition ticks become seconds with `ticksPerSecond`.
-CandidateResult BenchmarkResult(const Workbench::BenchmarkedCandidate& benchmarked, int64_t ticksPerSecond);
-
-// The validation lines ("name<TAB>digit<TAB>Passed|Failed") from `firstLine` on; line k is the
-// candidate at list index positions[k]. Lines past the end of `positions` are not results of the run.
-std::vector<CandidateResult> ValidationResults(const ReportLines& report, int firstLine,
-                                               const std::vector<int>& positions);
+// The entry of an outcome; repetition ticks become seconds with `ticksPerSecond`.
+CandidateResult ResultOf(const CandidateOutcome& outcome, int64_t ticksPerSecond);
 
 struct ResultsRun {
   std::string command;  // "validate", "bench" or "benchtest"
@@ -76,20 +71,11 @@ void CheckResultsFileWritable(const std::string& fileName);
 // leaves a truncated document; raises FileError naming the file.
 void SaveResultsDocument(const std::string& fileName, const nlohmann::ordered_json& document);
 
-// Runs one command and writes its document to `fileName`. The results of a validation are its report
-// lines (line k for the candidate at positions[k]); those of a benchmark come from the workbench's
-// observer. The file is checked before the command runs and written after it, whatever its status.
-int RunValidationWithResults(Workbench& workbench, const std::string& fileName,
-                             const std::vector<int>& positions, const std::function<int()>& command);
-// `noise`, when given, is finished after the command and recorded as the run's environment.
-int RunBenchmarkWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
-                            const std::function<int()>& command, TimingNoiseWatch* noise = nullptr);
-
-// --json FILE on a subcommand.
-void AddJsonOption(CLI::App& command, std::string& fileName);
-// Wrap a chosen subcommand's `run` so that it writes its document to `fileName`; nothing when that
-// is empty. Validation results name the candidates as `choice` chose them.
-void RecordValidationResults(CommandRun& run, const std::string& fileName, const CandidateChoice& choice);
-void RecordBenchmarkResults(CommandRun& run, const std::string& commandName, const std::string& fileName);
+// Runs `command` (a run of the workbench named `commandName`) and writes the document of the outcomes
+// it made to `fileName`: checked before the command runs, written after it, whatever its status, which
+// is returned. `environment`, when given, is asked after the command for the run's environment.
+int RunWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
+                   const std::function<int()>& command,
+                   const std::function<nlohmann::ordered_json()>& environment = {});
 
 }  // namespace strlenbv

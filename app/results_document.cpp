@@ -1,14 +1,12 @@
-#include "cli/json_report.h"
+#include "app/results_document.h"
 
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
 #include "app/text_file.h"
+#include "app/workbench.h"
 #include "benchmark/bench_strings.h"
-#include "benchmark/line_fields.h"
-#include "cli/candidate_selection.h"
-#include "cli/timing_noise_check.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "sysinfo/build_texts.h"
@@ -99,35 +97,19 @@ std::string Iso8601(std::chrono::system_clock::time_point time) {
   return text;
 }
 
-CandidateResult BenchmarkResult(const Workbench::BenchmarkedCandidate& b, int64_t ticksPerSecond) {
+CandidateResult ResultOf(const CandidateOutcome& outcome, int64_t ticksPerSecond) {
   CandidateResult r;
-  r.index = b.itemIndex;
-  r.name = b.name;
-  r.digit = b.digit;
-  r.verdict = b.failed ? "Failed" : "Timed";
-  if (b.failed) return r;
+  r.index = outcome.index;
+  r.name = outcome.name;
+  r.digit = outcome.digit;
+  r.verdict = Verdict(outcome);
+  if (outcome.failed || !outcome.timing) return r;
   // Scores are whole numbers held in doubles.
-  r.subBench1 = static_cast<int64_t>(b.subBench1);
-  r.subBench2 = static_cast<int64_t>(b.subBench2);
-  r.subBench1Times = Seconds(b.runTimes1, ticksPerSecond);
-  r.subBench2Times = Seconds(b.runTimes2, ticksPerSecond);
+  r.subBench1 = static_cast<int64_t>(outcome.timing->subBench1);
+  r.subBench2 = static_cast<int64_t>(outcome.timing->subBench2);
+  r.subBench1Times = Seconds(outcome.timing->runTimes1, ticksPerSecond);
+  r.subBench2Times = Seconds(outcome.timing->runTimes2, ticksPerSecond);
   return r;
-}
-
-std::vector<CandidateResult> ValidationResults(const ReportLines& report, int firstLine,
-                                               const std::vector<int>& positions) {
-  std::vector<CandidateResult> results;
-  for (int line = firstLine;
-       line < report.Count() && static_cast<size_t>(line - firstLine) < positions.size(); ++line) {
-    const std::string_view text = report[line];
-    const std::string_view digit = LineAlignmentDigit(text);
-    CandidateResult& r = results.emplace_back();
-    r.index = positions[static_cast<size_t>(line - firstLine)];
-    r.name = LineName(text);
-    r.digit = digit.empty() ? '0' : digit.front();
-    r.verdict = LastField(text);
-  }
-  return results;
 }
 
 nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachine& machine) {
@@ -173,78 +155,42 @@ void SaveResultsDocument(const std::string& fileName, const nlohmann::ordered_js
   SaveText(fileName, document.dump(2) + "\n");
 }
 
-namespace {
+// Gathers the entries of the outcomes a run makes.
+class ResultsCollector : public CandidateObserver {
+ public:
+  explicit ResultsCollector(const Workbench& workbench) : workbench_(workbench) {}
+  void OnCandidateOutcome(const CandidateOutcome& outcome) override {
+    results.push_back(ResultOf(outcome, workbench_.CounterFrequency));
+  }
+  std::vector<CandidateResult> results;
+
+ private:
+  const Workbench& workbench_;
+};
 
 // Machine facts first (they may measure the clock), then the start time, the command, the end time.
 int RunWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
                    const std::function<int()>& command,
-                   const std::function<void(ResultsRun&)>& collectAfter) {
+                   const std::function<nlohmann::ordered_json()>& environment) {
   CheckResultsFileWritable(fileName);
   const ResultsMachine machine = SystemResultsMachine();
   ResultsRun run;
   run.command = commandName;
-  run.start = std::chrono::system_clock::now();
-  const int status = command();
-  run.end = std::chrono::system_clock::now();
+  ResultsCollector collector(workbench);
+  int status = 0;
+  {
+    const ObserverScope observing(workbench, collector);
+    run.start = std::chrono::system_clock::now();
+    status = command();
+    run.end = std::chrono::system_clock::now();
+  }
   run.counterFrequency = workbench.CounterFrequency;
-  collectAfter(run);
+  run.results = std::move(collector.results);
+  if (environment) run.environment = environment();
   json document = ResultsDocument(run, machine);
   if (!run.environment.is_null()) document["environment"] = run.environment;
   SaveResultsDocument(fileName, document);
   return status;
-}
-
-}  // namespace
-
-int RunValidationWithResults(Workbench& workbench, const std::string& fileName,
-                             const std::vector<int>& positions, const std::function<int()>& command) {
-  const int firstLine = workbench.ReportRichEdit.Count();
-  return RunWithResults(workbench, "validate", fileName, command, [&](ResultsRun& run) {
-    run.results = ValidationResults(workbench.ReportRichEdit, firstLine, positions);
-  });
-}
-
-int RunBenchmarkWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
-                            const std::function<int()>& command, TimingNoiseWatch* noise) {
-  std::vector<CandidateResult> results;
-  workbench.OnCandidateBenchmarked = [&](const Workbench::BenchmarkedCandidate& benchmarked) {
-    results.push_back(BenchmarkResult(benchmarked, workbench.CounterFrequency));
-  };
-  // The observer refers to `results`: it goes when this returns, also by an error.
-  struct Detach {
-    Workbench& w;
-    ~Detach() { w.OnCandidateBenchmarked = nullptr; }
-  } detach{workbench};
-  return RunWithResults(workbench, commandName, fileName, command, [&](ResultsRun& run) {
-    run.results = std::move(results);
-    if (noise) run.environment = TimingEnvironmentJson(*noise);
-  });
-}
-
-void AddJsonOption(CLI::App& command, std::string& fileName) {
-  command
-      .add_option(
-          "--json", fileName,
-          "Also write the run's results as one JSON document to FILE (replaced whole at the end of the "
-          "run; see docs/results-json.md)")
-      ->type_name("FILE");
-}
-
-void RecordValidationResults(CommandRun& run, const std::string& fileName, const CandidateChoice& choice) {
-  if (fileName.empty()) return;
-  run = [inner = run, fileName, choice](CliContext& context) {
-    return RunValidationWithResults(context.workbench, fileName,
-                                    choice.Positions(context.workbench.Candidates()),
-                                    [&] { return inner(context); });
-  };
-}
-
-void RecordBenchmarkResults(CommandRun& run, const std::string& commandName, const std::string& fileName) {
-  if (fileName.empty()) return;
-  run = [inner = run, commandName, fileName](CliContext& context) {
-    return RunBenchmarkWithResults(
-        context.workbench, commandName, fileName, [&] { return inner(context); }, context.noiseWatch);
-  };
 }
 
 }  // namespace strlenbv

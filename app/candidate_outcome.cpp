@@ -1,0 +1,18 @@
+#include "app/candidate_outcome.h"
+
+#include "benchmark/benchmark_lines.h"
+
+namespace strlenbv {
+
+std::string_view Verdict(const CandidateOutcome& outcome) {
+  if (outcome.failed) return "Failed";
+  return outcome.run == CandidateRun::Validation ? "Passed" : "Timed";
+}
+
+std::string ReportLine(const CandidateOutcome& o) {
+  if (o.run == CandidateRun::Validation) return o.name + '\t' + o.digit + '\t' + std::string(Verdict(o));
+  if (o.failed || !o.timing) return FailureLine(o.name);
+  return BenchmarkLine(o.name, o.digit, o.timing->subBench1, o.timing->subBench2);
+}
+
+}  // namespace strlenbv
