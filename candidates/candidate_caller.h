@@ -21,6 +21,23 @@ class CandidateCaller {
     return CallCandidate(candidate_, s);
   }
 
+  // The batches of platform/call_thunk.h: the number of steps that passed, `count` when all did.
+  uint32_t Sweep(const char* s, uint32_t count) const {
+    const void* const fn = reinterpret_cast<const void*>(candidate_);
+#ifdef __i386__
+    if (cConvention_) return strlenbv_sweep_candidate_c(fn, s, count);
+#endif
+    return strlenbv_sweep_candidate(fn, s, count);
+  }
+
+  uint32_t Repeat(const char* s, uintptr_t stride, uint32_t* word, uint32_t count) const {
+    const void* const fn = reinterpret_cast<const void*>(candidate_);
+#ifdef __i386__
+    if (cConvention_) return strlenbv_repeat_candidate_c(fn, s, stride, word, count);
+#endif
+    return strlenbv_repeat_candidate(fn, s, stride, word, count);
+  }
+
   RepeatedCall CallTwice(const char* s) const {
 #ifdef __i386__
     if (cConvention_) {

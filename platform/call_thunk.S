@@ -14,6 +14,10 @@
  *     of the first such call, and puts poison, stack pointer and flags back; then it restores the
  *     saved values.
  * The common path makes as few stores as it can: the validation's hottest test makes 3.3 billion calls.
+ * The batches (strlenbv_sweep_candidate, strlenbv_repeat_candidate) save and poison the harness's
+ * registers once for many calls and compare after each call only the registers and the stack pointer:
+ * reading EFLAGS costs more than a fast call, so DF and AC are read once when the batch ends, before any
+ * harness code runs (the batch's own accesses are aligned, so AC cannot trap in it).
  *
  * On i386 the _c variants call a routine in the C convention (its argument on the stack, which the
  * caller owns and pops) with the same checks; on x86-64 the C convention is the candidate contract.
@@ -36,6 +40,13 @@
 #define VIOLATIONS STRLENBV_THUNK_VIOLATIONS
 #define FIRST_VIOLATION STRLENBV_THUNK_FIRST_VIOLATION
 #define RESUME STRLENBV_THUNK_RESUME
+#define BATCH_INDEX STRLENBV_THUNK_BATCH_INDEX
+#define BATCH_COUNT STRLENBV_THUNK_BATCH_COUNT
+#define BATCH_STRIDE STRLENBV_THUNK_BATCH_STRIDE
+#define BATCH_WORD STRLENBV_THUNK_BATCH_WORD
+#define BATCH_FLAGS STRLENBV_THUNK_BATCH_FLAGS
+#define BATCH_SITE1 STRLENBV_THUNK_BATCH_SITE1
+#define BATCH_SITE2 STRLENBV_THUNK_BATCH_SITE2
 #define AREA_SLOTS STRLENBV_THUNK_AREA_SLOTS
 
 #define EFLAGS_DF STRLENBV_EFLAGS_DF
@@ -91,9 +102,37 @@ strlenbv_thunk_area:
   mov r15d, POISON_R15
 .endm
 
-/* After a call: a correct candidate left the poison, the stack pointer, DF and AC as they were.
- * Otherwise (the rare path) keep what it left, mark the call, and put poison, stack pointer and flags
- * back for what follows. The flags are read only once the stack pointer is known to be the thunk's. */
+/* The rare path after a call that broke the contract: keep what it left, mark the call, and put poison,
+ * stack pointer and flags back for what follows. The flags are read only once the stack pointer is the
+ * thunk's again. */
+.macro RECORD_BROKEN_CALL
+  mov TLS(AFTER + 0), rbx
+  mov TLS(AFTER + 1), rbp
+  mov TLS(AFTER + 2), r12
+  mov TLS(AFTER + 3), r13
+  mov TLS(AFTER + 4), r14
+  mov TLS(AFTER + 5), r15
+  mov TLS(AFTER + STACK), rsp
+  mov TLS(STATUS), 1
+  POISON
+  mov rsp, TLS(SAVED + STACK)
+  sub rsp, SENTINEL_BYTES
+  mov TLS(EXPECTED_SP), rsp
+  pushfq
+  pop r11
+  mov TLS(FLAGS_AFTER), r11
+  and r11, ~(EFLAGS_DF | EFLAGS_AC)
+  push r11
+  popfq
+  cmp TLS(VIOLATIONS), 0
+  jne 1f
+  mov r11, TLS(ARG)
+  mov TLS(FIRST_VIOLATION), r11
+  mov TLS(VIOLATIONS), 1
+1:
+.endm
+
+/* After a call: a correct candidate left the poison, the stack pointer, DF and AC as they were. */
 .macro CHECK_AFTER_CALL
   cmp rbx, POISON_RBX
   jne 8f
@@ -116,29 +155,7 @@ strlenbv_thunk_area:
   test r11d, EFLAGS_DF | EFLAGS_AC
   jz 9f
 8:
-  mov TLS(AFTER + 0), rbx
-  mov TLS(AFTER + 1), rbp
-  mov TLS(AFTER + 2), r12
-  mov TLS(AFTER + 3), r13
-  mov TLS(AFTER + 4), r14
-  mov TLS(AFTER + 5), r15
-  mov TLS(AFTER + STACK), rsp
-  mov TLS(STATUS), 1
-  POISON
-  mov rsp, TLS(SAVED + STACK)
-  sub rsp, SENTINEL_BYTES
-  mov TLS(EXPECTED_SP), rsp
-  pushfq
-  pop r11
-  mov TLS(FLAGS_AFTER), r11
-  and r11, ~(EFLAGS_DF | EFLAGS_AC)
-  push r11
-  popfq
-  cmp TLS(VIOLATIONS), 0
-  jne 9f
-  mov r11, TLS(ARG)
-  mov TLS(FIRST_VIOLATION), r11
-  mov TLS(VIOLATIONS), 1
+  RECORD_BROKEN_CALL
 9:
 .endm
 
@@ -190,6 +207,121 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   RESTORE_HARNESS
 END(strlenbv_call_candidate_twice)
 
+/* The batches. The sentinel slot is rewritten before each call to lead to the end of that call; the
+ * registers and the stack pointer are compared after each call, DF and AC once at the end. */
+.macro BATCH_CALL returned, broken
+  lea r11, [rip + \returned]
+  mov [rsp], r11
+  mov rdi, TLS(ARG)
+  call TLS(FN)
+\returned:
+  cmp rbx, POISON_RBX
+  jne \broken
+  cmp rbp, POISON_RBP
+  jne \broken
+  cmp r12, POISON_R12
+  jne \broken
+  cmp r13, POISON_R13
+  jne \broken
+  cmp r14, POISON_R14
+  jne \broken
+  cmp r15, POISON_R15
+  jne \broken
+  cmp rsp, TLS(EXPECTED_SP)
+  jne \broken
+.endm
+
+/* The batch's sentinel slot (it also brings the stack to the 16-byte alignment the calls need). */
+.macro BATCH_FRAME
+  mov TLS(BATCH_INDEX), 0
+  mov TLS(BATCH_FLAGS), 0
+  push rax
+  mov TLS(EXPECTED_SP), rsp
+.endm
+
+/* Ends a batch: DF or AC found set are kept in BATCH_FLAGS and cleared; returns the steps made. A broken
+ * call comes here once its record has put the stack pointer back, with the flags it left. */
+.macro BATCH_END broken
+  pushfq
+  pop r11
+  test r11d, EFLAGS_DF | EFLAGS_AC
+  jz 6f
+  mov TLS(BATCH_FLAGS), r11
+  and r11, ~(EFLAGS_DF | EFLAGS_AC)
+  push r11
+  popfq
+6:
+  mov eax, dword ptr fs:SLOT(BATCH_INDEX) + strlenbv_thunk_area@tpoff
+  RESTORE_HARNESS
+\broken:
+  RECORD_BROKEN_CALL
+  mov r11, TLS(FLAGS_AFTER)
+  test r11d, EFLAGS_DF | EFLAGS_AC
+  jz 6b
+  mov TLS(BATCH_FLAGS), r11
+  jmp 6b
+.endm
+
+/* uint32_t strlenbv_sweep_candidate(const void* fn, const char* s, uint32_t count) */
+ENTRY_ALIGNED(strlenbv_sweep_candidate)
+  SAVE_HARNESS
+  mov edx, edx
+  mov TLS(BATCH_COUNT), rdx
+  BATCH_FRAME
+  POISON
+  test edx, edx
+  jz .Lsweep_end
+.Lsweep_next:
+  BATCH_CALL .Lsweep_returned, .Lsweep_broken
+  /* The step's string is the last count - index bytes: its length is one less. */
+  mov rcx, TLS(BATCH_COUNT)
+  sub rcx, TLS(BATCH_INDEX)
+  dec ecx
+  cmp eax, ecx
+  jne .Lsweep_end
+  inc TLS(ARG)
+  mov rcx, TLS(BATCH_INDEX)
+  inc rcx
+  mov TLS(BATCH_INDEX), rcx
+  cmp rcx, TLS(BATCH_COUNT)
+  jb .Lsweep_next
+.Lsweep_end:
+  BATCH_END .Lsweep_broken
+END(strlenbv_sweep_candidate)
+
+/* uint32_t strlenbv_repeat_candidate(const void* fn, const char* s, uintptr_t stride, uint32_t* word,
+ *                                    uint32_t count) */
+ENTRY_ALIGNED(strlenbv_repeat_candidate)
+  SAVE_HARNESS
+  mov TLS(BATCH_STRIDE), rdx
+  mov TLS(BATCH_WORD), rcx
+  mov r8d, r8d
+  mov TLS(BATCH_COUNT), r8
+  BATCH_FRAME
+  POISON
+  test r8d, r8d
+  jz .Lrepeat_end
+.Lrepeat_next:
+  mov rcx, TLS(BATCH_WORD)
+  mov rdx, TLS(BATCH_INDEX)
+  mov [rcx], edx
+  BATCH_CALL .Lrepeat_first_returned, .Lrepeat_broken
+  mov TLS(FIRST_RESULT), rax
+  BATCH_CALL .Lrepeat_second_returned, .Lrepeat_broken
+  cmp eax, dword ptr fs:SLOT(FIRST_RESULT) + strlenbv_thunk_area@tpoff
+  jne .Lrepeat_end
+  mov rcx, TLS(BATCH_STRIDE)
+  add TLS(ARG), rcx
+  mov rcx, TLS(BATCH_INDEX)
+  inc rcx
+  mov TLS(BATCH_INDEX), rcx
+  cmp rcx, TLS(BATCH_COUNT)
+  jb .Lrepeat_next
+.Lrepeat_end:
+  BATCH_END .Lrepeat_broken
+END(strlenbv_repeat_candidate)
+
+
 #else
 /* Keeps the harness's registers and the call's target and argument (cdecl: fn and s on the stack). */
 .macro SAVE_HARNESS
@@ -215,6 +347,31 @@ END(strlenbv_call_candidate_twice)
 .endm
 
 /* As on x86-64; `frame` is how far below the thunk's entry stack pointer a correct routine returns. */
+.macro RECORD_BROKEN_CALL frame
+  mov TLS(AFTER + 0), ebx
+  mov TLS(AFTER + 1), esi
+  mov TLS(AFTER + 2), edi
+  mov TLS(AFTER + 3), ebp
+  mov TLS(AFTER + STACK), esp
+  mov TLS(STATUS), 1
+  POISON
+  mov esp, TLS(SAVED + STACK)
+  sub esp, \frame
+  mov TLS(EXPECTED_SP), esp
+  pushfd
+  pop ecx
+  mov TLS(FLAGS_AFTER), ecx
+  and ecx, ~(EFLAGS_DF | EFLAGS_AC)
+  push ecx
+  popfd
+  cmp TLS(VIOLATIONS), 0
+  jne 1f
+  mov ecx, TLS(ARG)
+  mov TLS(FIRST_VIOLATION), ecx
+  mov TLS(VIOLATIONS), 1
+1:
+.endm
+
 .macro CHECK_AFTER_CALL frame
   cmp ebx, POISON_EBX
   jne 8f
@@ -233,27 +390,7 @@ END(strlenbv_call_candidate_twice)
   test ecx, EFLAGS_DF | EFLAGS_AC
   jz 9f
 8:
-  mov TLS(AFTER + 0), ebx
-  mov TLS(AFTER + 1), esi
-  mov TLS(AFTER + 2), edi
-  mov TLS(AFTER + 3), ebp
-  mov TLS(AFTER + STACK), esp
-  mov TLS(STATUS), 1
-  POISON
-  mov esp, TLS(SAVED + STACK)
-  sub esp, \frame
-  mov TLS(EXPECTED_SP), esp
-  pushfd
-  pop ecx
-  mov TLS(FLAGS_AFTER), ecx
-  and ecx, ~(EFLAGS_DF | EFLAGS_AC)
-  push ecx
-  popfd
-  cmp TLS(VIOLATIONS), 0
-  jne 9f
-  mov ecx, TLS(ARG)
-  mov TLS(FIRST_VIOLATION), ecx
-  mov TLS(VIOLATIONS), 1
+  RECORD_BROKEN_CALL \frame
 9:
 .endm
 
@@ -360,6 +497,143 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
 .Lc_popped:
   jmp TLS(RESUME)
 END(strlenbv_call_candidate_twice_c)
+
+/* The batches, in both conventions (`cconv` 1: the argument at the call's stack pointer, the sentinel
+ * above it). The sentinel is rewritten before each call to lead to the end of that call, from the
+ * return addresses the entry finds once; the registers and the stack pointer are compared after each
+ * call, DF and AC once at the end. */
+.macro BATCH_CALL site, returned, broken, cconv
+  mov ecx, TLS(\site)
+.if \cconv
+  mov [esp + 4], ecx
+  mov eax, TLS(ARG)
+  mov [esp], eax
+.else
+  mov [esp], ecx
+  mov eax, TLS(ARG)
+.endif
+  call TLS(FN)
+\returned:
+  cmp ebx, POISON_EBX
+  jne \broken
+  cmp esi, POISON_ESI
+  jne \broken
+  cmp edi, POISON_EDI
+  jne \broken
+  cmp ebp, POISON_EBP
+  jne \broken
+  cmp esp, TLS(EXPECTED_SP)
+  jne \broken
+.endm
+
+.macro BATCH_FRAME frame
+  mov TLS(BATCH_INDEX), 0
+  mov TLS(BATCH_FLAGS), 0
+  sub esp, \frame
+  mov TLS(EXPECTED_SP), esp
+.endm
+
+/* As on x86-64. */
+.macro BATCH_END broken, frame
+  pushfd
+  pop ecx
+  test ecx, EFLAGS_DF | EFLAGS_AC
+  jz 6f
+  mov TLS(BATCH_FLAGS), ecx
+  and ecx, ~(EFLAGS_DF | EFLAGS_AC)
+  push ecx
+  popfd
+6:
+  mov eax, TLS(BATCH_INDEX)
+  RESTORE_HARNESS
+\broken:
+  RECORD_BROKEN_CALL \frame
+  mov ecx, TLS(FLAGS_AFTER)
+  test ecx, EFLAGS_DF | EFLAGS_AC
+  jz 6b
+  mov TLS(BATCH_FLAGS), ecx
+  jmp 6b
+.endm
+
+/* uint32_t name(const void* fn, const char* s, uint32_t count) */
+.macro BATCH_SWEEP name, cconv, frame
+ENTRY_ALIGNED(\name)
+  SAVE_HARNESS
+  mov ecx, [esp + 12]
+  mov TLS(BATCH_COUNT), ecx
+  call 1f
+1:
+  pop edx
+  lea ecx, [edx + .L\name\()_returned - 1b]
+  mov TLS(BATCH_SITE1), ecx
+  BATCH_FRAME \frame
+  POISON
+  cmp TLS(BATCH_COUNT), 0
+  je .L\name\()_end
+.L\name\()_next:
+  BATCH_CALL BATCH_SITE1, .L\name\()_returned, .L\name\()_broken, \cconv
+  mov ecx, TLS(BATCH_COUNT)
+  sub ecx, TLS(BATCH_INDEX)
+  dec ecx
+  cmp eax, ecx
+  jne .L\name\()_end
+  inc TLS(ARG)
+  mov ecx, TLS(BATCH_INDEX)
+  inc ecx
+  mov TLS(BATCH_INDEX), ecx
+  cmp ecx, TLS(BATCH_COUNT)
+  jb .L\name\()_next
+.L\name\()_end:
+  BATCH_END .L\name\()_broken, \frame
+END(\name)
+.endm
+
+/* uint32_t name(const void* fn, const char* s, uintptr_t stride, uint32_t* word, uint32_t count) */
+.macro BATCH_REPEAT name, cconv, frame
+ENTRY_ALIGNED(\name)
+  SAVE_HARNESS
+  mov ecx, [esp + 12]
+  mov TLS(BATCH_STRIDE), ecx
+  mov ecx, [esp + 16]
+  mov TLS(BATCH_WORD), ecx
+  mov ecx, [esp + 20]
+  mov TLS(BATCH_COUNT), ecx
+  call 1f
+1:
+  pop edx
+  lea ecx, [edx + .L\name\()_first - 1b]
+  mov TLS(BATCH_SITE1), ecx
+  lea ecx, [edx + .L\name\()_second - 1b]
+  mov TLS(BATCH_SITE2), ecx
+  BATCH_FRAME \frame
+  POISON
+  cmp TLS(BATCH_COUNT), 0
+  je .L\name\()_end
+.L\name\()_next:
+  mov ecx, TLS(BATCH_WORD)
+  mov edx, TLS(BATCH_INDEX)
+  mov [ecx], edx
+  BATCH_CALL BATCH_SITE1, .L\name\()_first, .L\name\()_broken, \cconv
+  mov TLS(FIRST_RESULT), eax
+  BATCH_CALL BATCH_SITE2, .L\name\()_second, .L\name\()_broken, \cconv
+  cmp eax, TLS(FIRST_RESULT)
+  jne .L\name\()_end
+  mov ecx, TLS(BATCH_STRIDE)
+  add TLS(ARG), ecx
+  mov ecx, TLS(BATCH_INDEX)
+  inc ecx
+  mov TLS(BATCH_INDEX), ecx
+  cmp ecx, TLS(BATCH_COUNT)
+  jb .L\name\()_next
+.L\name\()_end:
+  BATCH_END .L\name\()_broken, \frame
+END(\name)
+.endm
+
+BATCH_SWEEP strlenbv_sweep_candidate, 0, SENTINEL_BYTES
+BATCH_REPEAT strlenbv_repeat_candidate, 0, SENTINEL_BYTES
+BATCH_SWEEP strlenbv_sweep_candidate_c, 1, C_FRAME_BYTES
+BATCH_REPEAT strlenbv_repeat_candidate_c, 1, C_FRAME_BYTES
 #endif
 
 NO_EXEC_STACK

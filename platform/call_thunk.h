@@ -23,6 +23,12 @@ struct StrLenBVThunkArea {
   uintptr_t violations;      // 1 once any call broke the contract since the harness cleared it
   uintptr_t firstViolation;  // the argument of the first such call
   uintptr_t resume;          // scratch of the C-convention variants
+  uintptr_t batchIndex;      // the batches' step being made
+  uintptr_t batchCount;
+  uintptr_t batchStride;
+  uintptr_t batchWord;
+  uintptr_t batchFlags;  // EFLAGS when the last batch found DF or AC set, else 0
+  uintptr_t batchSites[2];
 };
 static_assert(sizeof(StrLenBVThunkArea) == STRLENBV_THUNK_AREA_SLOTS * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVThunkArea, function) == STRLENBV_THUNK_FN * sizeof(uintptr_t));
@@ -38,6 +44,12 @@ static_assert(offsetof(StrLenBVThunkArea, violations) == STRLENBV_THUNK_VIOLATIO
 static_assert(offsetof(StrLenBVThunkArea, firstViolation) ==
               STRLENBV_THUNK_FIRST_VIOLATION * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVThunkArea, resume) == STRLENBV_THUNK_RESUME * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, batchIndex) == STRLENBV_THUNK_BATCH_INDEX * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, batchCount) == STRLENBV_THUNK_BATCH_COUNT * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, batchStride) == STRLENBV_THUNK_BATCH_STRIDE * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, batchWord) == STRLENBV_THUNK_BATCH_WORD * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, batchFlags) == STRLENBV_THUNK_BATCH_FLAGS * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, batchSites) == STRLENBV_THUNK_BATCH_SITE1 * sizeof(uintptr_t));
 
 #ifdef _WIN32
 // The area lives in the thunk's own TLS section, which the compiler's emulated thread-local variables
@@ -55,10 +67,27 @@ uint32_t strlenbv_call_candidate(const void* fn, const char* s);
 // the first result in the low half, the second in the high half.
 uint64_t strlenbv_call_candidate_twice(const void* fn, const char* s);
 
+// Batches of calls with one save and restore of the harness, for the long sweeps. The contract is
+// checked after every call as strlenbv_call_candidate checks it, except DF and AC, which are looked
+// at once when the batch ends (a flag left set cannot reach harness code before that). A batch stops
+// at the first call that breaks the contract (marked as strlenbv_call_candidate marks it) or fails its
+// check, and returns the number of steps before it: `count` when all passed. After a fault `argument`
+// is the string of the call that raised it. When DF or AC was found set, `batchFlags` holds EFLAGS
+// and no call of the batch is marked for them: the harness makes the calls again one by one to find it.
+//
+// Sweep: step i calls fn(s + i) and expects count - 1 - i (the suffixes of a string of count - 1).
+uint32_t strlenbv_sweep_candidate(const void* fn, const char* s, uint32_t count);
+// Repeat: step i stores i into *word, then calls fn(s + i * stride) twice; the results must agree.
+uint32_t strlenbv_repeat_candidate(const void* fn, const char* s, uintptr_t stride, uint32_t* word,
+                                   uint32_t count);
+
 #ifdef __i386__
 // The same for a routine in the C convention (its argument on the stack).
 uint32_t strlenbv_call_candidate_c(const void* fn, const char* s);
 uint64_t strlenbv_call_candidate_twice_c(const void* fn, const char* s);
+uint32_t strlenbv_sweep_candidate_c(const void* fn, const char* s, uint32_t count);
+uint32_t strlenbv_repeat_candidate_c(const void* fn, const char* s, uintptr_t stride, uint32_t* word,
+                                     uint32_t count);
 #endif
 }
 
@@ -84,6 +113,18 @@ inline const char* LastCandidateArgument() {
 // a loop of calls and read once after it.
 inline void ClearContractViolations() {
   strlenbv_thunk_area.violations = 0;
+}
+
+// Marks `s` as the string of a call that broke the contract, unless a call is marked already.
+inline void MarkContractViolation(const char* s) {
+  if (strlenbv_thunk_area.violations != 0) return;
+  strlenbv_thunk_area.firstViolation = reinterpret_cast<uintptr_t>(s);
+  strlenbv_thunk_area.violations = 1;
+}
+
+// Whether the last batch on this thread found DF or AC set (and left the calls unmarked for them).
+inline bool LastBatchLeftFlags() {
+  return strlenbv_thunk_area.batchFlags != 0;
 }
 
 // The argument of the first call since ClearContractViolations that broke the contract, or null.

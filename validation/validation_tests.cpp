@@ -75,24 +75,46 @@ void ValidationTests::ReportValidationException(int number, const char* s) {
   Report("Function failed in Validate on exception", number, s);
 }
 
+// A batch that found DF or AC set leaves its calls unmarked for them: the calls it made are made again
+// one by one (`calls`, which returns the failing string or null), so that the first call that broke
+// the contract is marked as a lone call marks it. A routine that does not do the same again is marked
+// on `fallback`.
+template <class Calls>
+const char* ValidationTests::AfterBatch(const char* failing, const char* fallback, Calls&& calls) {
+  if (!LastBatchLeftFlags()) return failing;
+  ClearContractViolations();
+  failing = calls();
+  MarkContractViolation(fallback);
+  return failing;
+}
+
 // Calls the candidate on buffer + i for i = 0 to length - 1; expects length - 1 - i.
 bool ValidationTests::SuffixSweep(int number, const char* buffer, size_t length) {
   return Checked(number, Faults::kEndTheTest, [&]() -> const char* {
-    for (size_t i = 0; i < length; ++i) {
-      if (caller_.Call(buffer + i) != length - 1 - i) return buffer + i;
-    }
-    return nullptr;
+    const uint32_t passed = caller_.Sweep(buffer, static_cast<uint32_t>(length));
+    const char* const stop = passed < length ? buffer + passed : nullptr;
+    return AfterBatch(stop, stop != nullptr ? stop : buffer + length - 1, [&]() -> const char* {
+      for (size_t i = 0; i <= passed && i < length; ++i) {
+        if (caller_.Call(buffer + i) != length - 1 - i) return buffer + i;
+      }
+      return nullptr;
+    });
   });
 }
 
 // The repeat check at every offset: two calls on one pointer must agree.
 bool ValidationTests::RepeatSweep(int number, const char* buffer, size_t length) {
   return Checked(number, Faults::kEndTheTest, [&]() -> const char* {
-    for (size_t i = 0; i < length; ++i) {
-      if (const RepeatedCall calls = caller_.CallTwice(buffer + i); calls.first != calls.second)
-        return buffer + i;
-    }
-    return nullptr;
+    uint32_t unused = 0;
+    const uint32_t passed = caller_.Repeat(buffer, 1, &unused, static_cast<uint32_t>(length));
+    const char* const stop = passed < length ? buffer + passed : nullptr;
+    return AfterBatch(stop, stop != nullptr ? stop : buffer + length - 1, [&]() -> const char* {
+      for (size_t i = 0; i <= passed && i < length; ++i) {
+        if (const RepeatedCall calls = caller_.CallTwice(buffer + i); calls.first != calls.second)
+          return buffer + i;
+      }
+      return nullptr;
+    });
   });
 }
 
@@ -212,6 +234,7 @@ bool ValidationTests::Validate11() {
   // Five little-endian words; word 4 stays 0. The varying bytes lie after a terminator at byte 0 or 1.
   std::vector<uint32_t> words(kTest11Words, 0);
   const char* const s = reinterpret_cast<const char*>(words.data());
+  constexpr uint32_t kValues = kTest11Max + 1;
   return Checked(11, Faults::kEndTheTest, [&]() -> const char* {
     for (uint32_t a = 0; a <= kTest11Max; ++a) {
       words[0] = a;
@@ -219,12 +242,17 @@ bool ValidationTests::Validate11() {
         words[1] = b;
         for (uint32_t c = 0; c <= kTest11Max; ++c) {
           words[2] = c;
-          for (uint32_t d = 0; d <= kTest11Max; ++d) {
-            words[3] = d;
-            if (const RepeatedCall calls = caller_.CallTwice(s); calls.first != calls.second) return s;
-          }
+          // The innermost loop, D stored in word 3 before each repeat check, is one batch.
+          const uint32_t passed = caller_.Repeat(s, 0, &words[3], kValues);
+          const char* const failing = AfterBatch(passed < kValues ? s : nullptr, s, [&]() -> const char* {
+            for (uint32_t d = 0; d <= passed && d < kValues; ++d) {
+              words[3] = d;
+              if (const RepeatedCall calls = caller_.CallTwice(s); calls.first != calls.second) return s;
+            }
+            return nullptr;
+          });
           // A contract breaker ends the test here rather than after 3.3 billion calls.
-          if (FirstContractViolation() != nullptr) return nullptr;
+          if (failing != nullptr || FirstContractViolation() != nullptr) return failing;
         }
       }
     }

@@ -75,6 +75,8 @@ class ValidationTests {
   // a failure on its string, else the body's string. Gives true when nothing was reported.
   template <class Body>
   bool Checked(int number, Faults faults, Body&& body);
+  template <class Calls>
+  const char* AfterBatch(const char* failing, const char* fallback, Calls&& calls);
   bool SuffixSweep(int number, const char* buffer, size_t length);
   bool RepeatSweep(int number, const char* buffer, size_t length);
   bool GuardedLengths(int number, int zeros, int first, int last);

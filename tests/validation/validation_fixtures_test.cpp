@@ -162,6 +162,88 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ContractBreaker, testing::ValuesIn(kContractC
                            return std::string(info.param.name);
                          });
 
+uint32_t ByteCount(const char* s) {
+  uint32_t n = 0;
+  while (s[n] != 0) ++n;
+  return n;
+}
+
+// Leaves DF set after the one call on a five-byte string: the call to find among a batch's.
+uint32_t STRLENBV_CANDIDATE_CC SetsDirectionFlagAtLength5(const char* s) {
+  const uint32_t n = ByteCount(s);
+  if (n == 5) asm volatile("std");
+  return n;
+}
+
+uint32_t STRLENBV_CANDIDATE_CC FaultsAtLength7(const char* s) {
+  const uint32_t n = ByteCount(s);
+  if (n == 7) __builtin_trap();
+  return n;
+}
+
+// The long sweeps run their calls in batches: the first call that breaks the contract, gets a wrong
+// result or faults still fails the test it is in, named by its string's length. Test 4's string at
+// offset i has length 9999 - i; test 11's is empty; in test 5 the first seven-byte string is at L = 8.
+struct BatchCase {
+  const char* name;
+  TStrLenFunction candidate;
+  bool cConvention;
+  int test;
+  const char* firstFailure;  // its start
+  bool throws;
+};
+
+const BatchCase kBatchCases[] = {
+    {"WrongForThreeIn4", WrongForThree, false, 4, "Function failed in Validate4 String: length 3 ", false},
+    {"ClobbersIn4", StrLen_Broken_ClobbersFromLength1000, false, 4,
+     "Function failed in Validate4 String: length 9999 ", false},
+    {"StackMovedIn4", StrLen_Broken_ReturnsStackMoved, false, 4,
+     "Function failed in Validate4 String: length 9999 ", false},
+    {"DirectionFlagAtLength5In4", SetsDirectionFlagAtLength5, false, 4,
+     "Function failed in Validate4 String: length 5 ", false},
+    {"AlignmentCheckIn9", StrLen_Broken_LeavesAlignmentCheck, false, 9,
+     "Function failed in Validate9 String: ", false},
+    {"DirectionFlagIn11", StrLen_Broken_SetsDirectionFlag, false, 11,
+     "Function failed in Validate11 String: length 0 ", false},
+    {"PopsTooMuchIn11", StrLen_Broken_PopsTooMuch, false, 11,
+     "Function failed in Validate11 String: length 0 ", false},
+    {"FaultsAtLength7In5", FaultsAtLength7, false, 5,
+     "Function failed in Validate on exception5 String: length 7 at page offset ", true},
+    {"CPopsArgumentIn4", AsCandidate(StrLen_BrokenC_PopsArgument), true, 4,
+     "Function failed in Validate4 String: length 9999 ", false},
+    {"CClobbersBxIn11", AsCandidate(StrLen_BrokenC_ClobbersBx), true, 11,
+     "Function failed in Validate11 String: length 0 ", false},
+};
+
+class BatchedCalls : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchedCalls, FailTheTestOnTheStringOfTheFirstBadCall) {
+  const BatchCase& c = GetParam();
+  std::optional<CConventionMark> mark;
+  if (c.cConvention) mark.emplace(c.candidate);
+  RecordingReporter reporter(false);
+  ValidationTests tests(c.candidate, reporter);
+  bool passed = false, threw = false;
+  try {
+    passed = tests.RunTest(c.test);
+  } catch (const CandidateFault&) {
+    threw = true;
+  }
+  EXPECT_FALSE(passed);
+  EXPECT_EQ(threw, c.throws);
+  EXPECT_EQ(tests.LastReportedTest(), c.test);
+  EXPECT_EQ(tests.FirstFailure().substr(0, std::strlen(c.firstFailure)), c.firstFailure);
+
+  RecordingReporter after(true);
+  EXPECT_TRUE(ValidationTests(StrLen_RTL, after).RunTest(4)) << "after " << c.name;
+  EXPECT_TRUE(after.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BatchedCalls, testing::ValuesIn(kBatchCases),
+                         [](const testing::TestParamInfo<BatchCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST(ValidationTests, CConventionRoutinePassesThroughItsOwnThunks) {
   const TStrLenFunction routine = AsCandidate(StrLen_FixtureC_ByteScan);
   const CConventionMark mark(routine);
@@ -170,7 +252,7 @@ TEST(ValidationTests, CConventionRoutinePassesThroughItsOwnThunks) {
 #endif
   RecordingReporter reporter(true);
   ValidationTests tests(routine, reporter);
-  for (int number : {1, 2, 7, 9, 14}) EXPECT_TRUE(tests.RunTest(number)) << number;
+  for (int number : {1, 2, 4, 7, 9, 14}) EXPECT_TRUE(tests.RunTest(number)) << number;
   EXPECT_TRUE(reporter.messages.empty());
 }
 
