@@ -2,13 +2,14 @@
 
 #include <array>
 #include <cstring>
-#include <vector>
+#include <iterator>
 
 #include "candidates/random_state.h"
 #include "platform/call_thunk.h"
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
 #include "validation/guard_block.h"
+#include "validation/pinned_buffer.h"
 #include "validation/string_placement.h"
 #include "validation/test_sizes.h"
 #include "validation/x87_check.h"
@@ -24,9 +25,8 @@ void FillCycling(char* buffer, size_t length) {
   buffer[length - 1] = 0;
 }
 
-// Sizes `buffer` to `length` bytes drawn in index order as RandomBelow(255) + `lowest`; the last is 0.
-void FillRandom(std::vector<char>& buffer, size_t length, uint32_t lowest) {
-  buffer.resize(length);
+// `length` bytes drawn in index order as RandomBelow(255) + `lowest`; the last is 0.
+void FillRandom(char* buffer, size_t length, uint32_t lowest) {
   for (size_t i = 0; i + 1 < length; ++i) buffer[i] = static_cast<char>(RandomBelow(kByteValues) + lowest);
   buffer[length - 1] = 0;
 }
@@ -118,34 +118,36 @@ bool ValidationTests::RepeatSweep(int number, const char* buffer, size_t length)
   });
 }
 
+// Tests 1 and 2 copy their literals to 16-byte slots of a pinned buffer.
+constexpr size_t kLiteralSlot = 16;
+
 bool ValidationTests::Validate1() {
-  alignas(4) static const char empty[] = "";
+  const PinnedBuffer buffer(kLiteralSlot);
+  const char* const empty = buffer.Strings();
   return Checked(1, Faults::kEndTheTest,
                  [&]() -> const char* { return caller_.Call(empty) == 0 ? nullptr : empty; });
 }
 
 bool ValidationTests::Validate2() {
-  // Each literal starts on a 4-byte boundary: misaligned starts are the business of tests 3 and 4.
-  alignas(4) static const char a[] = "A";
-  alignas(4) static const char ba[] = "BA";
-  alignas(4) static const char bax[] = "BAX";
-  alignas(4) static const char baxq[] = "BAXQ";
-  alignas(4) static const char ab[] = "AB";
-  static const struct {
-    const char* text;
-    uint32_t length;
-  } cases[] = {{a, 1}, {ba, 2}, {bax, 3}, {baxq, 4}, {ab, 2}};
+  // Each literal starts on a 16-byte boundary: misaligned starts are the business of tests 3 and 4.
+  static constexpr const char* kLiterals[] = {"A", "BA", "BAX", "BAXQ", "AB"};
+  const PinnedBuffer buffer(std::size(kLiterals) * kLiteralSlot);
+  for (size_t i = 0; i < std::size(kLiterals); ++i)
+    std::strcpy(buffer.Strings() + i * kLiteralSlot, kLiterals[i]);
   return Checked(2, Faults::kEndTheTest, [&]() -> const char* {
-    for (const auto& c : cases) {
-      if (caller_.Call(c.text) != c.length) return c.text;
+    for (size_t i = 0; i < std::size(kLiterals); ++i) {
+      const char* const text = buffer.Strings() + i * kLiteralSlot;
+      if (caller_.Call(text) != std::strlen(kLiterals[i])) return text;
     }
     return nullptr;
   });
 }
 
 bool ValidationTests::Validate3() {
-  std::array<char, kTest3Size> text;
-  std::memset(text.data(), 'T', kTest3Size - 1);
+  // On the stack as well, at the pinned buffers' page offset.
+  alignas(kPageSize) std::array<char, PinnedBuffer::kStringOffset + kTest3Size> frame;
+  char* const text = frame.data() + PinnedBuffer::kStringOffset;
+  std::memset(text, 'T', kTest3Size - 1);
   text[kTest3Size - 1] = 0;
   return Checked(3, Faults::kEndTheTest, [&]() -> const char* {
     for (size_t k = kTest3Size; k-- > 0;) {
@@ -156,32 +158,33 @@ bool ValidationTests::Validate3() {
 }
 
 bool ValidationTests::Validate4() {
-  std::vector<char> buffer(kTest4Size);
-  FillCycling(buffer.data(), buffer.size());
-  return SuffixSweep(4, buffer.data(), buffer.size());
+  const PinnedBuffer buffer(kTest4Size);
+  FillCycling(buffer.Strings(), kTest4Size);
+  return SuffixSweep(4, buffer.Strings(), kTest4Size);
 }
 
 bool ValidationTests::Validate5() {
-  std::vector<char> buffer;
+  const PinnedBuffer buffer(kTest5MaxLength);
   for (size_t length = 1; length <= kTest5MaxLength; ++length) {
-    FillRandom(buffer, length, 1);
-    if (!SuffixSweep(5, buffer.data(), length)) return false;
+    FillRandom(buffer.Strings(), length, 1);
+    if (!SuffixSweep(5, buffer.Strings(), length)) return false;
   }
   return true;
 }
 
 bool ValidationTests::Validate6() {
-  std::vector<char> buffer;
+  const PinnedBuffer buffer(kTest6Bound);
   for (size_t length = kTest6FirstLength; length < kTest6Bound; length += kTest6Step) {
-    FillRandom(buffer, length, 1);
-    if (!SuffixSweep(6, buffer.data(), length)) return false;
+    FillRandom(buffer.Strings(), length, 1);
+    if (!SuffixSweep(6, buffer.Strings(), length)) return false;
   }
   return true;
 }
 
 bool ValidationTests::Validate7() {
-  std::vector<char> buffer(kTest7Size);
-  FillCycling(buffer.data(), buffer.size());
+  const PinnedBuffer pinned(kTest7Size);
+  char* const buffer = pinned.Strings();
+  FillCycling(buffer, kTest7Size);
   return Checked(7, Faults::kEndTheTest, [&]() -> const char* {
     for (size_t i = 0; i < kTest7Size; ++i) {
       const uint32_t result = caller_.Call(&buffer[i]);
@@ -210,30 +213,31 @@ bool ValidationTests::Validate8() {
 }
 
 bool ValidationTests::Validate9() {
-  std::vector<char> buffer;
+  const PinnedBuffer buffer(kTest9Bound);
   for (int trial = 0; trial < kTest9Trials; ++trial) {
     const size_t length = kTest9MinLength + RandomBelow(kTest9Bound - kTest9MinLength);
-    FillRandom(buffer, length, 0);
-    if (!RepeatSweep(9, buffer.data(), length)) return false;
+    FillRandom(buffer.Strings(), length, 0);
+    if (!RepeatSweep(9, buffer.Strings(), length)) return false;
   }
   return true;
 }
 
 bool ValidationTests::Validate10() {
-  std::vector<char> buffer;
+  const PinnedBuffer buffer(kTest10Bound);
   for (int trial = 0; trial < kTest10Trials; ++trial) {
     const size_t length = kTest10MinLength + RandomBelow(kTest10Bound - kTest10MinLength);
-    FillRandom(buffer, length, 0);
-    buffer[length - kTest10InnerZero] = 0;
-    if (!RepeatSweep(10, buffer.data(), length)) return false;
+    FillRandom(buffer.Strings(), length, 0);
+    buffer.Strings()[length - kTest10InnerZero] = 0;
+    if (!RepeatSweep(10, buffer.Strings(), length)) return false;
   }
   return true;
 }
 
 bool ValidationTests::Validate11() {
   // Five little-endian words; word 4 stays 0. The varying bytes lie after a terminator at byte 0 or 1.
-  std::vector<uint32_t> words(kTest11Words, 0);
-  const char* const s = reinterpret_cast<const char*>(words.data());
+  const PinnedBuffer buffer(kTest11Words * sizeof(uint32_t));
+  uint32_t* const words = reinterpret_cast<uint32_t*>(buffer.Strings());
+  const char* const s = buffer.Strings();
   constexpr uint32_t kValues = kTest11Max + 1;
   return Checked(11, Faults::kEndTheTest, [&]() -> const char* {
     for (uint32_t a = 0; a <= kTest11Max; ++a) {
@@ -261,8 +265,9 @@ bool ValidationTests::Validate11() {
 }
 
 bool ValidationTests::Validate12() {
-  std::vector<char> buffer(kTest12Size, 0);
-  const char* const s = buffer.data();
+  const PinnedBuffer pinned(kTest12Size);
+  char* const buffer = pinned.Strings();
+  const char* const s = buffer;
   return Checked(12, Faults::kEndTheTest, [&]() -> const char* {
     for (uint32_t k = 0; k <= kTest12Max; ++k) {
       for (int j = 0; j < kTest12Bits; ++j) buffer[j] = (k >> j) & 1 ? 'X' : 0;
