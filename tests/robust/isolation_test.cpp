@@ -49,7 +49,7 @@ TEST(Isolation, LinesMessagesAndDrawsAreThoseOfTheInProcessRun) {
 TEST(Isolation, ACandidateThatEndsOrDamagesItsProcessFailsAlone) {
   ScratchDirectory scratch;
   NoticedWorkbench w({{0, "StrLen_Broken_ExitsProcess", StrLen_Broken_ExitsProcess},
-                      {1, "StrLen_Broken_WritesPastTerminator", StrLen_Broken_WritesPastTerminator},
+                      {1, "StrLen_Broken_WritesBeforeString", StrLen_Broken_WritesBeforeString},
                       {2, "StrLen_Broken_PlusOne", StrLen_Broken_PlusOne}});
   w.workbench.Limits.isolate = true;
   w.workbench.Limits.timeoutSeconds = 30.0;  // should the damage make the child hang
