@@ -13,6 +13,7 @@
 #include "app/workbench.h"
 #include "candidates/random_state.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "tests/support/fake_machine_texts.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/scratch_directory.h"
 
@@ -34,24 +35,6 @@ std::vector<CandidateRow> FixtureRows() {
           {6, "StrLen_Broken_AlignmentCheck", StrLen_Broken_AlignmentCheck}};
 }
 
-MachineTexts FixedTexts() {
-  MachineTexts texts;
-  texts.operatingSystem = [] { return std::string("Test OS"); };
-  texts.processor = [] { return std::string("Test CPU"); };
-  texts.vendorAndInstructionSets = [] { return std::string("Test MMX"); };
-  texts.caption = [] { return std::string("caption"); };
-  texts.compilerSettings = "settings";
-  texts.programVersion = "1.3.2";
-  texts.programFileName = "strlenbv_parallel_tests";
-  texts.machineTag = "Tag";
-  texts.now = [] {
-    std::tm t{};
-    t.tm_year = 126, t.tm_mon = 0, t.tm_mday = 2, t.tm_hour = 3, t.tm_min = 4, t.tm_sec = 5;
-    return t;
-  };
-  return texts;
-}
-
 // A workbench over the fixtures in a working directory of its own (Validate All writes its log there).
 class ParallelWorkbenchTest : public testing::Test {
  protected:
@@ -65,7 +48,7 @@ class ParallelWorkbenchTest : public testing::Test {
     auto bench = std::make_unique<Bench>();
     bench->workbench = std::make_unique<Workbench>(bench->view, FixtureRows(), SystemCounter(), formats_);
     Workbench& workbench = *bench->workbench;
-    workbench.SetMachineTexts(FixedTexts());
+    workbench.SetMachineTexts(testing_support::FakeMachineTexts());
     workbench.FormCreate();
     workbench.ShowErrorDialogCheckBox.checked = showErrorDialog;
     workbench.ReportRichEdit.Add("an earlier line");
@@ -164,7 +147,7 @@ TEST_F(ParallelWorkbenchTest, LimitsHoldOnTheWorkersAndTheirNoticesComeInOrder) 
     for (int parallel = 0; parallel < 2; ++parallel) {
       RecordingView view;
       Workbench workbench(view, c.rows, SystemCounter(), formats_);
-      workbench.SetMachineTexts(FixedTexts());
+      workbench.SetMachineTexts(testing_support::FakeMachineTexts());
       workbench.FormCreate();
       workbench.Limits = c.limits;
       // Each notice with the count of lines before it: it must come before its candidate's line.
