@@ -5,8 +5,8 @@
 
 #include "cli/sweep_json.h"
 #include "platform/threads.h"
-#include "tests/results/results_fixture.h"
-#include "tests/results/schema_check.h"
+#include "tests/cli/results_fixture.h"
+#include "tests/cli/schema_check.h"
 
 namespace strlenbv {
 namespace {

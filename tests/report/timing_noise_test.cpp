@@ -6,7 +6,7 @@
 #include <map>
 
 #include "sysinfo/timing_noise.h"
-#include "tests/results/results_fixture.h"
+#include "tests/cli/results_fixture.h"
 
 namespace strlenbv {
 namespace {

@@ -24,8 +24,8 @@
 
 #include "app/text_file.h"
 #include "app/workbench.h"
-#include "tests/faults/child_process.h"
-#include "tests/faults/fault_fixtures.h"
+#include "tests/app/child_process.h"
+#include "tests/app/fault_fixtures.h"
 #include "tests/support/recording_view.h"
 
 namespace strlenbv {

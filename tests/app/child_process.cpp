@@ -1,4 +1,4 @@
-#include "tests/faults/child_process.h"
+#include "tests/app/child_process.h"
 
 #include <grp.h>
 #include <sys/wait.h>

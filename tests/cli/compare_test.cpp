@@ -14,7 +14,7 @@
 
 #include "app/results_document.h"
 #include "benchmark/sub_benchmark.h"
-#include "tests/results/results_fixture.h"
+#include "tests/cli/results_fixture.h"
 
 namespace strlenbv {
 namespace {

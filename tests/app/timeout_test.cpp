@@ -9,9 +9,9 @@
 
 #include "platform/fault_guard.h"
 #include "platform/watchdog.h"
+#include "tests/app/robust_support.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
-#include "tests/robust/robust_support.h"
 
 namespace strlenbv {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "candidates/random_state.h"
+#include "tests/app/robust_support.h"
 #include "tests/fixtures/broken_candidates.h"
-#include "tests/robust/robust_support.h"
 
 namespace strlenbv {
 namespace {

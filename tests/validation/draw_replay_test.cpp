@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "candidates/random_state.h"
-#include "tests/parallel/word_strlen.h"
 #include "tests/support/silent_reporter.h"
+#include "tests/validation/word_strlen.h"
 #include "validation/draw_replay.h"
 #include "validation/validation_tests.h"
 

@@ -7,9 +7,9 @@
 #include "app/results_document.h"
 #include "app/workbench.h"
 #include "tests/benchmark/fake_counter.h"
+#include "tests/cli/results_fixture.h"
+#include "tests/cli/schema_check.h"
 #include "tests/fixtures/broken_candidates.h"
-#include "tests/results/results_fixture.h"
-#include "tests/results/schema_check.h"
 #include "tests/support/recording_view.h"
 
 namespace strlenbv {

@@ -22,7 +22,7 @@
 #include "platform/threads.h"
 #include "sysinfo/cpuid_table.h"
 #include "sysinfo/processor_description.h"
-#include "tests/faults/fault_fixtures.h"
+#include "tests/app/fault_fixtures.h"
 #include "tests/support/recording_view.h"
 
 namespace strlenbv {

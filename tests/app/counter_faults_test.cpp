@@ -7,7 +7,7 @@
 
 #include "app/text_file.h"
 #include "app/workbench.h"
-#include "tests/faults/fault_fixtures.h"
+#include "tests/app/fault_fixtures.h"
 #include "tests/support/recording_view.h"
 
 namespace strlenbv {

@@ -1,4 +1,4 @@
-#include "tests/results/schema_check.h"
+#include "tests/cli/schema_check.h"
 
 #include <regex>
 #include <set>
