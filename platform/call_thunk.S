@@ -239,6 +239,15 @@ END(strlenbv_call_candidate_twice)
   mov TLS(EXPECTED_SP), rsp
 .endm
 
+/* The next step, while there is one. */
+.macro BATCH_ADVANCE next
+  mov rcx, TLS(BATCH_INDEX)
+  inc rcx
+  mov TLS(BATCH_INDEX), rcx
+  cmp rcx, TLS(BATCH_COUNT)
+  jb \next
+.endm
+
 /* Ends a batch: DF or AC found set are kept in BATCH_FLAGS and cleared; returns the steps made. A broken
  * call comes here once its record has put the stack pointer back, with the flags it left. */
 .macro BATCH_END broken
@@ -280,11 +289,7 @@ ENTRY_ALIGNED(strlenbv_sweep_candidate)
   cmp eax, ecx
   jne .Lsweep_end
   inc TLS(ARG)
-  mov rcx, TLS(BATCH_INDEX)
-  inc rcx
-  mov TLS(BATCH_INDEX), rcx
-  cmp rcx, TLS(BATCH_COUNT)
-  jb .Lsweep_next
+  BATCH_ADVANCE .Lsweep_next
 .Lsweep_end:
   BATCH_END .Lsweep_broken
 END(strlenbv_sweep_candidate)
@@ -312,11 +317,7 @@ ENTRY_ALIGNED(strlenbv_repeat_candidate)
   jne .Lrepeat_end
   mov rcx, TLS(BATCH_STRIDE)
   add TLS(ARG), rcx
-  mov rcx, TLS(BATCH_INDEX)
-  inc rcx
-  mov TLS(BATCH_INDEX), rcx
-  cmp rcx, TLS(BATCH_COUNT)
-  jb .Lrepeat_next
+  BATCH_ADVANCE .Lrepeat_next
 .Lrepeat_end:
   BATCH_END .Lrepeat_broken
 END(strlenbv_repeat_candidate)
@@ -526,11 +527,24 @@ END(strlenbv_call_candidate_twice_c)
   jne \broken
 .endm
 
-.macro BATCH_FRAME frame
+/* The batch's frame, then the poison; an empty batch goes to `end` at once. */
+.macro BATCH_FRAME frame, end
   mov TLS(BATCH_INDEX), 0
   mov TLS(BATCH_FLAGS), 0
   sub esp, \frame
   mov TLS(EXPECTED_SP), esp
+  POISON
+  cmp TLS(BATCH_COUNT), 0
+  je \end
+.endm
+
+/* The next step, while there is one. */
+.macro BATCH_ADVANCE next
+  mov ecx, TLS(BATCH_INDEX)
+  inc ecx
+  mov TLS(BATCH_INDEX), ecx
+  cmp ecx, TLS(BATCH_COUNT)
+  jb \next
 .endm
 
 /* As on x86-64. */
@@ -566,10 +580,7 @@ ENTRY_ALIGNED(\name)
   pop edx
   lea ecx, [edx + .L\name\()_returned - 1b]
   mov TLS(BATCH_SITE1), ecx
-  BATCH_FRAME \frame
-  POISON
-  cmp TLS(BATCH_COUNT), 0
-  je .L\name\()_end
+  BATCH_FRAME \frame, .L\name\()_end
 .L\name\()_next:
   BATCH_CALL BATCH_SITE1, .L\name\()_returned, .L\name\()_broken, \cconv
   mov ecx, TLS(BATCH_COUNT)
@@ -578,11 +589,7 @@ ENTRY_ALIGNED(\name)
   cmp eax, ecx
   jne .L\name\()_end
   inc TLS(ARG)
-  mov ecx, TLS(BATCH_INDEX)
-  inc ecx
-  mov TLS(BATCH_INDEX), ecx
-  cmp ecx, TLS(BATCH_COUNT)
-  jb .L\name\()_next
+  BATCH_ADVANCE .L\name\()_next
 .L\name\()_end:
   BATCH_END .L\name\()_broken, \frame
 END(\name)
@@ -605,10 +612,7 @@ ENTRY_ALIGNED(\name)
   mov TLS(BATCH_SITE1), ecx
   lea ecx, [edx + .L\name\()_second - 1b]
   mov TLS(BATCH_SITE2), ecx
-  BATCH_FRAME \frame
-  POISON
-  cmp TLS(BATCH_COUNT), 0
-  je .L\name\()_end
+  BATCH_FRAME \frame, .L\name\()_end
 .L\name\()_next:
   mov ecx, TLS(BATCH_WORD)
   mov edx, TLS(BATCH_INDEX)
@@ -620,11 +624,7 @@ ENTRY_ALIGNED(\name)
   jne .L\name\()_end
   mov ecx, TLS(BATCH_STRIDE)
   add TLS(ARG), ecx
-  mov ecx, TLS(BATCH_INDEX)
-  inc ecx
-  mov TLS(BATCH_INDEX), ecx
-  cmp ecx, TLS(BATCH_COUNT)
-  jb .L\name\()_next
+  BATCH_ADVANCE .L\name\()_next
 .L\name\()_end:
   BATCH_END .L\name\()_broken, \frame
 END(\name)
