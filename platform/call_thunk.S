@@ -45,8 +45,6 @@
 #define BATCH_STRIDE STRLENBV_THUNK_BATCH_STRIDE
 #define BATCH_WORD STRLENBV_THUNK_BATCH_WORD
 #define BATCH_FLAGS STRLENBV_THUNK_BATCH_FLAGS
-#define BATCH_SITE1 STRLENBV_THUNK_BATCH_SITE1
-#define BATCH_SITE2 STRLENBV_THUNK_BATCH_SITE2
 #define AREA_SLOTS STRLENBV_THUNK_AREA_SLOTS
 
 #define EFLAGS_DF STRLENBV_EFLAGS_DF
@@ -207,14 +205,12 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   RESTORE_HARNESS
 END(strlenbv_call_candidate_twice)
 
-/* The batches. The sentinel slot is rewritten before each call to lead to the end of that call; the
- * registers and the stack pointer are compared after each call, DF and AC once at the end. */
-.macro BATCH_CALL returned, broken
-  lea r11, [rip + \returned]
-  mov [rsp], r11
+/* The batches. One sentinel serves all the calls of a batch: a RET into it lands on the path of a
+ * broken call, which ends the batch. The registers and the stack pointer are compared after each call,
+ * DF and AC once at the end. */
+.macro BATCH_CALL broken
   mov rdi, TLS(ARG)
   call TLS(FN)
-\returned:
   cmp rbx, POISON_RBX
   jne \broken
   cmp rbp, POISON_RBP
@@ -231,11 +227,12 @@ END(strlenbv_call_candidate_twice)
   jne \broken
 .endm
 
-/* The batch's sentinel slot (it also brings the stack to the 16-byte alignment the calls need). */
-.macro BATCH_FRAME
+/* The batch's sentinel (it also brings the stack to the 16-byte alignment the calls need). */
+.macro BATCH_FRAME broken
   mov TLS(BATCH_INDEX), 0
   mov TLS(BATCH_FLAGS), 0
-  push rax
+  lea r11, [rip + \broken]
+  push r11
   mov TLS(EXPECTED_SP), rsp
 .endm
 
@@ -276,12 +273,12 @@ ENTRY_ALIGNED(strlenbv_sweep_candidate)
   SAVE_HARNESS
   mov edx, edx
   mov TLS(BATCH_COUNT), rdx
-  BATCH_FRAME
+  BATCH_FRAME .Lsweep_broken
   POISON
   test edx, edx
   jz .Lsweep_end
 .Lsweep_next:
-  BATCH_CALL .Lsweep_returned, .Lsweep_broken
+  BATCH_CALL .Lsweep_broken
   /* The step's string is the last count - index bytes: its length is one less. */
   mov rcx, TLS(BATCH_COUNT)
   sub rcx, TLS(BATCH_INDEX)
@@ -302,7 +299,7 @@ ENTRY_ALIGNED(strlenbv_repeat_candidate)
   mov TLS(BATCH_WORD), rcx
   mov r8d, r8d
   mov TLS(BATCH_COUNT), r8
-  BATCH_FRAME
+  BATCH_FRAME .Lrepeat_broken
   POISON
   test r8d, r8d
   jz .Lrepeat_end
@@ -310,9 +307,9 @@ ENTRY_ALIGNED(strlenbv_repeat_candidate)
   mov rcx, TLS(BATCH_WORD)
   mov rdx, TLS(BATCH_INDEX)
   mov [rcx], edx
-  BATCH_CALL .Lrepeat_first_returned, .Lrepeat_broken
+  BATCH_CALL .Lrepeat_broken
   mov TLS(FIRST_RESULT), rax
-  BATCH_CALL .Lrepeat_second_returned, .Lrepeat_broken
+  BATCH_CALL .Lrepeat_broken
   cmp eax, dword ptr fs:SLOT(FIRST_RESULT) + strlenbv_thunk_area@tpoff
   jne .Lrepeat_end
   mov rcx, TLS(BATCH_STRIDE)
@@ -499,22 +496,15 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
   jmp TLS(RESUME)
 END(strlenbv_call_candidate_twice_c)
 
-/* The batches, in both conventions (`cconv` 1: the argument at the call's stack pointer, the sentinel
- * above it). The sentinel is rewritten before each call to lead to the end of that call, from the
- * return addresses the entry finds once; the registers and the stack pointer are compared after each
- * call, DF and AC once at the end. */
-.macro BATCH_CALL site, returned, broken, cconv
-  mov ecx, TLS(\site)
+/* The batches, in both conventions (`cconv` 1: the argument at the call's stack pointer, which the
+ * routine owns and each call writes anew, the sentinel above it). As on x86-64, one sentinel leads to
+ * the path of a broken call. */
+.macro BATCH_CALL broken, cconv
+  mov eax, TLS(ARG)
 .if \cconv
-  mov [esp + 4], ecx
-  mov eax, TLS(ARG)
   mov [esp], eax
-.else
-  mov [esp], ecx
-  mov eax, TLS(ARG)
 .endif
   call TLS(FN)
-\returned:
   cmp ebx, POISON_EBX
   jne \broken
   cmp esi, POISON_ESI
@@ -527,11 +517,17 @@ END(strlenbv_call_candidate_twice_c)
   jne \broken
 .endm
 
-/* The batch's frame, then the poison; an empty batch goes to `end` at once. */
-.macro BATCH_FRAME frame, end
+/* The batch's frame with the sentinel (the broken path's address, in ECX), then the poison; an empty
+ * batch goes to `end` at once. */
+.macro BATCH_FRAME frame, end, cconv
   mov TLS(BATCH_INDEX), 0
   mov TLS(BATCH_FLAGS), 0
   sub esp, \frame
+.if \cconv
+  mov [esp + 4], ecx
+.else
+  mov [esp], ecx
+.endif
   mov TLS(EXPECTED_SP), esp
   POISON
   cmp TLS(BATCH_COUNT), 0
@@ -578,11 +574,10 @@ ENTRY_ALIGNED(\name)
   call 1f
 1:
   pop edx
-  lea ecx, [edx + .L\name\()_returned - 1b]
-  mov TLS(BATCH_SITE1), ecx
-  BATCH_FRAME \frame, .L\name\()_end
+  lea ecx, [edx + .L\name\()_broken - 1b]
+  BATCH_FRAME \frame, .L\name\()_end, \cconv
 .L\name\()_next:
-  BATCH_CALL BATCH_SITE1, .L\name\()_returned, .L\name\()_broken, \cconv
+  BATCH_CALL .L\name\()_broken, \cconv
   mov ecx, TLS(BATCH_COUNT)
   sub ecx, TLS(BATCH_INDEX)
   dec ecx
@@ -608,18 +603,15 @@ ENTRY_ALIGNED(\name)
   call 1f
 1:
   pop edx
-  lea ecx, [edx + .L\name\()_first - 1b]
-  mov TLS(BATCH_SITE1), ecx
-  lea ecx, [edx + .L\name\()_second - 1b]
-  mov TLS(BATCH_SITE2), ecx
-  BATCH_FRAME \frame, .L\name\()_end
+  lea ecx, [edx + .L\name\()_broken - 1b]
+  BATCH_FRAME \frame, .L\name\()_end, \cconv
 .L\name\()_next:
   mov ecx, TLS(BATCH_WORD)
   mov edx, TLS(BATCH_INDEX)
   mov [ecx], edx
-  BATCH_CALL BATCH_SITE1, .L\name\()_first, .L\name\()_broken, \cconv
+  BATCH_CALL .L\name\()_broken, \cconv
   mov TLS(FIRST_RESULT), eax
-  BATCH_CALL BATCH_SITE2, .L\name\()_second, .L\name\()_broken, \cconv
+  BATCH_CALL .L\name\()_broken, \cconv
   cmp eax, TLS(FIRST_RESULT)
   jne .L\name\()_end
   mov ecx, TLS(BATCH_STRIDE)

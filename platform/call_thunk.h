@@ -28,7 +28,6 @@ struct StrLenBVThunkArea {
   uintptr_t batchStride;
   uintptr_t batchWord;
   uintptr_t batchFlags;  // EFLAGS when the last batch found DF or AC set, else 0
-  uintptr_t batchSites[2];
 };
 static_assert(sizeof(StrLenBVThunkArea) == STRLENBV_THUNK_AREA_SLOTS * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVThunkArea, function) == STRLENBV_THUNK_FN * sizeof(uintptr_t));
@@ -49,7 +48,6 @@ static_assert(offsetof(StrLenBVThunkArea, batchCount) == STRLENBV_THUNK_BATCH_CO
 static_assert(offsetof(StrLenBVThunkArea, batchStride) == STRLENBV_THUNK_BATCH_STRIDE * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVThunkArea, batchWord) == STRLENBV_THUNK_BATCH_WORD * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVThunkArea, batchFlags) == STRLENBV_THUNK_BATCH_FLAGS * sizeof(uintptr_t));
-static_assert(offsetof(StrLenBVThunkArea, batchSites) == STRLENBV_THUNK_BATCH_SITE1 * sizeof(uintptr_t));
 
 #ifdef _WIN32
 // The area lives in the thunk's own TLS section, which the compiler's emulated thread-local variables

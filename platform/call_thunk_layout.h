@@ -32,16 +32,13 @@
 #define STRLENBV_THUNK_FIRST_VIOLATION (STRLENBV_THUNK_STATUS + 6)
 #define STRLENBV_THUNK_RESUME (STRLENBV_THUNK_STATUS + 7)
 /* The batches: the step being made, the number of steps, the string's advance per step, the word the
- * step's index is stored into, EFLAGS when DF or AC was found set, and (i386) the two call sites'
- * return addresses. */
+ * step's index is stored into, and EFLAGS when DF or AC was found set. */
 #define STRLENBV_THUNK_BATCH_INDEX (STRLENBV_THUNK_STATUS + 8)
 #define STRLENBV_THUNK_BATCH_COUNT (STRLENBV_THUNK_STATUS + 9)
 #define STRLENBV_THUNK_BATCH_STRIDE (STRLENBV_THUNK_STATUS + 10)
 #define STRLENBV_THUNK_BATCH_WORD (STRLENBV_THUNK_STATUS + 11)
 #define STRLENBV_THUNK_BATCH_FLAGS (STRLENBV_THUNK_STATUS + 12)
-#define STRLENBV_THUNK_BATCH_SITE1 (STRLENBV_THUNK_STATUS + 13)
-#define STRLENBV_THUNK_BATCH_SITE2 (STRLENBV_THUNK_STATUS + 14)
-#define STRLENBV_THUNK_AREA_SLOTS (STRLENBV_THUNK_STATUS + 15)
+#define STRLENBV_THUNK_AREA_SLOTS (STRLENBV_THUNK_STATUS + 13)
 
 /* What the thunk loads into the callee-saved registers before a call: below the lowest address a
  * process may map, so any access through one faults. Numbered in the slot order above. */
