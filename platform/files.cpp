@@ -50,26 +50,6 @@ int LinkUnnamed(int fd, const std::string& path) {
 
 }  // namespace
 
-FileDescriptor::~FileDescriptor() {
-  Close();
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-int FileDescriptor::Close() {
-  if (fd_ < 0) return 0;
-  const int result = close(fd_);
-  fd_ = -1;
-  return result == 0 ? 0 : errno;
-}
-
 int InspectFile(const std::string& path, FileFacts& facts) {
   struct stat entry {};
   if (stat(path.c_str(), &entry) != 0) {

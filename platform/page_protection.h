@@ -7,6 +7,11 @@ namespace strlenbv {
 
 constexpr size_t kPageSize = 4096;
 
+// `bytes` rounded up to whole pages.
+constexpr size_t WholePages(size_t bytes) {
+  return (bytes + kPageSize - 1) / kPageSize * kPageSize;
+}
+
 class PageProtection {
  public:
   // Protects the whole page that holds `anyByteOfPage`; throws OsError when the system refuses.

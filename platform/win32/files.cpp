@@ -86,26 +86,6 @@ std::string ReplacementName(const std::string& folder) {
 
 }  // namespace
 
-FileDescriptor::~FileDescriptor() {
-  Close();
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-int FileDescriptor::Close() {
-  if (fd_ < 0) return 0;
-  const int result = _close(fd_);
-  fd_ = -1;
-  return result == 0 ? 0 : errno;
-}
-
 int InspectFile(const std::string& path, FileFacts& facts) {
   struct _stat64 entry {};
   if (_wstat64(WideText(path).c_str(), &entry) != 0) {

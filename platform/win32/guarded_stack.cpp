@@ -6,14 +6,6 @@
 #include "platform/page_protection.h"
 
 namespace strlenbv {
-namespace {
-
-size_t WholePages(size_t bytes) {
-  return (bytes + kPageSize - 1) / kPageSize * kPageSize;
-}
-
-}  // namespace
-
 GuardedStack::GuardedStack(size_t below, size_t above) {
   below = WholePages(below);
   above = WholePages(above);

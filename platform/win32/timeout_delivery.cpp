@@ -8,9 +8,12 @@
 namespace strlenbv::detail {
 
 struct TimeoutTarget {
+  TimeoutTarget(HANDLE t, GuardState* s) : thread(t), state(s) {}
+  ~TimeoutTarget() { CloseHandle(thread); }
+  TimeoutTarget(const TimeoutTarget&) = delete;
+  TimeoutTarget& operator=(const TimeoutTarget&) = delete;
   HANDLE thread;
   GuardState* state;
-  ~TimeoutTarget() { CloseHandle(thread); }
 };
 
 std::shared_ptr<TimeoutTarget> CallingThreadTarget() {
@@ -19,7 +22,7 @@ std::shared_ptr<TimeoutTarget> CallingThreadTarget() {
   if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread,
                        THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, 0))
     RaiseOsError(static_cast<int>(GetLastError()));
-  return std::make_shared<TimeoutTarget>(TimeoutTarget{thread, &ThreadGuardState()});
+  return std::make_shared<TimeoutTarget>(thread, &ThreadGuardState());
 }
 
 void DeliverTimeout(TimeoutTarget& target) {

@@ -1,0 +1,139 @@
+// The Windows platform units beside the fault guard: regional formats from the locale, files replaced
+// whole and locked, DLLs loaded, and the time limit that suspends and redirects a candidate's thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/text_file.h"
+#include "candidates/call_convention.h"
+#include "candidates/candidate_caller.h"
+#include "platform/fault_guard.h"
+#include "platform/regional_formats.h"
+#include "platform/shared_library.h"
+#include "platform/watchdog.h"
+
+namespace strlenbv {
+namespace {
+
+TEST(WindowsRegionalFormats, FromTheNamedLocale) {
+  const struct {
+    const char* locale;
+    bool twelveHour;
+    const char* decimal;
+    const char* date;  // 2026-12-22
+    const char* time;  // 13:05:09
+  } cases[] = {
+      {"en-US", true, ".", "12/22/2026", "1:05:09 PM"},
+      {"de_DE.UTF-8", false, ",", "22.12.2026", "13:05:09"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const RegionalFormats formats = ReadRegionalFormats(c.locale);
+    EXPECT_EQ(formats.twelveHour, c.twelveHour);
+    EXPECT_EQ(formats.decimalSeparator, c.decimal);
+    std::tm day{};
+    day.tm_year = 126;
+    day.tm_mon = 11;
+    day.tm_mday = 22;
+    day.tm_wday = 2;
+    EXPECT_EQ(FormatShortDate(formats, day), c.date);
+    EXPECT_EQ(FormatLongTime(formats, 13, 5, 9), c.time);
+  }
+  // An unknown name keeps the C locale's formats.
+  const RegionalFormats unknown = ReadRegionalFormats("xx-NOWHERE");
+  EXPECT_EQ(unknown.decimalSeparator, ".");
+  EXPECT_EQ(unknown.timeLocale, "C");
+}
+
+class WindowsFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("strlenbv-files-" + std::to_string(GetTestNumber()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  static int GetTestNumber() {
+    static int n = 0;
+    return ++n;
+  }
+  std::string Path(const char* name) const { return (folder_ / name).string(); }
+  size_t Entries() const {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++n;
+    return n;
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(WindowsFiles, SaveReplacesTheFileWholeAndLeavesNoTemporary) {
+  const std::string log = Path("run.log");
+  SaveTextLines(log, {"first"});
+  SaveTextLines(log, {"second", "third"});
+  EXPECT_EQ(LoadText(log), "second\r\nthird\r\n");
+  EXPECT_EQ(Entries(), 1u);
+  // A folder is never replaced.
+  std::filesystem::create_directories(Path("folder"));
+  EXPECT_THROW(SaveTextLines(Path("folder"), {"x"}), FileError);
+  EXPECT_THROW(LoadText(Path("missing.log")), FileError);
+}
+
+TEST_F(WindowsFiles, ALockHeldElsewhereTimesOutAndIsGoneWhenReleased) {
+  const std::string log = Path("run.log");
+  {
+    const TextFileLock held(log);
+    try {
+      const TextFileLock second(log, std::chrono::milliseconds(200));
+      ADD_FAILURE() << "a second holder got the lock";
+    } catch (const FileError& error) {
+      EXPECT_NE(std::string(error.what()).find("Another run has been writing it"), std::string::npos)
+          << error.what();
+    }
+  }
+  EXPECT_EQ(Entries(), 0u);
+  const TextFileLock again(log, std::chrono::milliseconds(200));
+}
+
+TEST(WindowsSharedLibrary, LoadsADllAndFindsItsSymbols) {
+  SharedLibrary library;
+  std::string error;
+  EXPECT_FALSE(library.Open("no-such-library.dll", error));
+  EXPECT_FALSE(error.empty());
+  ASSERT_TRUE(library.Open(STRLENBV_WINDOWS_ROUTINES, error)) << error;
+  EXPECT_NE(library.Find("GoodLength", error), nullptr);
+  EXPECT_TRUE(error.empty()) << error;
+  EXPECT_EQ(library.Find("NoSuchSymbol", error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+// A candidate in a loop without end is suspended, sent to its guard and fails with the time limit; the
+// thread then calls a correct routine as before.
+TEST(WindowsTimeLimit, EndsACandidateThatNeverReturns) {
+  SharedLibrary library;
+  std::string error;
+  ASSERT_TRUE(library.Open(STRLENBV_WINDOWS_ROUTINES, error)) << error;
+  const auto spin = reinterpret_cast<TStrLenFunction>(library.Find("SpinForever", error));
+  const auto good = reinterpret_cast<TStrLenFunction>(library.Find("GoodLength", error));
+  ASSERT_NE(spin, nullptr);
+  const CConventionMark spinMark(spin), goodMark(good);
+  for (int round = 0; round < 2; ++round) {
+    const CandidateDeadline deadline(0.2);
+    try {
+      RunGuarded([&] { CandidateCaller(spin).Call("spin"); });
+      ADD_FAILURE() << "the loop returned";
+    } catch (const CandidateFault& fault) {
+      EXPECT_EQ(fault.info().signal, kTimeoutSignal);
+      EXPECT_EQ(FaultMessage(fault.info()), "Time limit exceeded");
+    }
+    EXPECT_TRUE(deadline.Expired());
+  }
+  uint32_t length = 0;
+  RunGuarded([&] { length = CandidateCaller(good).Call("four"); });
+  EXPECT_EQ(length, 4u);
+}
+
+}  // namespace
+}  // namespace strlenbv
