@@ -59,24 +59,49 @@ PreservedRegisterCheck CheckLastCallPreservedRegisters() {
 #ifdef _WIN32
 // The Windows thunk has no batches yet: the same steps, one thunk call each (the flags are checked per
 // call there, so no batch leaves them to be looked for).
-extern "C" uint32_t strlenbv_sweep_candidate(const void* fn, const char* s, uint32_t count) {
+namespace {
+
+template <auto Call>
+uint32_t SweepEach(const void* fn, const char* s, uint32_t count) {
   strlenbv_thunk_area.batchFlags = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t result = strlenbv_call_candidate(fn, s + i);
+    const uint32_t result = Call(fn, s + i);
     if (strlenbv_thunk_area.status != 0 || result != count - 1 - i) return i;
   }
   return count;
 }
 
-extern "C" uint32_t strlenbv_repeat_candidate(const void* fn, const char* s, uintptr_t stride, uint32_t* word,
-                                              uint32_t count) {
+template <auto CallTwice>
+uint32_t RepeatEach(const void* fn, const char* s, uintptr_t stride, uint32_t* word, uint32_t count) {
   strlenbv_thunk_area.batchFlags = 0;
   for (uint32_t i = 0; i < count; ++i) {
     *word = i;
-    const uint64_t both = strlenbv_call_candidate_twice(fn, s + i * stride);
+    const uint64_t both = CallTwice(fn, s + i * stride);
     if (strlenbv_thunk_area.status != 0 || static_cast<uint32_t>(both) != static_cast<uint32_t>(both >> 32))
       return i;
   }
   return count;
 }
+
+}  // namespace
+
+extern "C" uint32_t strlenbv_sweep_candidate(const void* fn, const char* s, uint32_t count) {
+  return SweepEach<strlenbv_call_candidate>(fn, s, count);
+}
+
+extern "C" uint32_t strlenbv_repeat_candidate(const void* fn, const char* s, uintptr_t stride, uint32_t* word,
+                                              uint32_t count) {
+  return RepeatEach<strlenbv_call_candidate_twice>(fn, s, stride, word, count);
+}
+
+#ifdef __i386__
+extern "C" uint32_t strlenbv_sweep_candidate_c(const void* fn, const char* s, uint32_t count) {
+  return SweepEach<strlenbv_call_candidate_c>(fn, s, count);
+}
+
+extern "C" uint32_t strlenbv_repeat_candidate_c(const void* fn, const char* s, uintptr_t stride,
+                                                uint32_t* word, uint32_t count) {
+  return RepeatEach<strlenbv_call_candidate_twice_c>(fn, s, stride, word, count);
+}
+#endif
 #endif

@@ -3,13 +3,6 @@
 #include <cstring>
 
 namespace strlenbv {
-namespace {
-
-size_t WholePages(size_t bytes) {
-  return (bytes + kPageSize - 1) / kPageSize * kPageSize;
-}
-
-}  // namespace
 
 PinnedBuffer::PinnedBuffer(size_t capacity) {
   const size_t size = WholePages(kStringOffset + capacity);
