@@ -13,6 +13,7 @@
  *
  * Slot layout of strlenbv_batch_area (slots of PTR_SIZE bytes), shared with benchmark/timed_batch.h. */
 #include "platform/asm.h"
+#include "candidates/random_multiplier.h"
 
 #define SLOT(i) (i) * PTR_SIZE
 #ifdef __x86_64__
@@ -38,7 +39,6 @@
 #define STACK_TOP (FN + 17)
 #define AREA_SLOTS (FN + 18)
 
-#define RANDOM_MULTIPLIER 0x08088405
 #define CANDIDATE_CONTROL_WORD 0x1332
 #define DEFAULT_MXCSR 0x1F80
 #define EFLAGS_DF 0x400
@@ -139,7 +139,7 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   jz .Ldone
   .balign 16
 .Lnext:
-  imul ebx, ebx, RANDOM_MULTIPLIER
+  imul ebx, ebx, STRLENBV_RANDOM_MULTIPLIER
   add ebx, 1
   mov eax, ebx
   imul rax, r14         /* both below 2^32: the 64-bit product is exact */
@@ -221,7 +221,7 @@ ENTRY_ALIGNED(\name)
   jz L(done)
   .balign 16
 L(next):
-  imul ebx, ebx, RANDOM_MULTIPLIER
+  imul ebx, ebx, STRLENBV_RANDOM_MULTIPLIER
   add ebx, 1
   mov eax, [esp + BOUND_AT]
   mul ebx               /* EDX := upper half of state * bound */
