@@ -224,7 +224,7 @@ void PrepareCandidateThread() {
   t_state.prepared = true;
 }
 
-std::vector<std::string> RestoreSignalProtection() {
+std::vector<std::string> RestoreFaultHandlers() {
   PrepareCandidateThread();
   std::vector<std::string> changes;
   const struct sigaction fault = FaultAction();
@@ -235,6 +235,12 @@ std::vector<std::string> RestoreSignalProtection() {
   // Before the first time limit the handler is not the tool's yet; the watchdog installs it then.
   if (timeoutHandlerInstalled && ReinstallIfChanged(kTimeoutSignal, TimeoutAction()))
     changes.push_back(std::string("changed the handler of ") + SignalName(kTimeoutSignal));
+  return changes;
+}
+
+std::vector<std::string> RestoreThreadSignalState() {
+  PrepareCandidateThread();
+  std::vector<std::string> changes;
   AltStack& altStack = ThreadAltStack();
   if (altStack.Replaced()) {
     altStack.Install();

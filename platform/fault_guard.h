@@ -75,10 +75,14 @@ std::string FaultMessage(const FaultInfo& info);
 // the candidate x87 control word. RunGuarded calls it; a thread may call it earlier.
 void PrepareCandidateThread();
 
-// Puts back what a candidate may have taken from the calling thread's protection: the handlers of the
-// fault signals and of the time-limit signal, the thread's alternate signal stack, and those signals
-// blocked in its mask. Returns what was changed, one notice each ("changed the handler of SIGSEGV");
-// empty when all was in place. A few system calls: run it before and after each candidate.
+// Put back what a candidate may have taken from the signal protection and return what was changed,
+// one notice each ("changed the handler of SIGSEGV"); empty when all was in place. A few system calls:
+// run them before and after each candidate.
+// The handlers of the fault signals and of the time-limit signal: the process's, shared by all threads.
+std::vector<std::string> RestoreFaultHandlers();
+// The calling thread's alternate signal stack, and those signals blocked in its mask.
+std::vector<std::string> RestoreThreadSignalState();
+// Both: the handlers' changes first.
 std::vector<std::string> RestoreSignalProtection();
 
 namespace detail {

@@ -10,6 +10,7 @@
 #include "platform/child_process.h"
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
+#include "validation/in_flight_candidates.h"
 
 namespace strlenbv {
 namespace {
@@ -50,7 +51,7 @@ bool RunInOrder(ValidationTests& tests, std::span<const int> numbers) {
 char ValidateHere(TStrLenFunction candidate, ValidationReporter& reporter, std::span<const int> numbers,
                   std::optional<double> timeoutSeconds, const CandidateListener& listener,
                   std::exception_ptr& error) {
-  RestoreSignalProtection();
+  CheckSignalProtection();
   ValidationTests tests(candidate, reporter);
   char verdict = kException;
   bool timedOut = false;
@@ -78,6 +79,7 @@ bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter, s
   const bool showErrorDialog = reporter.ShowErrorDialog();
   const IsolatedRun run = RunInChildProcess(
       [&](RecordWriter& out) {
+        LeaveFlightAfterFork();
         ChildReporter childReporter(showErrorDialog, out);
         const CandidateListener toParent{
             [&](const std::string& what) { out.Write(kNoticeRecord, what); },
@@ -124,7 +126,7 @@ CandidateListener NotingListener(CandidateNotes& notes, std::function<void()> un
 }
 
 bool KeptSignalProtection(const CandidateNotice& notice) {
-  const std::vector<std::string> changes = RestoreSignalProtection();
+  const std::vector<std::string> changes = CheckSignalProtection();
   for (const std::string& change : changes) {
     if (notice) notice(change);
   }

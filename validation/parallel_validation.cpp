@@ -59,6 +59,7 @@ ParallelValidation::ParallelValidation(std::vector<TStrLenFunction> candidates, 
       validate_(validate ? std::move(validate)
                          : [this](size_t, TStrLenFunction candidate, ValidationReporter& reporter,
                                   CandidateNotes&) { return RunTestsInOrder(candidate, reporter, tests_); }),
+      inFlight_(candidates_.size()),
       outcomes_(candidates_.size()),
       notes_(candidates_.size()) {
   starts_.reserve(candidates_.size() + 1);
@@ -66,8 +67,28 @@ ParallelValidation::ParallelValidation(std::vector<TStrLenFunction> candidates, 
   for (size_t i = 0; i < candidates_.size(); ++i)
     starts_.push_back(StateAfterPassingTests(tests_, starts_.back()));
   const int count = std::max(1, std::min(workers, static_cast<int>(candidates_.size())));
+  running_ = count;
   workers_.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
+}
+
+ValidationOutcome ParallelValidation::ValidateOne(size_t position, CandidateNotes& notes) {
+  RandomState = starts_[position];
+  SilentReporter reporter;
+  InFlightCandidates::Flight flight(inFlight_, position);
+  try {
+    return validate_(position, candidates_[position], reporter, notes) ? ValidationOutcome::Passed
+                                                                       : ValidationOutcome::Failed;
+  } catch (...) {
+    return ValidationOutcome::FailedByException;
+  }
+}
+
+void ParallelValidation::Publish(size_t position, ValidationOutcome outcome, CandidateNotes notes) {
+  std::lock_guard lock(mutex_);
+  notes_[position] = std::move(notes);
+  outcomes_[position] = outcome;
+  done_.notify_all();
 }
 
 void ParallelValidation::Work(std::stop_token stop) {
@@ -76,6 +97,7 @@ void ParallelValidation::Work(std::stop_token stop) {
   } catch (...) {
     std::lock_guard lock(mutex_);
     if (!workerError_) workerError_ = std::current_exception();
+    --running_;
     done_.notify_all();
     return;
   }
@@ -83,23 +105,46 @@ void ParallelValidation::Work(std::stop_token stop) {
     size_t position;
     {
       std::lock_guard lock(mutex_);
-      if (next_ == candidates_.size()) return;
+      if (next_ == candidates_.size()) break;
       position = next_++;
     }
-    RandomState = starts_[position];
-    SilentReporter reporter;
     CandidateNotes notes;
-    ValidationOutcome outcome;
-    try {
-      outcome = validate_(position, candidates_[position], reporter, notes) ? ValidationOutcome::Passed
-                                                                            : ValidationOutcome::Failed;
-    } catch (...) {
-      outcome = ValidationOutcome::FailedByException;
-    }
+    const ValidationOutcome outcome = ValidateOne(position, notes);
+    // A suspect's outcome waits for its validation alone.
+    if (!inFlight_.Suspect(position)) Publish(position, outcome, std::move(notes));
+  }
+  {
     std::lock_guard lock(mutex_);
-    notes_[position] = std::move(notes);
-    outcomes_[position] = outcome;
-    done_.notify_all();
+    if (--running_ != 0) return;
+  }
+  ValidateSuspectsAlone(stop);
+}
+
+// The last worker out: no other candidate runs now, so what the checks find is the suspect's own. What
+// its first run changed of its own thread stays its own; a change of the handlers that none of the
+// suspects beside it made again alone is told to each of them, none of whom then passes.
+void ParallelValidation::ValidateSuspectsAlone(std::stop_token stop) {
+  const std::vector<size_t> suspects = inFlight_.TakeSuspects();
+  std::vector<std::pair<ValidationOutcome, CandidateNotes>> alone;
+  for (size_t position : suspects) {
+    if (stop.stop_requested()) return;
+    const std::vector<std::string> ownBefore = inFlight_.OwnChanges(position);
+    CandidateNotes notes;
+    ValidationOutcome outcome = ValidateOne(position, notes);
+    for (const std::string& change : ownBefore) {
+      if (std::ranges::find(notes.notices, change) != notes.notices.end()) continue;
+      notes.notices.push_back(change);
+      if (outcome == ValidationOutcome::Passed) outcome = ValidationOutcome::Failed;
+    }
+    alone.emplace_back(outcome, std::move(notes));
+  }
+  for (size_t k = 0; k < suspects.size(); ++k) {
+    auto& [outcome, notes] = alone[k];
+    for (std::string& change : inFlight_.UnexplainedChanges(suspects[k])) {
+      notes.notices.push_back(std::move(change));
+      if (outcome == ValidationOutcome::Passed) outcome = ValidationOutcome::Failed;
+    }
+    Publish(suspects[k], outcome, std::move(notes));
   }
 }
 

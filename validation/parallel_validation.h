@@ -6,6 +6,10 @@
 // candidates get exactly the strings of the sequential run. After a failing candidate the sequential
 // run goes on from wherever that candidate's tests stopped drawing; here the next one starts as if
 // it had passed.
+//
+// A candidate in flight when a worker found the process's fault handlers changed is a suspect
+// (in_flight_candidates.h): its outcome is that of a second validation, alone on one thread, once all
+// the others are done.
 #pragma once
 
 #include <condition_variable>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "candidates/strlen_function.h"
+#include "validation/in_flight_candidates.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
@@ -73,15 +78,20 @@ class ParallelValidation {
 
  private:
   void Work(std::stop_token stop);
+  ValidationOutcome ValidateOne(size_t position, CandidateNotes& notes);
+  void Publish(size_t position, ValidationOutcome outcome, CandidateNotes notes);
+  void ValidateSuspectsAlone(std::stop_token stop);
 
   const std::vector<TStrLenFunction> candidates_;
   const std::vector<int> tests_;
   const CandidateValidation validate_;
   std::vector<uint32_t> starts_;
+  InFlightCandidates inFlight_;
 
   std::mutex mutex_;
   std::condition_variable done_;
   size_t next_ = 0;  // the next candidate to hand out
+  int running_ = 0;  // the workers still handing out candidates
   std::vector<std::optional<ValidationOutcome>> outcomes_;
   std::vector<CandidateNotes> notes_;
   std::exception_ptr workerError_;

@@ -220,17 +220,21 @@ void SetFaultObserver(FaultObserver observer) {
 }
 
 // Windows lists no vectored handlers, so a change cannot be seen: the guard's handler is put first in
-// the chain again, ahead of any that a candidate added, and the stack overflow reserve made again.
-std::vector<std::string> RestoreSignalProtection() {
+// the chain again, ahead of any that a candidate added.
+std::vector<std::string> RestoreFaultHandlers() {
   PrepareCandidateThread();
-  {
-    std::lock_guard lock(g_handlerMutex);
-    PVOID const again = AddVectoredExceptionHandler(1, GuardHandler);
-    if (again != nullptr) {
-      if (g_handler != nullptr) RemoveVectoredExceptionHandler(g_handler);
-      g_handler = again;
-    }
+  std::lock_guard lock(g_handlerMutex);
+  PVOID const again = AddVectoredExceptionHandler(1, GuardHandler);
+  if (again != nullptr) {
+    if (g_handler != nullptr) RemoveVectoredExceptionHandler(g_handler);
+    g_handler = again;
   }
+  return {};
+}
+
+// The stack overflow reserve is made again; a change of it cannot be seen either.
+std::vector<std::string> RestoreThreadSignalState() {
+  PrepareCandidateThread();
   ULONG guarantee = kStackGuarantee;
   SetThreadStackGuarantee(&guarantee);
   return {};
