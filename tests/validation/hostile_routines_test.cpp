@@ -21,6 +21,7 @@
 #include "tests/support/silent_reporter.h"
 #include "validation/contract_audit.h"
 #include "validation/isolated_validation.h"
+#include "validation/parallel_validation.h"
 
 namespace strlenbv {
 namespace {
@@ -158,7 +159,8 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
           "hostile_moves_stack_pointer", "hostile_leaves_alignment_check", "hostile_unmasks_mxcsr",
           "hostile_rounds_mxcsr_to_zero", "hostile_mmx_without_emms", "hostile_masks_x87_exceptions",
           "hostile_wrong_at_page_end", "hostile_faults_on_call_1000", "hostile_resets_segv_handler",
-          "hostile_disables_alternate_stack", "hostile_blocks_segv", "hostile_reads_low_page"}) {
+          "hostile_disables_alternate_stack", "hostile_blocks_segv", "hostile_reads_low_page",
+          "hostile_resets_sigill_handler_on_empty", "hostile_disables_alternate_stack_on_empty"}) {
       options.push_back(std::string(STRLENBV_HOSTILE_ROUTINES) + ":" + symbol);
     }
     candidates_.Load(options);
@@ -274,6 +276,48 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileRoutines, testing::ValuesIn(Rows()),
                                        : "_in_a_benchmark";
                            return name;
                          });
+
+// On workers the handler's change is found by whichever check comes first, maybe another worker's:
+// the outcomes and notices must still be those of the one-thread run, whatever worker runs first.
+TEST_F(HostileRoutines, WorkersJudgeTheSignalProtectionAsOneThreadDoes) {
+  const std::vector<std::string> names = {"hostile_resets_sigill_handler_on_empty",
+                                          "hostile_disables_alternate_stack_on_empty",
+                                          "hostile_reads_low_page", "StrLen_RTL"};
+  std::vector<TStrLenFunction> entries;
+  for (const std::string& name : names) entries.push_back(Entry(name));
+  const std::array<int, 3> tests{1, 2, 3};
+  struct Judged {
+    ValidationOutcome outcome;
+    CandidateNotes notes;
+  };
+  const auto run = [&](int workers) {
+    ParallelValidation validation(
+        entries, 12345, workers, tests,
+        [&](size_t, TStrLenFunction candidate, ValidationReporter& reporter, CandidateNotes& notes) {
+          return ValidateWithinLimits(candidate, reporter, {}, NotingListener(notes), tests);
+        });
+    std::vector<Judged> judged;
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const ValidationOutcome outcome = validation.Outcome(k);
+      judged.push_back({outcome, validation.Notes(k)});
+    }
+    return judged;
+  };
+  const std::vector<Judged> alone = run(1);
+  ASSERT_EQ(alone[0].outcome, ValidationOutcome::Failed);
+  EXPECT_EQ(alone[0].notes.notices, std::vector<std::string>{"changed the handler of SIGILL"});
+  EXPECT_EQ(alone[1].notes.notices,
+            std::vector<std::string>{"changed the alternate signal stack of its thread"});
+  EXPECT_NE(alone[2].outcome, ValidationOutcome::Passed);
+  EXPECT_EQ(alone[3].outcome, ValidationOutcome::Passed);
+  const std::vector<Judged> workers = run(2);
+  for (size_t k = 0; k < names.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    EXPECT_EQ(workers[k].outcome, alone[k].outcome);
+    EXPECT_EQ(workers[k].notes.notices, alone[k].notes.notices);
+    EXPECT_EQ(workers[k].notes.firstFailure, alone[k].notes.firstFailure);
+  }
+}
 
 }  // namespace
 }  // namespace strlenbv
