@@ -115,14 +115,18 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
       AddCandidateChoice(*validate, "Validate every candidate in list order (Validate All)", "validate");
   auto jobs = std::make_shared<int>(0);
   validate
-      ->add_option("--jobs", *jobs,
-                   "Validate on N worker threads, by default (0) one per processor this process may run on; "
-                   "--jobs 1 validates on one thread. The lines still come in list order, each as soon as "
-                   "all before it are in. Each candidate starts from the random state that --jobs 1 would "
-                   "hand it if every candidate before it passed, so correct candidates get the same strings "
-                   "and lines as with --jobs 1. After a failing candidate --jobs 1 goes on from wherever its "
-                   "tests stopped drawing, so the candidates after it can get other random strings than on "
-                   "workers.")
+      ->add_option(
+          "--jobs", *jobs,
+          "Validate on N worker threads, by default (0) one per processor this process may run on; "
+          "--jobs 1 validates on one thread. The lines still come in list order, each as soon as "
+          "all before it are in. Each candidate starts from the random state that --jobs 1 would "
+          "hand it if every candidate before it passed, so correct candidates get the same strings "
+          "and lines as with --jobs 1. After a failing candidate --jobs 1 goes on from wherever its "
+          "tests stopped drawing, so the candidates after it can get other random strings than on "
+          "workers. The fault handlers are the process's: the candidates running when a worker finds "
+          "them changed are validated again, one at a time, and get those outcomes. A candidate "
+          "that removes a fault handler can still end the process if a candidate on another "
+          "worker faults in that instant; --isolate or --jobs 1 excludes that.")
       ->default_val(0)
       ->check(CLI::Validator(
           [](const std::string& text) {
