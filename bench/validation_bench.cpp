@@ -11,30 +11,14 @@
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
 #include "tests/support/silent_reporter.h"
+#include "tests/support/word_strlen.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
 namespace {
 
-// A fast word-at-a-time routine: aligned 8-byte reads never cross into another page.
-uint32_t STRLENBV_CANDIDATE_CC FastReference(const char* s) {
-  const char* p = s;
-  while (reinterpret_cast<uintptr_t>(p) & 7) {
-    if (*p == 0) return static_cast<uint32_t>(p - s);
-    ++p;
-  }
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighs = 0x8080808080808080ull;
-  for (;;) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    const uint64_t zeros = (word - kOnes) & ~word & kHighs;
-    if (zeros != 0) return static_cast<uint32_t>(p - s) + static_cast<uint32_t>(__builtin_ctzll(zeros) / 8);
-    p += 8;
-  }
-}
-
 using testing_support::SilentReporter;
+using testing_support::WordStrLen;
 
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -106,9 +90,9 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const bool skipRtl = argc > 1 && std::strcmp(argv[1], "--skip-rtl") == 0;
   PrepareCandidateThread();
-  TimeTests("FastReference (C++, 8-byte words)", FastReference);
+  TimeTests("FastReference (C++, 8-byte words)", WordStrLen);
   if (!skipRtl) TimeTests("StrLen_RTL (REPNE SCASB)", StrLen_RTL);
-  CompareTest11("FastReference", FastReference);
+  CompareTest11("FastReference", WordStrLen);
   if (!skipRtl) CompareTest11("StrLen_RTL", StrLen_RTL);
   return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "candidates/random_state.h"
 #include "tests/support/silent_reporter.h"
-#include "tests/validation/word_strlen.h"
+#include "tests/support/word_strlen.h"
 #include "validation/draw_replay.h"
 #include "validation/validation_tests.h"
 

@@ -14,7 +14,7 @@
 #include "platform/x87.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "tests/support/silent_reporter.h"
-#include "tests/validation/word_strlen.h"
+#include "tests/support/word_strlen.h"
 #include "validation/parallel_validation.h"
 #include "validation/validation_tests.h"
 
