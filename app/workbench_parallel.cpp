@@ -1,10 +1,12 @@
 // Validate and Validate All on worker threads: the same lines, in the same order, as the runs of
 // workbench_validation.cpp make for correct candidates.
+#include <algorithm>
 #include <chrono>
 #include <numeric>
 
 #include "app/workbench.h"
 #include "candidates/random_state.h"
+#include "candidates/registry.h"
 #include "validation/isolated_validation.h"
 #include "validation/parallel_validation.h"
 
@@ -17,6 +19,19 @@ std::vector<TStrLenFunction> EntriesAt(const std::vector<CandidateRow>& rows,
   entries.reserve(positions.size());
   for (int position : positions) entries.push_back(rows.at(static_cast<size_t>(position)).entry);
   return entries;
+}
+
+// The rows whose routine is not one of the tool's own: a loaded routine may take the process's fault
+// handlers, so it is validated beside no other candidate.
+std::vector<bool> LoadedAt(const std::vector<CandidateRow>& rows, const std::vector<int>& positions) {
+  std::vector<bool> loaded;
+  loaded.reserve(positions.size());
+  for (int position : positions) {
+    const TStrLenFunction entry = rows.at(static_cast<size_t>(position)).entry;
+    loaded.push_back(
+        std::ranges::none_of(Registry(), [entry](const CandidateRow& row) { return row.entry == entry; }));
+  }
+  return loaded;
 }
 
 }  // namespace
@@ -48,7 +63,7 @@ void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) 
   ForgetStopRequest();
   ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                 WorkerCount(jobs, positions.size()), AllValidationTests(),
-                                WithinLimits(positions));
+                                WithinLimits(positions), LoadedAt(candidates_, positions));
   for (size_t k = 0; k < positions.size(); ++k) {
     if (StopRequested()) {
       // The workers finish the candidates under way; the next run starts where this one ended.
@@ -72,7 +87,7 @@ void Workbench::ValidateAllInParallel(int jobs) {
     std::iota(positions.begin(), positions.end(), 0);
     ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                   WorkerCount(jobs, positions.size()), AllValidationTests(),
-                                  WithinLimits(positions));
+                                  WithinLimits(positions), LoadedAt(candidates_, positions));
     for (int i : positions) {
       if (StopRequested()) {
         RandomState = validation.StartState(static_cast<size_t>(i));

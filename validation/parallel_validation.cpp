@@ -53,12 +53,14 @@ int WorkerCount(int requested, size_t candidates) {
 }
 
 ParallelValidation::ParallelValidation(std::vector<TStrLenFunction> candidates, uint32_t startState,
-                                       int workers, std::span<const int> tests, CandidateValidation validate)
+                                       int workers, std::span<const int> tests, CandidateValidation validate,
+                                       std::vector<bool> alone)
     : candidates_(std::move(candidates)),
       tests_(tests.begin(), tests.end()),
       validate_(validate ? std::move(validate)
                          : [this](size_t, TStrLenFunction candidate, ValidationReporter& reporter,
                                   CandidateNotes&) { return RunTestsInOrder(candidate, reporter, tests_); }),
+      alone_(std::move(alone)),
       inFlight_(candidates_.size()),
       outcomes_(candidates_.size()),
       notes_(candidates_.size()) {
@@ -105,6 +107,7 @@ void ParallelValidation::Work(std::stop_token stop) {
     size_t position;
     {
       std::lock_guard lock(mutex_);
+      while (next_ != candidates_.size() && Alone(next_)) ++next_;
       if (next_ == candidates_.size()) break;
       position = next_++;
     }
@@ -124,6 +127,13 @@ void ParallelValidation::Work(std::stop_token stop) {
 // its first run changed of its own thread stays its own; a change of the handlers that none of the
 // suspects beside it made again alone is told to each of them, none of whom then passes.
 void ParallelValidation::ValidateSuspectsAlone(std::stop_token stop) {
+  for (size_t position = 0; position < candidates_.size(); ++position) {
+    if (!Alone(position)) continue;
+    if (stop.stop_requested()) return;
+    CandidateNotes notes;
+    const ValidationOutcome outcome = ValidateOne(position, notes);
+    Publish(position, outcome, std::move(notes));
+  }
   const std::vector<size_t> suspects = inFlight_.TakeSuspects();
   std::vector<std::pair<ValidationOutcome, CandidateNotes>> alone;
   for (size_t position : suspects) {

@@ -9,7 +9,9 @@
 //
 // A candidate in flight when a worker found the process's fault handlers changed is a suspect
 // (in_flight_candidates.h): its outcome is that of a second validation, alone on one thread, once all
-// the others are done.
+// the others are done. A candidate marked to run alone (a loaded routine, whose code is not the tool's)
+// is validated only then, beside no other: what it does to the process's handlers is its own, and no
+// other candidate's fault can meet a handler it took away.
 #pragma once
 
 #include <condition_variable>
@@ -59,9 +61,11 @@ class ParallelValidation {
  public:
   // Starts `workers` threads over `candidates`, the first of which starts from `startState`.
   // `tests` are the tests each candidate gets, in order, stopping at the first that fails; or, when
-  // `validate` is given, the tests that it runs (they give the start states).
+  // `validate` is given, the tests that it runs (they give the start states). The candidates whose
+  // `alone` entry is true run one at a time after all the others.
   ParallelValidation(std::vector<TStrLenFunction> candidates, uint32_t startState, int workers,
-                     std::span<const int> tests = AllValidationTests(), CandidateValidation validate = {});
+                     std::span<const int> tests = AllValidationTests(), CandidateValidation validate = {},
+                     std::vector<bool> alone = {});
   // Hands out no further candidate and waits for the ones under way.
   ~ParallelValidation() = default;
   ParallelValidation(const ParallelValidation&) = delete;
@@ -81,10 +85,12 @@ class ParallelValidation {
   ValidationOutcome ValidateOne(size_t position, CandidateNotes& notes);
   void Publish(size_t position, ValidationOutcome outcome, CandidateNotes notes);
   void ValidateSuspectsAlone(std::stop_token stop);
+  bool Alone(size_t position) const { return position < alone_.size() && alone_[position]; }
 
   const std::vector<TStrLenFunction> candidates_;
   const std::vector<int> tests_;
   const CandidateValidation validate_;
+  const std::vector<bool> alone_;
   std::vector<uint32_t> starts_;
   InFlightCandidates inFlight_;
 

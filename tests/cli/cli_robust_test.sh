@@ -63,6 +63,12 @@ expect 1 $'^hostile_blocks_signals_and_hangs\t[0-9A-F]\ttimed out after 0.5 s\\n
 expect 1 $'^hostile_resets_segv_handler\t[0-9A-F]\t.*changed the handler of SIGSEGV' '' \
   --candidate "$hostile:hostile_resets_segv_handler" audit 133
 
+# On workers (the default), a loaded routine that takes the fault handler runs beside no other
+# candidate: it alone is blamed, and the neighbour's fault meets the tool's handler.
+expect 1 $'^hostile_resets_segv_handler\t[0-9A-F]\tFailed\\nhostile_reads_low_page\t[0-9A-F]\tFailed\\n$' \
+  '(?s)\A(?!.*another worker).*strlenbv-cli: hostile_resets_segv_handler changed the handler of SIGSEGV\n' \
+  --candidate "$hostile:hostile_resets_segv_handler" "${faults[@]}" validate --jobs 2 133 134
+
 # What broke goes to stderr, one line per failed candidate; stdout keeps the exact lines.
 for mode in "" --isolate; do
   expect 1 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\n$' \
