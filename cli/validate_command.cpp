@@ -123,10 +123,10 @@ void AddValidateCommand(CLI::App& app, CommandRun& run) {
           "hand it if every candidate before it passed, so correct candidates get the same strings "
           "and lines as with --jobs 1. After a failing candidate --jobs 1 goes on from wherever its "
           "tests stopped drawing, so the candidates after it can get other random strings than on "
-          "workers. The fault handlers are the process's: the candidates running when a worker finds "
-          "them changed are validated again, one at a time, and get those outcomes. A candidate "
-          "that removes a fault handler can still end the process if a candidate on another "
-          "worker faults in that instant; --isolate or --jobs 1 excludes that.")
+          "workers. The fault handlers are the process's: a routine loaded with --candidate is validated "
+          "beside no other candidate (the workers take the built-ins, then the loaded routines run one "
+          "at a time), and the candidates running when a worker finds the handlers changed are "
+          "validated again, one at a time, and get those outcomes.")
       ->default_val(0)
       ->check(CLI::Validator(
           [](const std::string& text) {
