@@ -1,118 +1,28 @@
-// Hostile routines of a user's own, loaded as --candidate loads them: each row runs one routine that
-// breaks the contract or leaves state behind, then in the same process a routine whose verdict and
-// score must be exactly those it gets without the hostile one before it. Scores come from the fake
-// counter, so they are exact and independent of the machine's load.
+// Hostile routines of a user's own, loaded as --candidate loads them (the table's rows:
+// tests/support/hostile_rows.h), and the signal protection on sweeps and workers.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "app/user_candidates.h"
-#include "benchmark/sub_benchmark.h"
 #include "benchmark/sweep.h"
-#include "candidates/random_state.h"
 #include "platform/fault_guard.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
+#include "tests/support/hostile_rows.h"
 #include "tests/support/silent_reporter.h"
-#include "validation/contract_audit.h"
 #include "validation/isolated_validation.h"
 #include "validation/parallel_validation.h"
 
 namespace strlenbv {
 namespace {
 
-// One step of a row: the validation tests `first` to `last` of the routine, or a benchmark of it on a
-// short workload.
-struct Step {
-  const char* routine;
-  int last;       // 0: benchmark
-  int first = 0;  // 0: `last` only
-};
-
-struct Outcome {
-  bool failed = false;
-  double score = 0;
-  uint32_t state = 0;  // the generator's state after the step
-  std::vector<std::string> notices;
-  std::string firstFailure;
-};
-
+using testing_support::ExpectHostileRow;
+using testing_support::HostileRow;
 using testing_support::SilentReporter;
-
-constexpr int64_t kTicks = 1'000'250;  // 2780.695 points: the rounding mode shows in the score
-constexpr int kRepetitions = 3;
-
-Workload ShortWorkload() {
-  Workload workload = Workload1();
-  workload.calls = 2000;
-  return workload;
-}
-
-// The benchmark as the workbench runs it: the signal protection put back before and checked after.
-Outcome Benchmark(TStrLenFunction routine) {
-  Outcome outcome;
-  testing_support::FakeCounter counter({kTicks});
-  std::array<int64_t, kRepetitions> times{};
-  uint32_t state = 0;
-  RestoreSignalProtection();
-  try {
-    outcome.score = RunSubBenchmark(routine, ShortWorkload(), counter, 1'000'000, times, state).score;
-  } catch (...) {
-    outcome.failed = true;
-  }
-  if (!KeptSignalProtection([&](const std::string& what) { outcome.notices.push_back(what); }))
-    outcome.failed = true;
-  outcome.state = state;
-  return outcome;
-}
-
-Outcome Validate(TStrLenFunction routine, const Step& step) {
-  Outcome outcome;
-  SilentReporter reporter;
-  RandomState = 12345;
-  const CandidateListener listener{[&](const std::string& what) { outcome.notices.push_back(what); },
-                                   [&](const std::string& message) { outcome.firstFailure = message; },
-                                   {}};
-  std::vector<int> tests;
-  for (int number = step.first == 0 ? step.last : step.first; number <= step.last; ++number)
-    tests.push_back(number);
-  try {
-    outcome.failed = !ValidateWithinLimits(routine, reporter, {}, listener, tests);
-  } catch (...) {
-    outcome.failed = true;
-  }
-  outcome.state = RandomState;
-  return outcome;
-}
-
-Outcome RunStep(TStrLenFunction routine, const Step& step) {
-  return step.last == 0 ? Benchmark(routine) : Validate(routine, step);
-}
-
-// The state after `draws` draws from 0, as a benchmark makes one draw before each call.
-uint32_t StateAfterDraws(int draws) {
-  uint32_t state = 0;
-  for (int i = 0; i < draws; ++i) DrawBelow(state, 1);
-  return state;
-}
-
-struct HostileRow {
-  const char* what;  // the row's name in the test's output
-  Step hostile;
-  // What the hostile step must give: failed, and the notices it must include.
-  bool hostileFails;
-  std::vector<std::string> notices;
-  std::vector<Step> followers;  // each must give what it gives alone
-};
-
-void PrintTo(const HostileRow& row, std::ostream* out) {
-  *out << row.what;
-}
 
 std::vector<HostileRow> Rows() {
   // clang-format off
@@ -179,30 +89,7 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
 };
 
 TEST_P(HostileRoutines, FailOrLeaveNothingBehindForTheRoutinesAfterThem) {
-  const HostileRow& row = GetParam();
-  SCOPED_TRACE(row.what);
-  std::vector<Outcome> alone;
-  for (const Step& follower : row.followers) alone.push_back(RunStep(Entry(follower.routine), follower));
-
-  const Outcome hostile = RunStep(Entry(row.hostile.routine), row.hostile);
-  EXPECT_EQ(hostile.failed, row.hostileFails);
-  for (const std::string& notice : row.notices) {
-    EXPECT_NE(std::find(hostile.notices.begin(), hostile.notices.end(), notice), hostile.notices.end())
-        << "no notice \"" << notice << "\"";
-  }
-  if (row.hostile.routine == std::string("hostile_faults_on_call_1000")) {
-    EXPECT_EQ(hostile.state, StateAfterDraws(1000)) << "the draws before the fault";
-  }
-  for (size_t i = 0; i < row.followers.size(); ++i) {
-    const Step& follower = row.followers[i];
-    const Outcome after = RunStep(Entry(follower.routine), follower);
-    SCOPED_TRACE(std::string(follower.routine) +
-                 (follower.last ? " in test " + std::to_string(follower.last) : " in a benchmark"));
-    EXPECT_EQ(after.failed, alone[i].failed);
-    EXPECT_EQ(after.score, alone[i].score);
-    EXPECT_EQ(after.state, alone[i].state);
-    EXPECT_EQ(after.notices, alone[i].notices);
-  }
+  ExpectHostileRow(GetParam(), [&](const std::string& name) { return Entry(name); });
 }
 
 // What validate writes on stderr for a failed candidate: the first failure, its string as its length and
@@ -270,11 +157,7 @@ TEST_F(HostileRoutines, ASweepFailsTheRoutineThatTookTheSignalProtection) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileRoutines, testing::ValuesIn(Rows()),
                          [](const testing::TestParamInfo<HostileRow>& info) {
-                           std::string name = info.param.hostile.routine;
-                           name += info.param.hostile.last
-                                       ? "_in_test_" + std::to_string(info.param.hostile.last)
-                                       : "_in_a_benchmark";
-                           return name;
+                           return testing_support::HostileRowName(info.param);
                          });
 
 // On workers the handler's change is found by whichever check comes first, maybe another worker's:

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # strlenbv-cli.exe under Wine: a user's own DLL through --candidate FILE.dll:SYMBOL (validated, failed
 # at a fault, stopped at the time limit), --isolate refused in the Windows program, and sysinfo's
-# Windows texts. Arguments: the emulator (a ';'-separated list), the program, the DLL.
+# Windows texts; hostile routines of a DLL in one run. Arguments: the emulator (a ';'-separated list),
+# the program, the DLL of routines, the DLL of hostile routines.
 set -u
 IFS=';' read -r -a emulator <<<"$1"
-program="$2" routines="$3"
+program="$2" routines="$3" hostiles="$4"
 run_windows_cli() { "${emulator[@]}" "$program" "$@"; }
 cli=run_windows_cli
 # shellcheck source=../support/cli_expect.sh
@@ -20,4 +21,19 @@ expect 2 "cannot load '/nonexistent/lib.dll'" --candidate /nonexistent/lib.dll:f
 expect 2 "not available in this build" --isolate validate StrLen_RTL
 expect 0 $'Operating system: +.*\\(NT\\.[0-9]+\\.[0-9]+\\.[0-9]+\\)' sysinfo
 expect 0 "Program version: +1\\.3\\.2" sysinfo
+
+# Hostile routines in one run: each fails with its own message at its first call, and the run goes on.
+hostile=(hostile_moves_stack_pointer hostile_leaves_direction_set hostile_clobbers_bx_when_long hostile_reads_low_page)
+options=()
+for routine in "${hostile[@]}"; do options+=(--candidate "$hostiles:$routine"); done
+output=$(run_windows_cli "${options[@]}" validate "${hostile[@]}" 2>&1)
+status=$?
+check "hostile routines: exit status $status, want 1" '[ "$status" -eq 1 ]'
+for reason in "hostile_moves_stack_pointer: Function failed in Validate1 String: length 0 at" \
+              "hostile_leaves_direction_set: Function failed in Validate1 String: length 0 at" \
+              "hostile_clobbers_bx_when_long: Function failed in Validate3 String: length 1000 at" \
+              "hostile_reads_low_page: Function failed in Validate on exception1 String: length 0 at"; do
+  check "hostile routines: $reason" 'grep -qF -- "$reason" <<<"$output"'
+done
+check "hostile routines: four lines Failed" '[ "$(grep -cE $'"'"'^hostile_[a-z0-9_]+\t[0-9A-F]\tFailed'"'"' <<<"$output")" -eq 4 ]'
 finish

@@ -1,0 +1,121 @@
+#include "tests/support/hostile_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <regex>
+
+#include "benchmark/sub_benchmark.h"
+#include "candidates/random_state.h"
+#include "platform/fault_guard.h"
+#include "tests/benchmark/fake_counter.h"
+#include "tests/support/silent_reporter.h"
+#include "validation/isolated_validation.h"
+
+namespace strlenbv::testing_support {
+namespace {
+
+constexpr int64_t kTicks = 1'000'250;  // 2780.695 points: the rounding mode shows in the score
+constexpr int kRepetitions = 3;
+
+Workload ShortWorkload() {
+  Workload workload = Workload1();
+  workload.calls = 2000;
+  return workload;
+}
+
+// The benchmark as the workbench runs it: the signal protection put back before and checked after.
+HostileOutcome Benchmark(TStrLenFunction routine) {
+  HostileOutcome outcome;
+  FakeCounter counter({kTicks});
+  std::array<int64_t, kRepetitions> times{};
+  uint32_t state = 0;
+  RestoreSignalProtection();
+  try {
+    outcome.score = RunSubBenchmark(routine, ShortWorkload(), counter, 1'000'000, times, state).score;
+  } catch (const std::exception& error) {
+    outcome.failed = true;
+    outcome.firstFailure = error.what();
+  } catch (...) {
+    outcome.failed = true;
+  }
+  if (!KeptSignalProtection([&](const std::string& what) { outcome.notices.push_back(what); }))
+    outcome.failed = true;
+  outcome.state = state;
+  return outcome;
+}
+
+HostileOutcome Validate(TStrLenFunction routine, const HostileStep& step) {
+  HostileOutcome outcome;
+  SilentReporter reporter;
+  RandomState = 12345;
+  const CandidateListener listener{[&](const std::string& what) { outcome.notices.push_back(what); },
+                                   [&](const std::string& message) { outcome.firstFailure = message; },
+                                   {}};
+  std::vector<int> tests;
+  for (int number = step.first == 0 ? step.last : step.first; number <= step.last; ++number)
+    tests.push_back(number);
+  try {
+    outcome.failed = !ValidateWithinLimits(routine, reporter, {}, listener, tests);
+  } catch (...) {
+    outcome.failed = true;
+  }
+  outcome.state = RandomState;
+  return outcome;
+}
+
+// The state after `draws` draws from 0, as a benchmark makes one draw before each call.
+uint32_t StateAfterDraws(int draws) {
+  uint32_t state = 0;
+  for (int i = 0; i < draws; ++i) DrawBelow(state, 1);
+  return state;
+}
+
+}  // namespace
+
+HostileOutcome RunHostileStep(TStrLenFunction routine, const HostileStep& step) {
+  return step.last == 0 ? Benchmark(routine) : Validate(routine, step);
+}
+
+void ExpectHostileRow(const HostileRow& row,
+                      const std::function<TStrLenFunction(const std::string&)>& entry) {
+  SCOPED_TRACE(row.what);
+  std::vector<HostileOutcome> alone;
+  for (const HostileStep& follower : row.followers)
+    alone.push_back(RunHostileStep(entry(follower.routine), follower));
+
+  const HostileOutcome hostile = RunHostileStep(entry(row.hostile.routine), row.hostile);
+  EXPECT_EQ(hostile.failed, row.hostileFails);
+  for (const std::string& notice : row.notices) {
+    EXPECT_NE(std::find(hostile.notices.begin(), hostile.notices.end(), notice), hostile.notices.end())
+        << "no notice \"" << notice << "\"";
+  }
+  if (*row.failure != 0) {
+    EXPECT_TRUE(std::regex_search(hostile.firstFailure, std::regex(row.failure)))
+        << "first failure \"" << hostile.firstFailure << "\", expected /" << row.failure << "/";
+  }
+  if (row.hostile.routine == std::string("hostile_faults_on_call_1000")) {
+    EXPECT_EQ(hostile.state, StateAfterDraws(1000)) << "the draws before the fault";
+  }
+  for (size_t i = 0; i < row.followers.size(); ++i) {
+    const HostileStep& follower = row.followers[i];
+    const HostileOutcome after = RunHostileStep(entry(follower.routine), follower);
+    SCOPED_TRACE(std::string(follower.routine) +
+                 (follower.last ? " in test " + std::to_string(follower.last) : " in a benchmark"));
+    EXPECT_EQ(after.failed, alone[i].failed);
+    EXPECT_EQ(after.score, alone[i].score);
+    EXPECT_EQ(after.state, alone[i].state);
+    EXPECT_EQ(after.notices, alone[i].notices);
+    EXPECT_EQ(after.firstFailure, alone[i].firstFailure);
+  }
+}
+
+std::string HostileRowName(const HostileRow& row) {
+  std::string name = row.hostile.routine;
+  name += row.hostile.last ? "_in_test_" + std::to_string(row.hostile.last) : "_in_a_benchmark";
+  return name;
+}
+
+}  // namespace strlenbv::testing_support

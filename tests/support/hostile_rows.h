@@ -1,0 +1,56 @@
+// The table of hostile routines: each row runs one routine that breaks the contract or leaves state
+// behind, then in the same process routines whose verdicts and scores must be exactly those they get
+// without the hostile one before them. Scores come from a fake counter, so they are exact and
+// independent of the machine's load.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "candidates/strlen_function.h"
+
+namespace strlenbv::testing_support {
+
+// One step of a row: the validation tests `first` to `last` of the routine, or a benchmark of it on a
+// short workload.
+struct HostileStep {
+  const char* routine;
+  int last;       // 0: benchmark
+  int first = 0;  // 0: `last` only
+};
+
+struct HostileOutcome {
+  bool failed = false;
+  double score = 0;
+  uint32_t state = 0;  // the generator's state after the step
+  std::vector<std::string> notices;
+  std::string firstFailure;  // a validation's first failure message, or what ended a benchmark
+};
+
+struct HostileRow {
+  const char* what;  // the row's name in the test's output
+  HostileStep hostile;
+  // What the hostile step must give: failed, and the notices it must include.
+  bool hostileFails;
+  std::vector<std::string> notices;
+  std::vector<HostileStep> followers;  // each must give what it gives alone
+  const char* failure = "";            // when set, a pattern the hostile step's first failure matches
+};
+
+inline void PrintTo(const HostileRow& row, std::ostream* out) {
+  *out << row.what;
+}
+
+HostileOutcome RunHostileStep(TStrLenFunction routine, const HostileStep& step);
+
+// Runs the followers alone, then the hostile step, then the followers again, and expects what the row
+// says of each.
+void ExpectHostileRow(const HostileRow& row, const std::function<TStrLenFunction(const std::string&)>& entry);
+
+// "hostile_x_in_test_3", "hostile_x_in_a_benchmark": a row's name as a test's.
+std::string HostileRowName(const HostileRow& row);
+
+}  // namespace strlenbv::testing_support
