@@ -7,6 +7,7 @@
 #include "app/text_file.h"
 #include "app/workbench.h"
 #include "benchmark/bench_strings.h"
+#include "platform/file_name.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "sysinfo/build_texts.h"
@@ -63,11 +64,6 @@ std::vector<double> Seconds(const std::array<int64_t, RepeatCount>& ticks, int64
   std::vector<double> seconds;
   for (int64_t t : ticks) seconds.push_back(static_cast<double>(t) / static_cast<double>(ticksPerSecond));
   return seconds;
-}
-
-std::string FolderOf(const std::string& fileName) {
-  const size_t slash = fileName.rfind('/');
-  return slash == std::string::npos ? std::string(".") : fileName.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace
@@ -134,7 +130,7 @@ nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachi
 
 void CheckResultsFileWritable(const std::string& fileName) {
   const std::string folder = FolderOf(fileName);
-  if (fileName.empty() || fileName.back() == '/' || IsFolder(fileName)) {
+  if (fileName.empty() || IsPathSeparator(fileName.back()) || IsFolder(fileName)) {
     throw std::invalid_argument("--json \"" + fileName + "\": a file name is needed, not a folder");
   }
   if (!IsFolder(folder)) {

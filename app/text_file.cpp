@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_name.h"
 #include "platform/files.h"
 
 namespace strlenbv {
@@ -20,11 +21,6 @@ constexpr const char* kNotRegular = "Not a regular file";
 
 [[noreturn]] void Fail(const char* what, const std::string& fileName, int code) {
   Fail(what, fileName, std::strerror(code));
-}
-
-std::string FolderOf(const std::string& fileName) {
-  const size_t slash = fileName.rfind('/');
-  return slash == std::string::npos ? std::string(".") : fileName.substr(0, slash == 0 ? 1 : slash);
 }
 
 // A log kept elsewhere through a symbolic link is replaced where it lies: the temporary file goes

@@ -11,6 +11,8 @@
 #include "candidates/call_convention.h"
 #include "candidates/candidate_caller.h"
 #include "platform/fault_guard.h"
+#include "platform/file_name.h"
+#include "platform/files.h"
 #include "platform/regional_formats.h"
 #include "platform/shared_library.h"
 #include "platform/watchdog.h"
@@ -79,6 +81,38 @@ TEST_F(WindowsFiles, SaveReplacesTheFileWholeAndLeavesNoTemporary) {
   std::filesystem::create_directories(Path("folder"));
   EXPECT_THROW(SaveTextLines(Path("folder"), {"x"}), FileError);
   EXPECT_THROW(LoadText(Path("missing.log")), FileError);
+}
+
+TEST(WindowsFileNames, TheFolderOfANameWithEitherSeparatorOrADrive) {
+  const struct {
+    const char* name;
+    const char* folder;
+  } cases[] = {
+      {"run.log", "."},         {"logs\\run.log", "logs"},   {"a/b\\run.log", "a/b"},
+      {"a\\b/run.log", "a\\b"}, {"C:\\a\\run.log", "C:\\a"}, {"C:\\run.log", "C:\\"},
+      {"C:run.log", "C:"},      {"\\run.log", "\\"},         {"/run.log", "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FolderOf(c.name), c.folder) << c.name;
+}
+
+// A save given a name with backslashes works in that name's folder: the temporary is made there (on
+// another volume a rename from the working folder would fail), and a stale one there is cleared.
+TEST_F(WindowsFiles, ASaveToABackslashNameInAnotherFolderWorksInThatFolder) {
+  std::string folder = folder_.string();
+  for (char& c : folder) {
+    if (c == '/') c = '\\';
+  }
+  const std::filesystem::path stale = folder_ / (std::string(kReplacementPrefix) + "left-by-a-crash");
+  std::FILE* file = std::fopen(stale.string().c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  std::filesystem::last_write_time(stale,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  ASSERT_NE(std::filesystem::current_path(), folder_);
+  SaveTextLines(folder + "\\run.log", {"saved"});
+  EXPECT_EQ(LoadText(Path("run.log")), "saved\r\n");
+  EXPECT_FALSE(std::filesystem::exists(stale)) << "the stale temporary of the target's folder";
+  EXPECT_EQ(Entries(), 1u);
 }
 
 TEST_F(WindowsFiles, ALockHeldElsewhereTimesOutAndIsGoneWhenReleased) {
