@@ -4,6 +4,7 @@
 
 #include "app/printable_text.h"
 #include "candidates/call_convention.h"
+#include "candidates/candidate_origin.h"
 #include "platform/code_address.h"
 #include "platform/shared_library.h"
 
@@ -23,6 +24,8 @@ struct UserCandidates::Library {
   SharedLibrary loaded;
   // On i386 the routine is called in the C convention, through the thunks' variants for it.
   std::unique_ptr<CConventionMark> convention;
+  // A child process started anew loads it again from there.
+  std::unique_ptr<LoadedRoutineMark> origin;
 };
 
 UserCandidateOption ParseUserCandidateOption(const std::string& text) {
@@ -109,6 +112,7 @@ void UserCandidates::Load(const std::vector<std::string>& options) {
     } catch (const std::length_error& error) {
       throw OptionError(text, error.what());
     }
+    library->origin = std::make_unique<LoadedRoutineMark>(entry, option.file, option.symbol);
 
     names.push_back(option.name);
     rows.push_back(CandidateRow{static_cast<int>(rows_.size() + rows.size()), names.back().c_str(), entry});

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/user_candidates.h"
+#include "cli/child_work_call.h"
 #include "cli/commands.h"
 #include "sysinfo/version_number.h"
 
@@ -100,5 +101,8 @@ int FinishStandardOutput(int status) {
 }  // namespace strlenbv
 
 int main(int argc, char** argv) {
+  // The program as a child process of its own isolated run: no option of a user's is read.
+  if (strlenbv::IsChildWorkCall(argc, argv))
+    strlenbv::ServeChildWork(argc, argv, strlenbv::ServeChildRequest);
   return strlenbv::FinishStandardOutput(strlenbv::Main(argc, argv));
 }

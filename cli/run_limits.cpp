@@ -1,7 +1,6 @@
 // strlenbv-cli --timeout and --isolate, options of the program before the subcommand (the terminal's
 // word on the candidates they stop is in terminal_outcomes.cpp).
 #include "cli/commands.h"
-#include "platform/child_process.h"
 
 namespace strlenbv {
 
@@ -23,11 +22,8 @@ void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits) {
          "status 3")
       ->type_name("SECONDS");
   app.add_flag("--isolate", limits.isolate,
-               "Validate or audit each candidate in a child process, so that one that ends or damages its "
-               "process fails alone and the run goes on")
-      ->check([](const std::string&) {
-        return kChildProcessesAvailable ? std::string() : std::string("not available in this build");
-      });
+               "Validate or audit each candidate in a child process (on Windows the program started anew), "
+               "so that one that ends or damages its process fails alone and the run goes on");
 }
 
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits) {

@@ -18,8 +18,6 @@
 namespace strlenbv {
 namespace {
 
-constexpr size_t kRecordHeader = 1 + sizeof(uint32_t);  // the kind and the payload's length
-
 void WriteAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -29,20 +27,6 @@ void WriteAll(int fd, const void* data, size_t size) {
     p += written;
     size -= static_cast<size_t>(written);
   }
-}
-
-// Takes the records apart; a record cut short (the child died while writing it) is dropped.
-std::vector<ChildRecord> ParseRecords(const std::string& bytes) {
-  std::vector<ChildRecord> records;
-  size_t at = 0;
-  while (at + kRecordHeader <= bytes.size()) {
-    uint32_t size;
-    std::memcpy(&size, bytes.data() + at + 1, sizeof size);
-    if (size > bytes.size() - at - kRecordHeader) break;
-    records.push_back({bytes[at], bytes.substr(at + kRecordHeader, size)});
-    at += kRecordHeader + size;
-  }
-  return records;
 }
 
 // Reads the pipe until the child closes it; false when the time limit passed first.
@@ -99,12 +83,9 @@ class Fd {
 }  // namespace
 
 void RecordWriter::Write(char kind, std::string_view payload) {
-  const uint32_t size = static_cast<uint32_t>(payload.size());
-  char header[kRecordHeader];
-  header[0] = kind;
-  std::memcpy(header + 1, &size, sizeof size);
-  WriteAll(fd_, header, sizeof header);
-  WriteAll(fd_, payload.data(), payload.size());
+  std::string record;
+  AppendRecord(record, kind, payload);
+  WriteAll(static_cast<int>(channel_), record.data(), record.size());
 }
 
 bool IsolatedRun::EndedWith(char kind) const {
@@ -112,8 +93,7 @@ bool IsolatedRun::EndedWith(char kind) const {
          records.back().kind == kind;
 }
 
-IsolatedRun RunInChildProcess(const std::function<void(RecordWriter&)>& work,
-                              std::optional<double> timeoutSeconds) {
+IsolatedRun RunInChildProcess(const ChildWork& work, std::optional<double> timeoutSeconds) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) RaiseOsError(errno);
   Fd readEnd(fds[0]);
@@ -130,7 +110,7 @@ IsolatedRun RunInChildProcess(const std::function<void(RecordWriter&)>& work,
     close_range(static_cast<unsigned>(own) + 1, ~0U, 0);
     RecordWriter out(own);
     try {
-      work(out);
+      work.here(out);
     } catch (...) {
       _exit(126);  // no last record: the parent reads this as an end without a result
     }
@@ -152,6 +132,16 @@ IsolatedRun RunInChildProcess(const std::function<void(RecordWriter&)>& work,
   run.records = ParseRecords(bytes);
   return run;
 }
+
+namespace detail {
+
+// A fault outside the guard takes the signal's default action, which the parent reads from waitpid; a
+// process the candidate starts does not keep the parent waiting on the pipe.
+void PrepareStartedChild(std::intptr_t channel) {
+  fcntl(static_cast<int>(channel), F_SETFD, FD_CLOEXEC);
+}
+
+}  // namespace detail
 
 std::string DeathNotice(int status, const std::string& result) {
   if (WIFSIGNALED(status)) {

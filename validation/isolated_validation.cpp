@@ -10,6 +10,7 @@
 #include "platform/child_process.h"
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
+#include "validation/child_work.h"
 #include "validation/in_flight_candidates.h"
 
 namespace strlenbv {
@@ -76,24 +77,12 @@ char ValidateHere(TStrLenFunction candidate, ValidationReporter& reporter, std::
 
 bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter, std::span<const int> numbers,
                       std::optional<double> timeoutSeconds, const CandidateListener& listener) {
-  const bool showErrorDialog = reporter.ShowErrorDialog();
-  const IsolatedRun run = RunInChildProcess(
-      [&](RecordWriter& out) {
-        LeaveFlightAfterFork();
-        ChildReporter childReporter(showErrorDialog, out);
-        const CandidateListener toParent{
-            [&](const std::string& what) { out.Write(kNoticeRecord, what); },
-            [&](const std::string& what) { out.Write(kFirstFailureRecord, what); },
-            {}};
-        std::exception_ptr error;
-        const char verdict = ValidateHere(candidate, childReporter, numbers, std::nullopt, toParent, error);
-        const uint32_t state = RandomState;
-        char payload[1 + sizeof state];
-        payload[0] = verdict;
-        std::memcpy(payload + 1, &state, sizeof state);
-        out.Write(kVerdictRecord, std::string_view(payload, sizeof payload));
-      },
-      timeoutSeconds);
+  ChildRequest request;
+  request.candidate = candidate;
+  request.tests.assign(numbers.begin(), numbers.end());
+  request.showErrorDialog = reporter.ShowErrorDialog();
+  request.randomState = RandomState;
+  const IsolatedRun run = RunInChildProcess(MakeChildWork(request), timeoutSeconds);
   std::string firstFailure;
   for (const ChildRecord& record : run.records) {
     if (record.kind == kMessageRecord) reporter.ShowFailureMessage(record.payload);
@@ -119,6 +108,23 @@ bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter, s
 }
 
 }  // namespace
+
+void ValidateInChild(const ChildRequest& request, RecordWriter& out) {
+  LeaveFlightAfterFork();
+  RandomState = request.randomState;
+  ChildReporter childReporter(request.showErrorDialog, out);
+  const CandidateListener toParent{[&](const std::string& what) { out.Write(kNoticeRecord, what); },
+                                   [&](const std::string& what) { out.Write(kFirstFailureRecord, what); },
+                                   {}};
+  std::exception_ptr error;
+  const char verdict =
+      ValidateHere(request.candidate, childReporter, request.tests, std::nullopt, toParent, error);
+  const uint32_t state = RandomState;
+  char payload[1 + sizeof state];
+  payload[0] = verdict;
+  std::memcpy(payload + 1, &state, sizeof state);
+  out.Write(kVerdictRecord, std::string_view(payload, sizeof payload));
+}
 
 CandidateListener NotingListener(CandidateNotes& notes, std::function<void()> unresponsive) {
   return {[&notes](const std::string& what) { notes.notices.push_back(what); },

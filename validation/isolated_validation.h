@@ -8,6 +8,7 @@
 
 #include "candidates/strlen_function.h"
 #include "platform/watchdog.h"
+#include "validation/child_work.h"
 #include "validation/parallel_validation.h"
 #include "validation/validation_tests.h"
 
@@ -36,7 +37,8 @@ CandidateListener NotingListener(CandidateNotes& notes, std::function<void()> un
 // - without limits, in this thread as it is;
 // - with a time limit only, in this thread under a CandidateDeadline: a candidate still running when
 //   it passes fails as by a fault at its guard;
-// - isolated, in a child process (fork) that sends back its verdict, the generator state its tests
+// - isolated, in a child process (a fork, or on Windows the program started anew) that sends back its
+// verdict, the generator state its tests
 //   ended with (RandomState is set to it) and the failure messages, which are shown once it has ended.
 //   The time limit, if any, is then the parent's: it kills the child. A child that dies, or ends
 //   without a verdict, or is killed, gives false and leaves RandomState as it was.
@@ -46,6 +48,10 @@ CandidateListener NotingListener(CandidateNotes& notes, std::function<void()> un
 bool ValidateWithinLimits(TStrLenFunction candidate, ValidationReporter& reporter,
                           const CandidateLimits& limits, const CandidateListener& listener,
                           std::span<const int> tests = AllValidationTests());
+
+// The child's side of an isolated validation (a ChildTask::kValidation request): the tests of the
+// request from its generator state, their messages, notices and verdict sent to the parent as records.
+void ValidateInChild(const ChildRequest& request, RecordWriter& out);
 
 // After a candidate ran in this process: puts the signal protection back and gives a notice for each
 // change the candidate made; false when it made any.

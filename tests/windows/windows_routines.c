@@ -19,3 +19,48 @@ __declspec(dllexport) uint32_t ReadsNull(const char* s) {
   (void)s;
   return *(volatile const uint32_t*)(uintptr_t)16;
 }
+
+/* For --isolate: each ends, damages or hangs its process at its first call. */
+#include <windows.h>
+
+/* Ends its process as if it had finished: status 0, but no verdict. */
+__declspec(dllexport) uint32_t EndsProcess(const char* s) {
+  (void)s;
+  ExitProcess(0);
+}
+
+/* Ends its process from outside, as another program would, with status 7. */
+__declspec(dllexport) uint32_t TerminatesProcess(const char* s) {
+  (void)s;
+  TerminateProcess(GetCurrentProcess(), 7);
+  return 0;
+}
+
+/* Zeroes 2 KB of the stack above its own frame: the frames of everyone who called it. */
+__declspec(dllexport) uint32_t SmashesCallers(const char* s) {
+  volatile uintptr_t* p = (volatile uintptr_t*)&s;
+  for (int i = 0; i < 2048 / (int)sizeof *p; ++i) p[i] = 0;
+  return 0;
+}
+
+static DWORD WINAPI ReadNullOnThisThread(LPVOID unused) {
+  (void)unused;
+  return *(volatile const DWORD*)(uintptr_t)16;
+}
+
+/* Faults on a thread of its own, outside any guard of the harness: the process dies of it. */
+__declspec(dllexport) uint32_t FaultsOnAnotherThread(const char* s) {
+  (void)s;
+  HANDLE thread = CreateThread(NULL, 0, ReadNullOnThisThread, NULL, 0, NULL);
+  WaitForSingleObject(thread, INFINITE);
+  return 0;
+}
+
+/* Stops early at a byte two below the one before it: right for the fixed strings of the first tests,
+ * wrong for the first random string that has such a pair, so where it fails depends on the draws. */
+__declspec(dllexport) uint32_t StopsAtStepDown(const char* s) {
+  const unsigned char* p = (const unsigned char*)s;
+  uint32_t n = 0;
+  while (p[n] != 0 && !(n > 0 && p[n] + 2 == p[n - 1])) ++n;
+  return n;
+}

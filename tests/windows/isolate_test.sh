@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# strlenbv-cli.exe --isolate under Wine: each candidate in a child process that is the program started
+# anew. Routines of a user's DLL that end, kill, crash or hang their process fail with their notice and
+# the run goes on; failing candidates show the messages and leave the generator state of the run in
+# this process; the time limit ends a child; the audit in a child gives the lines of the audit here.
+# With "seventeen" first: a correct routine's full validation gives the lines of the run here.
+# Arguments: [seventeen] the emulator (a ';'-separated list), the program, the DLL.
+set -u
+full=0
+if [ "$1" = seventeen ]; then
+  full=1
+  shift
+fi
+IFS=';' read -r -a emulator <<<"$1"
+program="$2" routines="$3"
+run_windows_cli() { "${emulator[@]}" "$program" "$@"; }
+cli=run_windows_cli
+# shellcheck source=../support/cli_expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_expect.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+# same NAME ARGS...: stdout and stderr of the run with --isolate are those of the run without it.
+same() {
+  local name="$1"
+  shift
+  "$cli" "$@" >plain.out 2>plain.err
+  local plain=$?
+  "$cli" --isolate "$@" >isolated.out 2>isolated.err
+  local isolated=$?
+  check "$name: status $isolated with --isolate, $plain without" "[ $isolated -eq $plain ]"
+  check "$name: the same stdout with --isolate" "cmp -s plain.out isolated.out || diff plain.out isolated.out >&2"
+  check "$name: the same stderr with --isolate" "cmp -s plain.err isolated.err || diff plain.err isolated.err >&2"
+}
+
+dll=(--candidate "$routines:GoodLength=Mine" --candidate "$routines:StopsAtStepDown=StepA"
+     --candidate "$routines:StopsAtStepDown=StepB" --candidate "$routines:ReadsNull")
+
+if [ $full -eq 1 ]; then
+  # The correct one between failing ones: its line and the state it hands on are the run's here.
+  same "a correct routine" "${dll[@]}" validate StepA Mine StepB StrLen_RTL
+  finish
+  exit
+fi
+
+bad=(--candidate "$routines:EndsProcess" --candidate "$routines:TerminatesProcess"
+     --candidate "$routines:FaultsOnAnotherThread" --candidate "$routines:SmashesCallers")
+# run ARGS...: the run's status in `status`, its stdout and stderr in run.out (without the CR of the
+# Windows line ends).
+run() {
+  "$cli" "$@" >run.raw 2>&1
+  status=$?
+  tr -d '\r' <run.raw >run.out
+}
+# has WHAT PATTERN: a line of run.out matches the extended pattern.
+has() {
+  pattern=$2
+  check "$1" 'grep -qE -- "$pattern" run.out || { cat run.out >&2; false; }'
+}
+
+run --isolate --timeout 60 "${bad[@]}" "${dll[@]}" \
+  validate EndsProcess TerminatesProcess FaultsOnAnotherThread SmashesCallers ReadsNull
+check "a run over routines that end their process: status $status" "[ $status -eq 1 ]"
+has "ExitProcess(0) is no verdict" \
+  "^strlenbv-cli: EndsProcess ended its child process with status 0 before the tests gave a verdict$"
+has "TerminateProcess(7)" \
+  "^strlenbv-cli: TerminatesProcess ended its child process with status 7 before the tests gave a verdict$"
+has "a fault outside the guard" \
+  "^strlenbv-cli: FaultsOnAnotherThread died in its child process: exception 0xC0000005 \\(access violation\\)$"
+# Wine's own handler dies on a destroyed stack, and Wine then gives the process the exit code 0.
+has "a destroyed stack" \
+  "^strlenbv-cli: SmashesCallers (died in its child process: exception 0x|ended its child process with status)"
+for name in EndsProcess TerminatesProcess FaultsOnAnotherThread SmashesCallers ReadsNull; do
+  has "$name's line" "^$name"$'\t[0-9A-F]\tFailed$'
+done
+has "the run goes on to a fault under the guard" \
+  "^strlenbv-cli: ReadsNull: Function failed in Validate on exception1 String: length 0 at page offset 64$"
+
+run --isolate --timeout 1 --candidate "$routines:SpinForever" --candidate "$routines:ReadsNull" \
+  validate SpinForever ReadsNull
+check "a run with a hung child: status $status" "[ $status -eq 1 ]"
+has "the hung child ended at the time limit" "^strlenbv-cli: SpinForever timed out after 1 s$"
+has "the run goes on after it" $'^ReadsNull\t[0-9A-F]\tFailed$'
+
+# Failing at a random string: the messages depend on the state each child starts from and hands back.
+same "routines that fail after draws" "${dll[@]}" validate StepA StepB ReadsNull
+check "StepA and StepB fail where the draws lead them" \
+  "[ \$(grep -c 'Function failed in Validate5 String' isolated.err) -eq 2 ] || { cat isolated.err >&2; false; }"
+
+# Built-in rows and a loaded routine found again in the child; a child that ends is a deviation.
+same "the audit" "${dll[@]}" audit StrLen_RTL StrLen_QVR_SSE2_1_a Mine ReadsNull
+expect 1 $'^EndsProcess\t[0-9A-F]\tended its child process with status 0 before the audit ended' \
+  --isolate --candidate "$routines:EndsProcess" audit EndsProcess
+
+finish

@@ -1,0 +1,46 @@
+// The work a candidate does in a child process, named so that it can cross to a child that starts
+// the program anew: the seventeen tests (or some of them) of a candidate, or its contract audit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "candidates/candidate_origin.h"
+#include "candidates/strlen_function.h"
+#include "platform/child_process.h"
+
+namespace strlenbv {
+
+enum class ChildTask : char { kValidation = 'V', kAudit = 'A' };
+
+struct ChildRequest {
+  ChildTask task = ChildTask::kValidation;
+  TStrLenFunction candidate = nullptr;
+  // The validation's: its tests in order, whether its failure messages show, and the generator state
+  // its tests start from (the child sends back the state they end with).
+  std::vector<int> tests;
+  bool showErrorDialog = false;
+  uint32_t randomState = 0;
+};
+
+// The request as one word of a command line, letters and digits only, with the candidate named by
+// `origin` in place of its address.
+std::string EncodeChildRequest(const ChildRequest& request, const CandidateOrigin& origin);
+
+struct DecodedChildRequest {
+  ChildRequest request;  // its candidate null: the child finds it from `origin`
+  CandidateOrigin origin;
+};
+// The request of EncodeChildRequest; throws std::invalid_argument for a text it did not make.
+DecodedChildRequest DecodeChildRequest(std::string_view text);
+
+// The request in the form the child process of this system takes. A child started anew needs the
+// candidate's origin: a routine without one (OriginOf) raises std::runtime_error.
+ChildWork MakeChildWork(const ChildRequest& request);
+
+// The child's side: does the request and writes its records.
+void RunChildRequest(const ChildRequest& request, RecordWriter& out);
+
+}  // namespace strlenbv

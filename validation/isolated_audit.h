@@ -1,0 +1,22 @@
+// The contract audit of one candidate within the limits of a run: a time limit, a child process, and
+// the signal protection a candidate must leave as it found it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "candidates/strlen_function.h"
+#include "platform/child_process.h"
+#include "platform/watchdog.h"
+
+namespace strlenbv {
+
+// AuditCandidate's deviations under `limits`, a change of the signal protection one more. Isolated,
+// the audit runs in a child process, whose death or time limit is the last deviation. Raises OsError
+// when the child process cannot be made.
+std::vector<std::string> AuditWithinLimits(TStrLenFunction candidate, const CandidateLimits& limits);
+
+// The child's side of an isolated audit (a ChildTask::kAudit request): the deviations as records.
+void AuditInChild(TStrLenFunction candidate, RecordWriter& out);
+
+}  // namespace strlenbv
