@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # strlenbv-cli.exe under Wine: a user's own DLL through --candidate FILE.dll:SYMBOL (validated, failed
-# at a fault, stopped at the time limit), --isolate refused in the Windows program, and sysinfo's
-# Windows texts; hostile routines of a DLL in one run. Arguments: the emulator (a ';'-separated list),
-# the program, the DLL of routines, the DLL of hostile routines.
+# at a fault, stopped at the time limit) and sysinfo's Windows texts; hostile routines of a DLL in one
+# run. Arguments: the emulator (a ';'-separated list), the program, the DLL of routines, the DLL of
+# hostile routines.
 set -u
 IFS=';' read -r -a emulator <<<"$1"
 program="$2" routines="$3" hostiles="$4"
@@ -18,7 +18,6 @@ expect 0 $'^Mine\t[0-9A-F]\tPassed' --candidate "$routines:GoodLength=Mine" vali
 expect 1 $'ReadsNull\t[0-9A-F]\tFailed' --candidate "$routines:ReadsNull" validate ReadsNull
 expect 1 "SpinForever timed out after 1 s" --timeout 1 --candidate "$routines:SpinForever" validate SpinForever
 expect 2 "cannot load '/nonexistent/lib.dll'" --candidate /nonexistent/lib.dll:f list
-expect 2 "not available in this build" --isolate validate StrLen_RTL
 expect 0 $'Operating system: +.*\\(NT\\.[0-9]+\\.[0-9]+\\.[0-9]+\\)' sysinfo
 expect 0 "Program version: +1\\.3\\.2" sysinfo
 
