@@ -4,15 +4,9 @@
 # run. Arguments: the emulator (a ';'-separated list), the program, the DLL of routines, the DLL of
 # hostile routines.
 set -u
-IFS=';' read -r -a emulator <<<"$1"
-program="$2" routines="$3" hostiles="$4"
-run_windows_cli() { "${emulator[@]}" "$program" "$@"; }
-cli=run_windows_cli
-# shellcheck source=../support/cli_expect.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_expect.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+# shellcheck source=windows_cli.sh
+source "$(dirname "${BASH_SOURCE[0]}")/windows_cli.sh"
+hostiles="$4"
 
 expect 0 $'^Mine\t[0-9A-F]\tPassed' --candidate "$routines:GoodLength=Mine" validate Mine
 expect 1 $'ReadsNull\t[0-9A-F]\tFailed' --candidate "$routines:ReadsNull" validate ReadsNull

@@ -11,15 +11,8 @@ if [ "$1" = seventeen ]; then
   full=1
   shift
 fi
-IFS=';' read -r -a emulator <<<"$1"
-program="$2" routines="$3"
-run_windows_cli() { "${emulator[@]}" "$program" "$@"; }
-cli=run_windows_cli
-# shellcheck source=../support/cli_expect.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_expect.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+# shellcheck source=windows_cli.sh
+source "$(dirname "${BASH_SOURCE[0]}")/windows_cli.sh"
 
 # same NAME ARGS...: stdout and stderr of the run with --isolate are those of the run without it.
 same() {
