@@ -81,6 +81,19 @@ same "routines that fail after draws" "${dll[@]}" validate StepA StepB ReadsNull
 check "StepA and StepB fail where the draws lead them" \
   "[ \$(grep -c 'Function failed in Validate5 String' isolated.err) -eq 2 ] || { cat isolated.err >&2; false; }"
 
+# The program and the DLL in folders with spaces: the child's command line quotes the program's file,
+# and the request carries the DLL's name whole.
+mkdir -p "program folder" "routine folder"
+cp "$program" "program folder/strlenbv-cli.exe"
+cp "$routines" "routine folder/my routines.dll"
+shipped=$program
+program="$PWD/program folder/strlenbv-cli.exe"
+run --isolate --candidate "$PWD/routine folder/my routines.dll:ReadsNull" audit StrLen_RTL ReadsNull
+check "a program and a DLL in folders with spaces: status $status" "[ $status -eq 1 ]"
+has "the built-in audited in the child" $'^StrLen_RTL\t0\tclean$'
+has "the DLL's routine audited in the child" $'^ReadsNull\t[0-9A-F]\t.*fault'
+program=$shipped
+
 # Built-in rows and a loaded routine found again in the child; a child that ends is a deviation.
 same "the audit" "${dll[@]}" audit StrLen_RTL StrLen_QVR_SSE2_1_a Mine ReadsNull
 expect 1 $'^EndsProcess\t[0-9A-F]\tended its child process with status 0 before the audit ended' \
