@@ -1,7 +1,7 @@
 #include "validation/child_work.h"
 
-#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "validation/isolated_audit.h"
