@@ -18,6 +18,8 @@ constexpr const char* kVersion = STRLENBV_PROGRAM_VERSION;
 int Main(int argc, char** argv) {
   CLI::App app{"strlenbv-cli: validates and benchmarks StrLen implementations (version " +
                std::string(kVersion) + ")"};
+  // The help names the program as one types it, not by the path it was started from (a full path on Windows).
+  app.name("strlenbv-cli");
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1, 1);
 
