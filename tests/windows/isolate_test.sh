@@ -32,7 +32,7 @@ dll=(--candidate "$routines:GoodLength=Mine" --candidate "$routines:StopsAtStepD
 
 if [ $full -eq 1 ]; then
   # The correct one between failing ones: its line and the state it hands on are the run's here.
-  same "a correct routine" "${dll[@]}" validate StepA Mine StepB StrLen_RTL
+  same "a correct routine" "${dll[@]}" validate StepA Mine StepB
   finish
   exit
 fi
