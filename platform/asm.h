@@ -30,20 +30,32 @@
 #else
 #define ARG_TO_PAX mov rax, rdi
 #endif
-/* The harness's C functions: their first three arguments, the candidate's argument register and the
- * home space a callee owns above its return address (Microsoft x64: RCX, RDX, R8, RCX, 32 bytes). */
+/* The harness's C functions: their first four arguments (C_ARG3_32, C_ARG4_32: low halves), the fifth
+ * as a 32-bit operand valid at entry, the candidate's argument register and the home space a callee
+ * owns above its return address (Microsoft x64: RCX, RDX, R8, R9, the stack, RCX, 32 bytes).
+ * RESERVE_HOME_SPACE makes that space below a call's return address. */
 #ifdef _WIN32
 #define C_ARG1 rcx
 #define C_ARG2 rdx
 #define C_ARG3 r8
+#define C_ARG3_32 r8d
+#define C_ARG4 r9
+#define C_ARG4_32 r9d
+#define C_ARG5_32 dword ptr [rsp + 8 + HOME_SPACE]
 #define CANDIDATE_ARG rcx
 #define HOME_SPACE 32
+#define RESERVE_HOME_SPACE sub rsp, HOME_SPACE
 #else
 #define C_ARG1 rdi
 #define C_ARG2 rsi
 #define C_ARG3 rdx
+#define C_ARG3_32 edx
+#define C_ARG4 rcx
+#define C_ARG4_32 ecx
+#define C_ARG5_32 r8d
 #define CANDIDATE_ARG rdi
 #define HOME_SPACE 0
+#define RESERVE_HOME_SPACE
 #endif
 #else
 #define PTR_SIZE 4
@@ -92,6 +104,7 @@
   mov r12, TLS(SAVED + 4); mov r13, TLS(SAVED + 5); mov r14, TLS(SAVED + 6); mov r15, TLS(SAVED + 7)
 #define RESTORE_PRESERVED_XMM .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15; movdqa xmm\r, XMM_SAVED(\r - 6); .endr
 #elif defined(__x86_64__)
+#define RESTORE_PRESERVED_XMM
 #define SAVE_CALLEE_SAVED                                                                                 \
   mov TLS(SAVED + 0), rbx; mov TLS(SAVED + 1), rbp; mov TLS(SAVED + 2), r12; mov TLS(SAVED + 3), r13; \
   mov TLS(SAVED + 4), r14; mov TLS(SAVED + 5), r15; mov TLS(SAVED + 6), rsp

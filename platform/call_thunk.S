@@ -22,6 +22,14 @@
  * On i386 the _c variants call a routine in the C convention (its argument on the stack, which the
  * caller owns and pops) with the same checks; on x86-64 the C convention is the candidate contract.
  *
+ * Windows: the area lives in the image's TLS section, which only a register can address: the thunk
+ * finds the calling thread's copy through TLS_BASE at entry and after each candidate call, in a
+ * register the candidate may change anyway (x64 R11, i686 EDX). x64 follows the Microsoft convention:
+ * the arguments in RCX, RDX, R8, R9 and the stack, the candidate's in RCX; RDI, RSI and XMM6 to XMM15
+ * are preserved as well. The thunk poisons the general registers of that set and compares XMM6 to
+ * XMM15 after each call with the harness's values it saved (a candidate that uses one without restoring
+ * it changes it), and gives the candidate the 32 bytes of home space above the sentinel.
+ *
  * The slot layout of strlenbv_thunk_area and the poison values are those of platform/call_thunk_layout.h. */
 #include "platform/asm.h"
 #include "platform/call_thunk_layout.h"
@@ -45,119 +53,190 @@
 #define BATCH_STRIDE STRLENBV_THUNK_BATCH_STRIDE
 #define BATCH_WORD STRLENBV_THUNK_BATCH_WORD
 #define BATCH_FLAGS STRLENBV_THUNK_BATCH_FLAGS
-#define AREA_SLOTS STRLENBV_THUNK_AREA_SLOTS
 
 #define EFLAGS_DF STRLENBV_EFLAGS_DF
 #define EFLAGS_AC STRLENBV_EFLAGS_AC
 
-#ifdef __x86_64__
+/* TLS(i) addresses slot i of the calling thread's area (TLS32: its low half); AREA_BASE finds the area
+ * where a register must hold it (Windows), AREA_REG. */
+#if defined(_WIN32) && defined(__x86_64__)
+#define AREA_REG r11
+#define TLS(i) qword ptr [r11 + SLOT(i)]
+#define TLS32(i) dword ptr [r11 + SLOT(i)]
+#define XMM_SAVED(i) xmmword ptr [r11 + STRLENBV_THUNK_XMM_SAVED + 16 * (i)]
+#define AREA_BASE TLS_BASE(r11, r10, strlenbv_thunk_area)
+#elif defined(_WIN32)
+#define AREA_REG edx
+#define TLS(i) dword ptr [edx + SLOT(i)]
+#define AREA_BASE TLS_BASE(edx, ecx, strlenbv_thunk_area)
+#elif defined(__x86_64__)
 #define TLS(i) qword ptr fs:SLOT(i) + strlenbv_thunk_area@tpoff
-#define POISON_RBX STRLENBV_THUNK_POISON(0)
-#define POISON_RBP STRLENBV_THUNK_POISON(1)
-#define POISON_R12 STRLENBV_THUNK_POISON(2)
-#define POISON_R13 STRLENBV_THUNK_POISON(3)
-#define POISON_R14 STRLENBV_THUNK_POISON(4)
-#define POISON_R15 STRLENBV_THUNK_POISON(5)
-/* A balanced candidate returns with the stack pointer one sentinel below the thunk's entry value. */
-#define SENTINEL_BYTES 8
+#define TLS32(i) dword ptr fs:SLOT(i) + strlenbv_thunk_area@tpoff
+#define AREA_BASE
 #else
 #define TLS(i) dword ptr gs:SLOT(i) + strlenbv_thunk_area@ntpoff
-#define POISON_EBX STRLENBV_THUNK_POISON(0)
-#define POISON_ESI STRLENBV_THUNK_POISON(1)
-#define POISON_EDI STRLENBV_THUNK_POISON(2)
-#define POISON_EBP STRLENBV_THUNK_POISON(3)
-/* The sentinel and 8 bytes of padding keep the stack 16-byte aligned at the call. */
-#define SENTINEL_BYTES 12
-/* C convention: the argument at the call's stack pointer, the sentinel above it, 20 bytes of padding. */
-#define C_FRAME_BYTES 28
+#define AREA_BASE
 #endif
 
+#ifdef _WIN32
+  .section .tls$, "w"
+  .balign 16
+strlenbv_thunk_area:
+  .zero STRLENBV_THUNK_AREA_BYTES
+
+  .text
+
+/* StrLenBVThunkArea* strlenbv_thunk_area_address(void): the calling thread's area, for the C++ side,
+ * whose own thread-local variables the compiler emulates and cannot name this section's. */
+ENTRY_ALIGNED(strlenbv_thunk_area_address)
+  AREA_BASE
+  mov PAX, AREA_REG
+  ret
+END(strlenbv_thunk_area_address)
+#else
   .section .tbss, "awT", @nobits
   .globl strlenbv_thunk_area
   .type strlenbv_thunk_area, @object
   .balign 16
 strlenbv_thunk_area:
-  .zero AREA_SLOTS * PTR_SIZE
-  .size strlenbv_thunk_area, AREA_SLOTS * PTR_SIZE
+  .zero STRLENBV_THUNK_AREA_BYTES
+  .size strlenbv_thunk_area, STRLENBV_THUNK_AREA_BYTES
 
   .text
+#endif
 
 #ifdef __x86_64__
-/* Keeps the harness's registers and the call's target and argument (fn in RDI, s in RSI). */
+/* The general registers a candidate must preserve besides RSP, in slot order, and their low halves;
+ * SCRATCH is the thunk's spare register after a call (Windows: R11 holds the area, R10 is free). */
+#ifdef _WIN32
+#define PRESERVED rbx, rbp, rdi, rsi, r12, r13, r14, r15
+#define PRESERVED_32 ebx, ebp, edi, esi, r12d, r13d, r14d, r15d
+#define SCRATCH r10
+#define SCRATCH_32 r10d
+#else
+#define PRESERVED rbx, rbp, r12, r13, r14, r15
+#define PRESERVED_32 ebx, ebp, r12d, r13d, r14d, r15d
+#define SCRATCH r11
+#define SCRATCH_32 r11d
+#endif
+/* A balanced candidate returns with the stack pointer one sentinel and the home space below the
+ * thunk's entry value. */
+#define SENTINEL_BYTES (8 + HOME_SPACE)
+
+/* Keeps the harness's registers and the call's target and argument. */
 .macro SAVE_HARNESS
+  AREA_BASE
   SAVE_CALLEE_SAVED
-  mov TLS(FN), rdi
-  mov TLS(ARG), rsi
+  mov TLS(FN), C_ARG1
+  mov TLS(ARG), C_ARG2
   mov TLS(STATUS), 0
 .endm
 
 .macro POISON
-  mov ebx, POISON_RBX
-  mov ebp, POISON_RBP
-  mov r12d, POISON_R12
-  mov r13d, POISON_R13
-  mov r14d, POISON_R14
-  mov r15d, POISON_R15
+  .set .L_slot, 0
+  .irp r, PRESERVED_32
+  mov \r, STRLENBV_THUNK_POISON(.L_slot)
+  .set .L_slot, .L_slot + 1
+  .endr
+.endm
+
+/* Goes to `broken` unless every preserved general register holds its poison. */
+.macro CHECK_POISON broken
+  .set .L_slot, 0
+  .irp r, PRESERVED
+  cmp \r, STRLENBV_THUNK_POISON(.L_slot)
+  jne \broken
+  .set .L_slot, .L_slot + 1
+  .endr
+.endm
+
+/* Goes to `broken` unless XMM6 to XMM15 hold the harness's values (Microsoft x64 only). */
+.macro CHECK_XMM broken
+#ifdef _WIN32
+  movdqa xmm0, xmm6
+  pcmpeqb xmm0, XMM_SAVED(0)
+  .irp r, 7, 8, 9, 10, 11, 12, 13, 14, 15
+  movdqa xmm1, xmm\r
+  pcmpeqb xmm1, XMM_SAVED(\r - 6)
+  pand xmm0, xmm1
+  .endr
+  pmovmskb SCRATCH_32, xmm0
+  cmp SCRATCH_32, 0xFFFF
+  jne \broken
+#endif
+.endm
+
+/* Microsoft x64: keeps in the slot after the stack pointer's a bit for each of XMM6 to XMM15 that the
+ * call changed, and gives the harness its values back. */
+.macro RECORD_XMM
+#ifdef _WIN32
+  xor r8d, r8d
+  .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+  movdqa xmm0, xmm\r
+  pcmpeqb xmm0, XMM_SAVED(\r - 6)
+  pmovmskb r10d, xmm0
+  xor r9d, r9d
+  cmp r10d, 0xFFFF
+  setne r9b
+  shl r9d, \r - 6
+  or r8d, r9d
+  movdqa xmm\r, XMM_SAVED(\r - 6)
+  .endr
+  mov TLS(AFTER + STACK + 1), r8
+#endif
 .endm
 
 /* The rare path after a call that broke the contract: keep what it left, mark the call, and put poison,
  * stack pointer and flags back for what follows. The flags are read only once the stack pointer is the
- * thunk's again. */
+ * thunk's again. RAX holds the result throughout. */
 .macro RECORD_BROKEN_CALL
-  mov TLS(AFTER + 0), rbx
-  mov TLS(AFTER + 1), rbp
-  mov TLS(AFTER + 2), r12
-  mov TLS(AFTER + 3), r13
-  mov TLS(AFTER + 4), r14
-  mov TLS(AFTER + 5), r15
+  .set .L_slot, 0
+  .irp r, PRESERVED
+  mov TLS(AFTER + .L_slot), \r
+  .set .L_slot, .L_slot + 1
+  .endr
   mov TLS(AFTER + STACK), rsp
+  RECORD_XMM
   mov TLS(STATUS), 1
   POISON
   mov rsp, TLS(SAVED + STACK)
   sub rsp, SENTINEL_BYTES
   mov TLS(EXPECTED_SP), rsp
   pushfq
-  pop r11
-  mov TLS(FLAGS_AFTER), r11
-  and r11, ~(EFLAGS_DF | EFLAGS_AC)
-  push r11
+  pop SCRATCH
+  mov TLS(FLAGS_AFTER), SCRATCH
+  and SCRATCH, ~(EFLAGS_DF | EFLAGS_AC)
+  push SCRATCH
   popfq
   cmp TLS(VIOLATIONS), 0
   jne 1f
-  mov r11, TLS(ARG)
-  mov TLS(FIRST_VIOLATION), r11
+  mov SCRATCH, TLS(ARG)
+  mov TLS(FIRST_VIOLATION), SCRATCH
   mov TLS(VIOLATIONS), 1
 1:
 .endm
 
-/* After a call: a correct candidate left the poison, the stack pointer, DF and AC as they were. */
+/* After a call: a correct candidate left the poison, the stack pointer, XMM6 to XMM15 (Windows), DF
+ * and AC as they were. */
 .macro CHECK_AFTER_CALL
-  cmp rbx, POISON_RBX
+  AREA_BASE
+  CHECK_POISON 8f
+  mov SCRATCH, TLS(SAVED + STACK)
+  sub SCRATCH, SENTINEL_BYTES
+  cmp rsp, SCRATCH
   jne 8f
-  cmp rbp, POISON_RBP
-  jne 8f
-  cmp r12, POISON_R12
-  jne 8f
-  cmp r13, POISON_R13
-  jne 8f
-  cmp r14, POISON_R14
-  jne 8f
-  cmp r15, POISON_R15
-  jne 8f
-  mov r11, TLS(SAVED + STACK)
-  sub r11, SENTINEL_BYTES
-  cmp rsp, r11
-  jne 8f
+  CHECK_XMM 8f
   pushfq
-  pop r11
-  test r11d, EFLAGS_DF | EFLAGS_AC
+  pop SCRATCH
+  test SCRATCH_32, EFLAGS_DF | EFLAGS_AC
   jz 9f
 8:
   RECORD_BROKEN_CALL
 9:
 .endm
 
-/* DF is clear here: the check above cleared it where the candidate left it set. */
+/* DF is clear here: the check above cleared it where the candidate left it set. XMM6 to XMM15 are the
+ * harness's too (the rare path put them back). */
 .macro RESTORE_HARNESS
   RESTORE_CALLEE_SAVED
   mov rsp, TLS(SAVED + STACK)
@@ -168,10 +247,11 @@ strlenbv_thunk_area:
 ENTRY_ALIGNED(strlenbv_call_candidate)
   SAVE_HARNESS
   /* One sentinel: it also brings the stack to the 16-byte alignment the call needs. */
+  RESERVE_HOME_SPACE
   lea rax, [rip + .Lreturned]
   push rax
   POISON
-  mov rdi, rsi
+  mov CANDIDATE_ARG, C_ARG2
   call TLS(FN)
 .Lreturned:
   CHECK_AFTER_CALL
@@ -182,10 +262,11 @@ END(strlenbv_call_candidate)
  * on one string with one save and restore of the harness; the first result in the low half. */
 ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   SAVE_HARNESS
+  RESERVE_HOME_SPACE
   lea rax, [rip + .Lfirst_returned]
   push rax
   POISON
-  mov rdi, rsi
+  mov CANDIDATE_ARG, C_ARG2
   call TLS(FN)
 .Lfirst_returned:
   CHECK_AFTER_CALL
@@ -193,7 +274,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   /* The sentinel now leads to the end of the second call. */
   lea rax, [rip + .Lsecond_returned]
   mov [rsp], rax
-  mov rdi, TLS(ARG)
+  mov CANDIDATE_ARG, TLS(ARG)
   call TLS(FN)
 .Lsecond_returned:
   CHECK_AFTER_CALL
@@ -209,30 +290,22 @@ END(strlenbv_call_candidate_twice)
  * broken call, which ends the batch. The registers and the stack pointer are compared after each call,
  * DF and AC once at the end. */
 .macro BATCH_CALL broken
-  mov rdi, TLS(ARG)
+  mov CANDIDATE_ARG, TLS(ARG)
   call TLS(FN)
-  cmp rbx, POISON_RBX
-  jne \broken
-  cmp rbp, POISON_RBP
-  jne \broken
-  cmp r12, POISON_R12
-  jne \broken
-  cmp r13, POISON_R13
-  jne \broken
-  cmp r14, POISON_R14
-  jne \broken
-  cmp r15, POISON_R15
-  jne \broken
+  AREA_BASE
+  CHECK_POISON \broken
   cmp rsp, TLS(EXPECTED_SP)
   jne \broken
+  CHECK_XMM \broken
 .endm
 
 /* The batch's sentinel (it also brings the stack to the 16-byte alignment the calls need). */
 .macro BATCH_FRAME broken
   mov TLS(BATCH_INDEX), 0
   mov TLS(BATCH_FLAGS), 0
-  lea r11, [rip + \broken]
-  push r11
+  RESERVE_HOME_SPACE
+  lea SCRATCH, [rip + \broken]
+  push SCRATCH
   mov TLS(EXPECTED_SP), rsp
 .endm
 
@@ -246,36 +319,38 @@ END(strlenbv_call_candidate_twice)
 .endm
 
 /* Ends a batch: DF or AC found set are kept in BATCH_FLAGS and cleared; returns the steps made. A broken
- * call comes here once its record has put the stack pointer back, with the flags it left. */
+ * call comes here once its record has put the stack pointer back, with the flags it left; a RET into
+ * the sentinel comes straight from the candidate. */
 .macro BATCH_END broken
   pushfq
-  pop r11
-  test r11d, EFLAGS_DF | EFLAGS_AC
+  pop SCRATCH
+  test SCRATCH_32, EFLAGS_DF | EFLAGS_AC
   jz 6f
-  mov TLS(BATCH_FLAGS), r11
-  and r11, ~(EFLAGS_DF | EFLAGS_AC)
-  push r11
+  mov TLS(BATCH_FLAGS), SCRATCH
+  and SCRATCH, ~(EFLAGS_DF | EFLAGS_AC)
+  push SCRATCH
   popfq
 6:
-  mov eax, dword ptr fs:SLOT(BATCH_INDEX) + strlenbv_thunk_area@tpoff
+  mov eax, TLS32(BATCH_INDEX)
   RESTORE_HARNESS
 \broken:
+  AREA_BASE
   RECORD_BROKEN_CALL
-  mov r11, TLS(FLAGS_AFTER)
-  test r11d, EFLAGS_DF | EFLAGS_AC
+  mov SCRATCH, TLS(FLAGS_AFTER)
+  test SCRATCH_32, EFLAGS_DF | EFLAGS_AC
   jz 6b
-  mov TLS(BATCH_FLAGS), r11
+  mov TLS(BATCH_FLAGS), SCRATCH
   jmp 6b
 .endm
 
 /* uint32_t strlenbv_sweep_candidate(const void* fn, const char* s, uint32_t count) */
 ENTRY_ALIGNED(strlenbv_sweep_candidate)
   SAVE_HARNESS
-  mov edx, edx
-  mov TLS(BATCH_COUNT), rdx
+  mov C_ARG3_32, C_ARG3_32
+  mov TLS(BATCH_COUNT), C_ARG3
   BATCH_FRAME .Lsweep_broken
   POISON
-  test edx, edx
+  test C_ARG3_32, C_ARG3_32
   jz .Lsweep_end
 .Lsweep_next:
   BATCH_CALL .Lsweep_broken
@@ -295,9 +370,9 @@ END(strlenbv_sweep_candidate)
  *                                    uint32_t count) */
 ENTRY_ALIGNED(strlenbv_repeat_candidate)
   SAVE_HARNESS
-  mov TLS(BATCH_STRIDE), rdx
-  mov TLS(BATCH_WORD), rcx
-  mov r8d, r8d
+  mov TLS(BATCH_STRIDE), C_ARG3
+  mov TLS(BATCH_WORD), C_ARG4
+  mov r8d, C_ARG5_32
   mov TLS(BATCH_COUNT), r8
   BATCH_FRAME .Lrepeat_broken
   POISON
@@ -310,7 +385,7 @@ ENTRY_ALIGNED(strlenbv_repeat_candidate)
   BATCH_CALL .Lrepeat_broken
   mov TLS(FIRST_RESULT), rax
   BATCH_CALL .Lrepeat_broken
-  cmp eax, dword ptr fs:SLOT(FIRST_RESULT) + strlenbv_thunk_area@tpoff
+  cmp eax, TLS32(FIRST_RESULT)
   jne .Lrepeat_end
   mov rcx, TLS(BATCH_STRIDE)
   add TLS(ARG), rcx
@@ -321,8 +396,30 @@ END(strlenbv_repeat_candidate)
 
 
 #else
+#define POISON_EBX STRLENBV_THUNK_POISON(0)
+#define POISON_ESI STRLENBV_THUNK_POISON(1)
+#define POISON_EDI STRLENBV_THUNK_POISON(2)
+#define POISON_EBP STRLENBV_THUNK_POISON(3)
+/* The sentinel and 8 bytes of padding keep the stack 16-byte aligned at the call. */
+#define SENTINEL_BYTES 12
+/* C convention: the argument at the call's stack pointer, the sentinel above it, 20 bytes of padding. */
+#define C_FRAME_BYTES 28
+
+/* The registers free for addresses before a call. On Windows EDX holds the area, so ECX and EAX, and
+ * EAX takes the argument again before a call (RELOAD_ARG). */
+#ifdef _WIN32
+#define SPARE_1 ecx
+#define SPARE_2 eax
+#define RELOAD_ARG mov eax, TLS(ARG)
+#else
+#define SPARE_1 edx
+#define SPARE_2 ecx
+#define RELOAD_ARG
+#endif
+
 /* Keeps the harness's registers and the call's target and argument (cdecl: fn and s on the stack). */
 .macro SAVE_HARNESS
+  AREA_BASE
   SAVE_CALLEE_SAVED
   mov ecx, [esp + 4]
   mov TLS(FN), ecx
@@ -338,10 +435,10 @@ END(strlenbv_repeat_candidate)
   mov ebp, POISON_EBP
 .endm
 
-/* Pushes the sentinel (the address in EDX) and the padding that keeps the call 16-byte aligned. */
+/* Pushes the sentinel (the address in SPARE_1) and the padding that keeps the call 16-byte aligned. */
 .macro PUSH_SENTINEL
   sub esp, SENTINEL_BYTES - 4
-  push edx
+  push SPARE_1
 .endm
 
 /* As on x86-64; `frame` is how far below the thunk's entry stack pointer a correct routine returns. */
@@ -371,6 +468,7 @@ END(strlenbv_repeat_candidate)
 .endm
 
 .macro CHECK_AFTER_CALL frame
+  AREA_BASE
   cmp ebx, POISON_EBX
   jne 8f
   cmp esi, POISON_ESI
@@ -398,14 +496,31 @@ END(strlenbv_repeat_candidate)
   ret
 .endm
 
+/* Returns the first result (FIRST_RESULT) in EAX and the second (in EAX) in EDX. On Windows EDX holds
+ * the area until the harness's registers are back. */
+.macro RETURN_BOTH
+#ifdef _WIN32
+  mov ecx, eax
+  mov eax, TLS(FIRST_RESULT)
+  RESTORE_CALLEE_SAVED
+  mov esp, TLS(SAVED + STACK)
+  mov edx, ecx
+  ret
+#else
+  mov edx, eax
+  mov eax, TLS(FIRST_RESULT)
+  RESTORE_HARNESS
+#endif
+.endm
+
 /* uint32_t strlenbv_call_candidate(const void* fn, const char* s) */
 ENTRY_ALIGNED(strlenbv_call_candidate)
   SAVE_HARNESS
   /* The sentinel's address, position-independent. */
   call .Lhere
 .Lhere:
-  pop edx
-  lea edx, [edx + .Lreturned - .Lhere]
+  pop SPARE_1
+  lea SPARE_1, [SPARE_1 + .Lreturned - .Lhere]
   PUSH_SENTINEL
   POISON
   call TLS(FN)
@@ -420,12 +535,13 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   SAVE_HARNESS
   call .Lhere_twice
 .Lhere_twice:
-  pop edx
-  lea ecx, [edx + .Lsecond_returned - .Lhere_twice]
-  mov TLS(SECOND_SENTINEL), ecx
-  lea edx, [edx + .Lfirst_returned - .Lhere_twice]
+  pop SPARE_1
+  lea SPARE_2, [SPARE_1 + .Lsecond_returned - .Lhere_twice]
+  mov TLS(SECOND_SENTINEL), SPARE_2
+  lea SPARE_1, [SPARE_1 + .Lfirst_returned - .Lhere_twice]
   PUSH_SENTINEL
   POISON
+  RELOAD_ARG
   call TLS(FN)
 .Lfirst_returned:
   CHECK_AFTER_CALL SENTINEL_BYTES
@@ -436,21 +552,19 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   call TLS(FN)
 .Lsecond_returned:
   CHECK_AFTER_CALL SENTINEL_BYTES
-  mov edx, eax
-  mov eax, TLS(FIRST_RESULT)
-  RESTORE_HARNESS
+  RETURN_BOTH
 END(strlenbv_call_candidate_twice)
 
 /* The C convention. The routine owns its argument slot and may change it, so each call writes it
  * anew; the sentinel above it resumes at the address in RESUME, the end of the call that popped too
- * much. */
+ * much. Leaves the address of .Lc_popped in SPARE_1. */
 .macro PUSH_C_FRAME
   call 1f
 1:
-  pop edx
-  lea edx, [edx + .Lc_popped - 1b]
+  pop SPARE_1
+  lea SPARE_1, [SPARE_1 + .Lc_popped - 1b]
   sub esp, C_FRAME_BYTES - 8
-  push edx
+  push SPARE_1
   push eax
 .endm
 
@@ -458,8 +572,8 @@ END(strlenbv_call_candidate_twice)
 ENTRY_ALIGNED(strlenbv_call_candidate_c)
   SAVE_HARNESS
   PUSH_C_FRAME
-  lea edx, [edx + .Lc_returned - .Lc_popped]
-  mov TLS(RESUME), edx
+  lea SPARE_1, [SPARE_1 + .Lc_returned - .Lc_popped]
+  mov TLS(RESUME), SPARE_1
   POISON
   call TLS(FN)
 .Lc_returned:
@@ -471,10 +585,10 @@ END(strlenbv_call_candidate_c)
 ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
   SAVE_HARNESS
   PUSH_C_FRAME
-  lea ecx, [edx + .Lc_first_returned - .Lc_popped]
-  mov TLS(RESUME), ecx
-  lea ecx, [edx + .Lc_second_returned - .Lc_popped]
-  mov TLS(SECOND_SENTINEL), ecx
+  lea SPARE_2, [SPARE_1 + .Lc_first_returned - .Lc_popped]
+  mov TLS(RESUME), SPARE_2
+  lea SPARE_2, [SPARE_1 + .Lc_second_returned - .Lc_popped]
+  mov TLS(SECOND_SENTINEL), SPARE_2
   POISON
   call TLS(FN)
 .Lc_first_returned:
@@ -487,12 +601,11 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
   call TLS(FN)
 .Lc_second_returned:
   CHECK_AFTER_CALL C_FRAME_BYTES
-  mov edx, eax
-  mov eax, TLS(FIRST_RESULT)
-  RESTORE_HARNESS
+  RETURN_BOTH
 
 /* Rare path: a RET into the sentinel; the check after the call sees the stack pointer. */
 .Lc_popped:
+  AREA_BASE
   jmp TLS(RESUME)
 END(strlenbv_call_candidate_twice_c)
 
@@ -505,6 +618,7 @@ END(strlenbv_call_candidate_twice_c)
   mov [esp], eax
 .endif
   call TLS(FN)
+  AREA_BASE
   cmp ebx, POISON_EBX
   jne \broken
   cmp esi, POISON_ESI
@@ -517,16 +631,16 @@ END(strlenbv_call_candidate_twice_c)
   jne \broken
 .endm
 
-/* The batch's frame with the sentinel (the broken path's address, in ECX), then the poison; an empty
- * batch goes to `end` at once. */
+/* The batch's frame with the sentinel (the broken path's address, in SPARE_2), then the poison; an
+ * empty batch goes to `end` at once. */
 .macro BATCH_FRAME frame, end, cconv
   mov TLS(BATCH_INDEX), 0
   mov TLS(BATCH_FLAGS), 0
   sub esp, \frame
 .if \cconv
-  mov [esp + 4], ecx
+  mov [esp + 4], SPARE_2
 .else
-  mov [esp], ecx
+  mov [esp], SPARE_2
 .endif
   mov TLS(EXPECTED_SP), esp
   POISON
@@ -557,6 +671,7 @@ END(strlenbv_call_candidate_twice_c)
   mov eax, TLS(BATCH_INDEX)
   RESTORE_HARNESS
 \broken:
+  AREA_BASE
   RECORD_BROKEN_CALL \frame
   mov ecx, TLS(FLAGS_AFTER)
   test ecx, EFLAGS_DF | EFLAGS_AC
@@ -565,16 +680,21 @@ END(strlenbv_call_candidate_twice_c)
   jmp 6b
 .endm
 
+/* The address of the batch's broken path, position-independent, in SPARE_2. */
+.macro BROKEN_PATH_ADDRESS broken
+  call 1f
+1:
+  pop SPARE_1
+  lea SPARE_2, [SPARE_1 + \broken - 1b]
+.endm
+
 /* uint32_t name(const void* fn, const char* s, uint32_t count) */
 .macro BATCH_SWEEP name, cconv, frame
 ENTRY_ALIGNED(\name)
   SAVE_HARNESS
   mov ecx, [esp + 12]
   mov TLS(BATCH_COUNT), ecx
-  call 1f
-1:
-  pop edx
-  lea ecx, [edx + .L\name\()_broken - 1b]
+  BROKEN_PATH_ADDRESS .L\name\()_broken
   BATCH_FRAME \frame, .L\name\()_end, \cconv
 .L\name\()_next:
   BATCH_CALL .L\name\()_broken, \cconv
@@ -600,15 +720,12 @@ ENTRY_ALIGNED(\name)
   mov TLS(BATCH_WORD), ecx
   mov ecx, [esp + 20]
   mov TLS(BATCH_COUNT), ecx
-  call 1f
-1:
-  pop edx
-  lea ecx, [edx + .L\name\()_broken - 1b]
+  BROKEN_PATH_ADDRESS .L\name\()_broken
   BATCH_FRAME \frame, .L\name\()_end, \cconv
 .L\name\()_next:
-  mov ecx, TLS(BATCH_WORD)
-  mov edx, TLS(BATCH_INDEX)
-  mov [ecx], edx
+  mov SPARE_2, TLS(BATCH_WORD)
+  mov SPARE_1, TLS(BATCH_INDEX)
+  mov [SPARE_2], SPARE_1
   BATCH_CALL .L\name\()_broken, \cconv
   mov TLS(FIRST_RESULT), eax
   BATCH_CALL .L\name\()_broken, \cconv

@@ -28,8 +28,15 @@ struct StrLenBVThunkArea {
   uintptr_t batchStride;
   uintptr_t batchWord;
   uintptr_t batchFlags;  // EFLAGS when the last batch found DF or AC set, else 0
+#ifdef _WIN64
+  alignas(16) unsigned char savedXmm[10 * 16];  // the harness's XMM6 to XMM15 during a call
+#endif
 };
-static_assert(sizeof(StrLenBVThunkArea) == STRLENBV_THUNK_AREA_SLOTS * sizeof(uintptr_t));
+static_assert(sizeof(uintptr_t) == STRLENBV_THUNK_SLOT_BYTES);
+static_assert(sizeof(StrLenBVThunkArea) == STRLENBV_THUNK_AREA_BYTES);
+#ifdef _WIN64
+static_assert(offsetof(StrLenBVThunkArea, savedXmm) == STRLENBV_THUNK_XMM_SAVED);
+#endif
 static_assert(offsetof(StrLenBVThunkArea, function) == STRLENBV_THUNK_FN * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVThunkArea, argument) == STRLENBV_THUNK_ARG * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVThunkArea, after) == STRLENBV_THUNK_AFTER * sizeof(uintptr_t));

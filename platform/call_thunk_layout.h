@@ -40,6 +40,20 @@
 #define STRLENBV_THUNK_BATCH_FLAGS (STRLENBV_THUNK_STATUS + 12)
 #define STRLENBV_THUNK_AREA_SLOTS (STRLENBV_THUNK_STATUS + 13)
 
+/* The area's size in bytes. Microsoft x64: the harness's XMM6 to XMM15 follow the slots, 16-byte
+ * aligned, where the thunk saves them. */
+#ifdef __x86_64__
+#define STRLENBV_THUNK_SLOT_BYTES 8
+#else
+#define STRLENBV_THUNK_SLOT_BYTES 4
+#endif
+#ifdef _WIN64
+#define STRLENBV_THUNK_XMM_SAVED ((STRLENBV_THUNK_AREA_SLOTS * STRLENBV_THUNK_SLOT_BYTES + 15) / 16 * 16)
+#define STRLENBV_THUNK_AREA_BYTES (STRLENBV_THUNK_XMM_SAVED + 10 * 16)
+#else
+#define STRLENBV_THUNK_AREA_BYTES (STRLENBV_THUNK_AREA_SLOTS * STRLENBV_THUNK_SLOT_BYTES)
+#endif
+
 /* What the thunk loads into the callee-saved registers before a call: below the lowest address a
  * process may map, so any access through one faults. Numbered in the slot order above. */
 #define STRLENBV_THUNK_POISON(i) (0x0B01 + (i))

@@ -117,3 +117,46 @@ ENTRY_ALIGNED(StrLen_WinBroken_PopsTwoTooMany)
   xor eax, eax
   ret
 END(StrLen_WinBroken_PopsTwoTooMany)
+
+/* Counts the bytes of its string and keeps the contract, except on a string of 3 bytes, where it then
+ * makes `breach`: the one call of a batch that a check after every call must find. */
+.macro BREAKS_AT_LENGTH_3 breach:vararg
+  ARG_TO_PAX
+  mov PDX, PAX
+1:
+  cmp byte ptr [PDX], 0
+  je 2f
+  inc PDX
+  jmp 1b
+2:
+  sub PDX, PAX
+  mov eax, edx
+  cmp eax, 3
+  jne 3f
+  \breach
+3:
+  ret
+.endm
+
+ENTRY_ALIGNED(StrLen_WinBroken_ChangesDiAtLength3)
+  BREAKS_AT_LENGTH_3 mov PDI, 0x1234
+END(StrLen_WinBroken_ChangesDiAtLength3)
+
+ENTRY_ALIGNED(StrLen_WinBroken_PopsTooMuchAtLength3)
+  BREAKS_AT_LENGTH_3 pop PCX
+END(StrLen_WinBroken_PopsTooMuchAtLength3)
+
+ENTRY_ALIGNED(StrLen_WinBroken_SetsDirectionAtLength3)
+  BREAKS_AT_LENGTH_3 std
+END(StrLen_WinBroken_SetsDirectionAtLength3)
+
+#ifdef __x86_64__
+/* Adds 1 to every byte of XMM15. */
+.macro INCREMENT_XMM15
+  pcmpeqb xmm1, xmm1
+  psubb xmm15, xmm1
+.endm
+ENTRY_ALIGNED(StrLen_WinBroken_ChangesXmm15AtLength3)
+  BREAKS_AT_LENGTH_3 INCREMENT_XMM15
+END(StrLen_WinBroken_ChangesXmm15AtLength3)
+#endif

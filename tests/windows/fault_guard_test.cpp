@@ -24,9 +24,13 @@ uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_X87Invalid(const char*);
 uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_SimdInvalid(const char*);
 uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_LeavesDirectionSet(const char*);
 uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_PopsTwoTooMany(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_ChangesDiAtLength3(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_PopsTooMuchAtLength3(const char*);
+uint32_t STRLENBV_CANDIDATE_CC StrLen_WinBroken_SetsDirectionAtLength3(const char*);
 #ifdef _WIN64
 uint32_t StrLen_WinBroken_ChangesXmm6(const char*);
 uint32_t StrLen_WinBroken_ChangesXmm15(const char*);
+uint32_t StrLen_WinBroken_ChangesXmm15AtLength3(const char*);
 #endif
 }
 
@@ -84,14 +88,18 @@ TEST(WindowsFaultGuard, EachProcessorFaultBecomesItsException) {
   }
 }
 
-bool AlignmentCheckSet() {
+bool FlagSet(uintptr_t flag) {
   uintptr_t flags;
 #ifdef __x86_64__
   asm volatile("pushfq\n\tpopq %0" : "=r"(flags));
 #else
   asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
 #endif
-  return (flags & 0x40000) != 0;
+  return (flags & flag) != 0;
+}
+
+bool AlignmentCheckSet() {
+  return FlagSet(STRLENBV_EFLAGS_AC);
 }
 
 // Windows raises a misaligned access under EFLAGS.AC as a fault; Wine clears the flag and lets the
@@ -143,6 +151,65 @@ TEST(WindowsFaultGuard, ThunkNamesTheChangedRegister) {
   }
 }
 
+// The batches check the contract after every call: a routine that breaks it on one string only ends
+// the batch at that step and is named as a lone call would be. Step i over ten bytes takes the string
+// of 9 - i bytes, so the three-byte one is step 6.
+TEST(WindowsFaultGuard, BatchesStopAtTheCallThatBreaksTheContract) {
+  const char text[] = "123456789";
+  constexpr uint32_t kSteps = sizeof text;
+  constexpr uint32_t kBreakingStep = 6;
+  const struct {
+    TStrLenFunction candidate;
+    const char* changed;
+  } cases[] = {
+#ifdef _WIN64
+      {StrLen_WinBroken_ChangesDiAtLength3, "RDI"},
+      {StrLen_WinBroken_PopsTooMuchAtLength3, "RSP"},
+      {StrLen_WinBroken_ChangesXmm15AtLength3, "XMM15"},
+#else
+      {StrLen_WinBroken_ChangesDiAtLength3, "EDI"},
+      {StrLen_WinBroken_PopsTooMuchAtLength3, "ESP"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.changed);
+    const CandidateCaller caller(c.candidate);
+    uint32_t swept = 0, repeated = 0, word = 0;
+    ClearContractViolations();
+    RunGuarded([&] { swept = caller.Sweep(text, kSteps); });
+    EXPECT_EQ(swept, kBreakingStep);
+    EXPECT_STREQ(CheckLastCallPreservedRegisters().firstChanged, c.changed);
+    EXPECT_EQ(FirstContractViolation(), text + kBreakingStep);
+    ClearContractViolations();
+    RunGuarded([&] { repeated = caller.Repeat(text, 1, &word, kSteps); });
+    EXPECT_EQ(repeated, kBreakingStep);
+    EXPECT_EQ(word, kBreakingStep);
+    EXPECT_STREQ(CheckLastCallPreservedRegisters().firstChanged, c.changed);
+    EXPECT_EQ(FirstContractViolation(), text + kBreakingStep);
+  }
+
+  // A correct routine makes every step; a flag left set is found once, at the batch's end, and cleared.
+  const CandidateCaller rtl(StrLen_RTL);
+  const CandidateCaller direction(StrLen_WinBroken_SetsDirectionAtLength3);
+  uint32_t swept = 0, repeated = 0, word = 0, flagged = 0;
+  bool rtlLeftFlags = true;
+  ClearContractViolations();
+  RunGuarded([&] {
+    swept = rtl.Sweep(text, kSteps);
+    repeated = rtl.Repeat(text, 1, &word, kSteps);
+    rtlLeftFlags = LastBatchLeftFlags();
+    flagged = direction.Sweep(text, kSteps);
+  });
+  EXPECT_EQ(swept, kSteps);
+  EXPECT_EQ(repeated, kSteps);
+  EXPECT_EQ(word, kSteps - 1);
+  EXPECT_FALSE(rtlLeftFlags);
+  EXPECT_EQ(flagged, kSteps);
+  EXPECT_TRUE(LastBatchLeftFlags());
+  EXPECT_EQ(FirstContractViolation(), nullptr);
+  EXPECT_FALSE(FlagSet(STRLENBV_EFLAGS_DF));
+}
+
 TEST(WindowsFaultGuard, ThunkMarksTheFirstCallThatBrokeTheContract) {
   const char* const bad = "broken here";
   ClearContractViolations();
@@ -178,6 +245,15 @@ TEST(WindowsFaultGuard, CConventionThunksCallWithTheArgumentOnTheStackAndCheckAl
   EXPECT_EQ(both.first, 7u);
   EXPECT_EQ(both.second, 7u);
   EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
+  const char text[] = "123456789";
+  uint32_t swept = 0, repeated = 0, word = 0;
+  RunGuarded([&] {
+    swept = caller.Sweep(text, sizeof text);
+    repeated = caller.Repeat(text, 1, &word, sizeof text);
+  });
+  EXPECT_EQ(swept, sizeof text);
+  EXPECT_EQ(repeated, sizeof text);
+  EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
 
   // Popping the argument slot too returns through the sentinel above it, in both variants.
   const CConventionMark brokenMark(StrLen_WinBroken_PopsTwoTooMany);
@@ -185,6 +261,9 @@ TEST(WindowsFaultGuard, CConventionThunksCallWithTheArgumentOnTheStackAndCheckAl
   RunGuarded([&] { broken.Call("x"); });
   EXPECT_STREQ(CheckLastCallPreservedRegisters().firstChanged, "ESP");
   RunGuarded([&] { broken.CallTwice("x"); });
+  EXPECT_STREQ(CheckLastCallPreservedRegisters().firstChanged, "ESP");
+  RunGuarded([&] { swept = broken.Sweep(text, sizeof text); });
+  EXPECT_EQ(swept, 0u);
   EXPECT_STREQ(CheckLastCallPreservedRegisters().firstChanged, "ESP");
   RunGuarded([&] { once = caller.Call("abc"); });
   EXPECT_EQ(once, 3u);
