@@ -30,28 +30,39 @@
  * nothing outside itself but by thread-pointer offsets, which do not depend on where the code lies, and
  * keeps its own copy of the harness's floating-point words. The symbol NAME_end marks the end of each.
  *
- * Slot layout of strlenbv_batch_area (slots of PTR_SIZE bytes), shared with benchmark/timed_batch.h. */
+ * Windows: the area lives in the image's TLS section, which only a register can address: the batch
+ * finds the calling thread's copy through TLS_BASE at entry and on the way out only (x64 R11, i686 EDX).
+ * x64 follows the Microsoft convention: fn in RCX, base in RDX, bound in R8D, calls in R9D, state on
+ * the stack; the candidate's argument in RCX; the harness's RDI, RSI and XMM6 to XMM15 are kept as well
+ * and put back once at the end. A callee owns the 32 bytes of home space above its return address and
+ * may write them, so the checked sentinels sit above the home space; the home space holds sentinels
+ * too, unchecked, so that a candidate that pops one to four slots too many still returns into the
+ * unbalanced path. i686 has no register left in the loop for the area: the bound sits in a stack slot
+ * above the sentinels, off the state's dependency chain, and the exit path reads it back from there.
+ *
+ * Slot layout of strlenbv_batch_area: benchmark/timed_batch_layout.h, shared with benchmark/timed_batch.h. */
 #include "platform/asm.h"
+#include "benchmark/timed_batch_layout.h"
 #include "candidates/random_multiplier.h"
 
 #define SLOT(i) (i) * PTR_SIZE
 #define SAVED 0
-#define FN 7
-#define BASE 8
-#define BOUND 9
-#define UNBALANCED 10
-#define LOOP_SP 11
-#define END_STATE 12
-#define END_COUNT 13
-#define END_FN 14
-#define END_BASE 15
-#define END_BOUND 16
-#define END_SP 17
-#define END_SENTINELS 18
-#define END_FLAGS 19
-#define ACTIVE 20
-#define STACK_TOP 24
-#define AREA_SLOTS 25
+#define STACK STRLENBV_BATCH_STACK_SLOT
+#define FN STRLENBV_BATCH_FN
+#define BASE STRLENBV_BATCH_BASE
+#define BOUND STRLENBV_BATCH_BOUND
+#define UNBALANCED STRLENBV_BATCH_UNBALANCED
+#define LOOP_SP STRLENBV_BATCH_LOOP_SP
+#define END_STATE STRLENBV_BATCH_END_STATE
+#define END_COUNT STRLENBV_BATCH_END_COUNT
+#define END_FN STRLENBV_BATCH_END_FN
+#define END_BASE STRLENBV_BATCH_END_BASE
+#define END_BOUND STRLENBV_BATCH_END_BOUND
+#define END_SP STRLENBV_BATCH_END_SP
+#define END_SENTINELS STRLENBV_BATCH_END_SENTINELS
+#define END_FLAGS STRLENBV_BATCH_END_FLAGS
+#define ACTIVE STRLENBV_BATCH_ACTIVE
+#define STACK_TOP STRLENBV_BATCH_STACK_TOP
 
 #define CANDIDATE_CONTROL_WORD 0x1332
 #define DEFAULT_MXCSR 0x1F80
@@ -63,21 +74,50 @@
  * of a routine that returns at once, 1.56 at the line's start (bench/call_placement.cpp). */
 #define LOOP_ALIGN .balign 64
 
-#ifdef __x86_64__
+/* TLS(i) addresses slot i of the calling thread's area; AREA_BASE finds the area where a register must
+ * hold it (Windows), AREA_REG. */
+#if defined(_WIN32) && defined(__x86_64__)
+#define AREA_REG r11
+#define TLS(i) qword ptr [r11 + SLOT(i)]
+#define XMM_SAVED(i) xmmword ptr [r11 + STRLENBV_BATCH_XMM_SAVED + 16 * (i)]
+#define AREA_BASE TLS_BASE(r11, r10, strlenbv_batch_area)
+#elif defined(_WIN32)
+#define AREA_REG edx
+#define TLS(i) dword ptr [edx + SLOT(i)]
+#define AREA_BASE TLS_BASE(edx, ecx, strlenbv_batch_area)
+#elif defined(__x86_64__)
 #define TLS(i) qword ptr fs:SLOT(i) + strlenbv_batch_area@tpoff
+#define AREA_BASE
 #else
 #define TLS(i) dword ptr gs:SLOT(i) + strlenbv_batch_area@ntpoff
+#define AREA_BASE
 #endif
 
+#ifdef _WIN32
+  .section .tls$, "w"
+  .balign 16
+strlenbv_batch_area:
+  .zero STRLENBV_BATCH_AREA_BYTES
+
+  .text
+
+/* StrLenBVBatchArea* strlenbv_batch_area_address(void): the calling thread's area, for the C++ side. */
+ENTRY_ALIGNED(strlenbv_batch_area_address)
+  AREA_BASE
+  mov PAX, AREA_REG
+  ret
+END(strlenbv_batch_area_address)
+#else
   .section .tbss, "awT", @nobits
   .globl strlenbv_batch_area
   .type strlenbv_batch_area, @object
   .balign 16
 strlenbv_batch_area:
-  .zero AREA_SLOTS * PTR_SIZE
-  .size strlenbv_batch_area, AREA_SLOTS * PTR_SIZE
+  .zero STRLENBV_BATCH_AREA_BYTES
+  .size strlenbv_batch_area, STRLENBV_BATCH_AREA_BYTES
 
   .text
+#endif
 
 /* The exit path's second half, on the harness's stack pointer in PSP: record the flags, clear DF and
  * AC, reset the floating-point unit. `pic` is the register holding the address of the batch's harness words. */
@@ -94,13 +134,13 @@ strlenbv_batch_area:
   mov TLS(ACTIVE), 0
 .endm
 
-/* Compares `count` sentinel slots from [PSP + first] with the sentinel address in PDX; leaves 1 in
- * END_SENTINELS when all are intact. */
-.macro CHECK_SENTINELS first, count
+/* Compares `count` sentinel slots from [PSP + first] with the sentinel address in `sentinel`; leaves 1
+ * in END_SENTINELS when all are intact. Changes ECX. */
+.macro CHECK_SENTINELS first, count, sentinel
   xor ecx, ecx
   .set slot, 0
   .rept \count
-  cmp [PSP + \first + slot * PTR_SIZE], PDX
+  cmp [PSP + \first + slot * PTR_SIZE], \sentinel
   setne cl
   or TLS(END_SENTINELS), PCX
   .set slot, slot + 1
@@ -109,28 +149,29 @@ strlenbv_batch_area:
 .endm
 
 #ifdef __x86_64__
-/* fn in RDI, base in RSI, bound in EDX, calls in ECX, state in R8D.
+/* fn, base, bound, calls and state in C_ARG1 to C_ARG5 (System V: RDI, RSI, EDX, ECX, R8D).
  * Loop registers: EBX state, R12 fn, R13 base, R14 bound, R15D count. */
 ENTRY_ALIGNED(strlenbv_timed_batch)
+  AREA_BASE
   SAVE_CALLEE_SAVED
-  mov edx, edx          /* the upper halves of 32-bit arguments are undefined */
-  mov TLS(FN), rdi
-  mov TLS(BASE), rsi
-  mov TLS(BOUND), rdx
+  mov C_ARG3_32, C_ARG3_32  /* the upper halves of 32-bit arguments are undefined */
+  mov TLS(FN), C_ARG1
+  mov TLS(BASE), C_ARG2
+  mov TLS(BOUND), C_ARG3
   mov TLS(UNBALANCED), 0
   mov TLS(ACTIVE), 1
-  mov r12, rdi
-  mov r13, rsi
-  mov r14d, edx
-  mov r15d, ecx
-  mov ebx, r8d
-  /* The batch's own stack, page-aligned: 16-byte aligned at every call. */
+  mov r12, C_ARG1
+  mov r13, C_ARG2
+  mov r14d, C_ARG3_32
+  mov r15d, C_ARG4_32
+  mov ebx, C_ARG5_32
+  /* The batch's own stack, page-aligned: 16-byte aligned at every call. Four checked sentinels, then
+   * one in each slot of the home space. */
   mov rsp, TLS(STACK_TOP)
   lea rax, [rip + .Lunbalanced]
+  .rept 4 + HOME_SPACE / 8
   push rax
-  push rax
-  push rax
-  push rax
+  .endr
   mov TLS(LOOP_SP), rsp
   xor eax, eax
   test r15d, r15d
@@ -142,11 +183,12 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   mov eax, ebx
   imul rax, r14         /* both below 2^32: the 64-bit product is exact */
   shr rax, 32
-  lea rdi, [r13 + rax]
+  lea CANDIDATE_ARG, [r13 + rax]
   call r12
   dec r15d
   jg .Lnext
 .Ldone:
+  AREA_BASE
   mov TLS(END_STATE), rbx
   mov TLS(END_COUNT), r15
   mov TLS(END_FN), r12
@@ -158,10 +200,11 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   cmp rsp, TLS(LOOP_SP)
   jne .Lrestore
   lea rdx, [rip + .Lunbalanced]
-  CHECK_SENTINELS 0, 4
+  CHECK_SENTINELS HOME_SPACE, 4, rdx
 .Lrestore:
   RESTORE_CALLEE_SAVED
-  mov rsp, TLS(SAVED + 6)
+  RESTORE_PRESERVED_XMM
+  mov rsp, TLS(SAVED + STACK)
   mov rdx, rax
   lea rax, [rip + .Lharness_words]
   RESTORE_FLAGS_AND_FPU rax
@@ -170,6 +213,7 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
 
 /* Rare path: the candidate returned into a sentinel, so its stack was unbalanced. */
 .Lunbalanced:
+  AREA_BASE
   mov TLS(UNBALANCED), 1
   xor eax, eax
   jmp .Lrestore
@@ -177,16 +221,31 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
 .Lharness_words:
   .long DEFAULT_MXCSR
   .word CANDIDATE_CONTROL_WORD
-  .globl strlenbv_timed_batch_end
-strlenbv_timed_batch_end:
+  .globl C_NAME(strlenbv_timed_batch_end)
+C_NAME(strlenbv_timed_batch_end):
 END(strlenbv_timed_batch)
 
 #else
 /* cdecl: all five arguments on the stack.
- * Loop registers: EBX state, ESI base, EDI count, EBP fn; the bound is loaded from thread-local memory
- * off the state's dependency chain. `c_convention` 1 for a routine in the C convention. */
+ * Loop registers: EBX state, ESI base, EDI count, EBP fn; the bound is loaded off the state's
+ * dependency chain, from thread-local memory or (Windows) its stack slot. `c_convention` 1 for a routine
+ * in the C convention.
+ * SENTINEL_REG holds the sentinel address for the check, EDX or (Windows, where EDX holds the area) EBX,
+ * free then; KEEP_RESULT and GIVE_RESULT keep the result over the floating-point reset. */
+#ifdef _WIN32
+#define LOOP_BOUND [esp + 16 + 16 * \c_convention + 12]
+#define SENTINEL_REG ebx
+#define KEEP_RESULT push eax
+#define GIVE_RESULT pop eax
+#else
+#define LOOP_BOUND TLS(BOUND)
+#define SENTINEL_REG edx
+#define KEEP_RESULT mov edx, eax
+#define GIVE_RESULT mov eax, edx
+#endif
 .macro TIMED_BATCH name, c_convention
 ENTRY_ALIGNED(\name)
+  AREA_BASE
   SAVE_CALLEE_SAVED
   mov eax, [esp + 4]
   mov TLS(FN), eax
@@ -199,8 +258,13 @@ ENTRY_ALIGNED(\name)
   mov ebx, [esp + 20]
   mov TLS(UNBALANCED), 0
   mov TLS(ACTIVE), 1
-  /* The batch's own stack, page-aligned: 16-byte aligned at every call. */
+  /* The batch's own stack, page-aligned: (Windows: the bound in the top slot of its first 16 bytes,
+   * then) the sentinels (and the argument slot), 16-byte aligned at every call. */
   mov esp, TLS(STACK_TOP)
+#ifdef _WIN32
+  push eax
+  sub esp, 12
+#endif
   call 1f
 1:
   pop ecx
@@ -219,7 +283,7 @@ ENTRY_ALIGNED(\name)
 L(next):
   imul ebx, ebx, STRLENBV_RANDOM_MULTIPLIER
   add ebx, 1
-  mov eax, TLS(BOUND)
+  mov eax, LOOP_BOUND
   mul ebx               /* EDX := upper half of state * bound */
   lea eax, [esi + edx]
   .if \c_convention
@@ -229,35 +293,46 @@ L(next):
   dec edi
   jg L(next)
 L(done):
+  AREA_BASE
   mov TLS(END_STATE), ebx
   mov TLS(END_COUNT), edi
   mov TLS(END_FN), ebp
   mov TLS(END_BASE), esi
+#ifdef _WIN32
+  mov TLS(END_BOUND), 0
+#else
   mov ecx, TLS(BOUND)
   mov TLS(END_BOUND), ecx
+#endif
   mov TLS(END_SP), esp
   mov TLS(END_SENTINELS), 0
   cmp esp, TLS(LOOP_SP)
   jne L(restore)
+#ifdef _WIN32
+  /* The bound as the loop read it: a candidate that wrote over it changed the draws. */
+  mov ecx, LOOP_BOUND
+  mov TLS(END_BOUND), ecx
+#endif
   call 2f
 2:
-  pop edx
-  lea edx, [edx + L(unbalanced) - 2b]
-  CHECK_SENTINELS (4*\c_convention), (4+3*\c_convention)
+  pop SENTINEL_REG
+  lea SENTINEL_REG, [SENTINEL_REG + L(unbalanced) - 2b]
+  CHECK_SENTINELS (4*\c_convention), (4+3*\c_convention), SENTINEL_REG
 L(restore):
   RESTORE_CALLEE_SAVED
-  mov esp, TLS(SAVED + 4)
-  mov edx, eax
+  mov esp, TLS(SAVED + STACK)
+  KEEP_RESULT
   call 3f
 3:
   pop eax
   lea eax, [eax + L(harness_words) - 3b]
   RESTORE_FLAGS_AND_FPU eax
-  mov eax, edx
+  GIVE_RESULT
   ret
 
 /* Rare path: the routine returned into a sentinel, so its stack was unbalanced. */
 L(unbalanced):
+  AREA_BASE
   mov TLS(UNBALANCED), 1
   xor eax, eax
   jmp L(restore)
@@ -265,8 +340,8 @@ L(unbalanced):
 L(harness_words):
   .long DEFAULT_MXCSR
   .word CANDIDATE_CONTROL_WORD
-  .globl \name\()_end
-\name\()_end:
+  .globl C_NAME(\name\()_end)
+C_NAME(\name\()_end):
 END(\name)
 .endm
 

@@ -1,18 +1,14 @@
 // The timed batch (timed_batch.S): the only code between the two counter reads of a repetition.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "benchmark/timed_batch_layout.h"
 #include "candidates/strlen_function.h"
 
 extern "C" {
-// Thread-local record of the running batch; the slot layout is the one timed_batch.S writes.
-#ifdef _WIN64
-// RBX RBP RDI RSI R12-R15 and RSP: the Microsoft x64 convention preserves RDI and RSI as well.
-#define STRLENBV_BATCH_SAVED_SLOTS 10
-#else
-#define STRLENBV_BATCH_SAVED_SLOTS 7
-#endif
+// Thread-local record of the running batch, in the slot layout of timed_batch_layout.h.
 struct StrLenBVBatchArea {
   uintptr_t saved[STRLENBV_BATCH_SAVED_SLOTS];  // the harness's callee-saved registers and stack pointer
   uintptr_t function, base, bound;
@@ -27,9 +23,23 @@ struct StrLenBVBatchArea {
   // fault handler's observer (benchmark/sub_benchmark.cpp).
   uintptr_t faultState, faultCount, faulted;
   uintptr_t stackTop;  // in: where the loop's stack starts (a GuardedStack's top)
+#ifdef _WIN64
+  alignas(16) unsigned char savedXmm[10 * 16];  // the harness's XMM6 to XMM15 during a batch
+#endif
 };
+static_assert(sizeof(uintptr_t) == STRLENBV_BATCH_SLOT_BYTES);
+static_assert(sizeof(StrLenBVBatchArea) == STRLENBV_BATCH_AREA_BYTES);
+static_assert(offsetof(StrLenBVBatchArea, function) == STRLENBV_BATCH_FN * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVBatchArea, unbalanced) == STRLENBV_BATCH_UNBALANCED * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVBatchArea, endState) == STRLENBV_BATCH_END_STATE * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVBatchArea, active) == STRLENBV_BATCH_ACTIVE * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVBatchArea, faultState) == STRLENBV_BATCH_FAULT_STATE * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVBatchArea, stackTop) == STRLENBV_BATCH_STACK_TOP * sizeof(uintptr_t));
+#ifdef _WIN64
+static_assert(offsetof(StrLenBVBatchArea, savedXmm) == STRLENBV_BATCH_XMM_SAVED);
+#endif
 #ifdef _WIN32
-// In the batch's own TLS section (Windows: timed_batch_win32.S), as the call thunk's area.
+// In the batch's own TLS section, as the call thunk's area.
 StrLenBVBatchArea* strlenbv_batch_area_address();
 #define strlenbv_batch_area (*strlenbv_batch_area_address())
 #else
