@@ -7,8 +7,10 @@ add_executable(strlenbv-bench-floor ${STRLENBV_BENCH_DIR}/harness_floor.cpp ${ST
 target_link_libraries(strlenbv-bench-floor PRIVATE strlenbv_benchmark)
 add_executable(strlenbv-bench-floor-standalone ${STRLENBV_BENCH_DIR}/harness_floor_standalone.cpp
                                                ${STRLENBV_BENCH_DIR}/return_at_once.cpp)
-# Windows builds the harness floor only so far, with the routine built in.
+# Windows builds the harness floors only so far, with the routine built in or loaded from a DLL.
 if(WIN32)
+  add_library(strlenbv-bench-null MODULE ${STRLENBV_BENCH_DIR}/null_routine.c)
+  add_dependencies(strlenbv-bench-floor strlenbv-bench-null)
   return()
 endif()
 

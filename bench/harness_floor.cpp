@@ -13,9 +13,7 @@
 #include "benchmark/sub_benchmark.h"
 #include "candidates/call_convention.h"
 
-#ifndef _WIN32
 #include "platform/shared_library.h"
-#endif
 
 extern "C" uint32_t STRLENBV_CANDIDATE_CC ReturnAtOnce(const char*);
 
@@ -23,7 +21,6 @@ int main(int argc, char** argv) {
   using namespace strlenbv;
   TStrLenFunction routine = ReturnAtOnce;
   const char* name = "tool";
-#ifndef _WIN32
   SharedLibrary library;
   std::unique_ptr<CConventionMark> convention;
   if (argc > 1) {
@@ -38,10 +35,6 @@ int main(int argc, char** argv) {
     convention = std::make_unique<CConventionMark>(routine);
     name = "loaded";
   }
-#else
-  (void)argc;
-  (void)argv;
-#endif
   HighResolutionCounter& counter = SystemCounter();
   int64_t frequency = 0;
   if (!counter.QueryFrequency(frequency)) {

@@ -2,21 +2,31 @@
 # The harness floors: the tool's loop and the standalone loop, each calling a routine that returns at
 # once, built into the program and loaded from a shared library. All four pinned to one processor and
 # run in turn (A B C D A B C D ...), RUNS rounds; prints every run, then per program the median and the
-# range of its ns per call for each workload, and the ratios that matter.
+# range of its ns per call for each workload, and the ratios that matter. A Windows build's run under
+# Wine (its wineserver is not pinned).
 #   bench/harness_floor.sh BUILD_DIR [RUNS] [CPU]
 set -eu
 build=${1:?usage: harness_floor.sh BUILD_DIR [RUNS] [CPU]}
 runs=${2:-7}
 cpu=${3:-1}
 library="$build/bench/libstrlenbv-bench-null.so"
+run=""
+exe=""
+# A Windows build's programs run under Wine in the prefix its tests use.
+if [ -f "$build/bench/strlenbv-bench-floor.exe" ]; then
+  here=$(cd "$(dirname "$0")/.." && pwd)
+  run="$here/cmake/toolchains/wine-run $here/build/wine-prefix $(sed -n 's/^STRLENBV_WINE:FILEPATH=//p' "$build/CMakeCache.txt")"
+  exe=.exe
+  library="$build/bench/libstrlenbv-bench-null.dll"
+fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 i=0
 while [ "$i" -lt "$runs" ]; do
-  taskset -c "$cpu" "$build/bench/strlenbv-bench-floor" >>"$out"
-  taskset -c "$cpu" "$build/bench/strlenbv-bench-floor" "$library" >>"$out"
-  taskset -c "$cpu" "$build/bench/strlenbv-bench-floor-standalone" >>"$out"
-  taskset -c "$cpu" "$build/bench/strlenbv-bench-floor-standalone" "$library" >>"$out"
+  taskset -c "$cpu" $run "$build/bench/strlenbv-bench-floor$exe" >>"$out"
+  taskset -c "$cpu" $run "$build/bench/strlenbv-bench-floor$exe" "$library" >>"$out"
+  taskset -c "$cpu" $run "$build/bench/strlenbv-bench-floor-standalone$exe" >>"$out"
+  taskset -c "$cpu" $run "$build/bench/strlenbv-bench-floor-standalone$exe" "$library" >>"$out"
   i=$((i + 1))
 done
 cat "$out"

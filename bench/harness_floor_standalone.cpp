@@ -2,7 +2,8 @@
 // a candidate that returns at once called through a global function pointer, the counter read per
 // batch, the fastest of 22 repetitions. Nothing of the tool is linked.
 //   strlenbv-bench-floor-standalone            the routine built into the program ("standalone")
-//   strlenbv-bench-floor-standalone LIBRARY    ReturnAtOnceC loaded from LIBRARY with dlopen, called
+//   strlenbv-bench-floor-standalone LIBRARY    ReturnAtOnceC loaded from LIBRARY (dlopen, LoadLibrary),
+//   called
 //                                              in the C convention ("standalone-loaded")
 #include <time.h>
 
@@ -11,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #endif
 
@@ -85,22 +88,28 @@ int main(int argc, char** argv) {
   for (char& c : g_strings.string2) c = 'A';
   g_strings.string1[24] = 0;
   g_strings.string2[249] = 0;
-#ifndef _WIN32
   if (argc > 1) {
+#ifdef _WIN32
+    HMODULE library = LoadLibraryA(argv[1]);
+    // Through void*: FARPROC and the routine's type are unrelated function types.
+    void* routine =
+        library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, "ReturnAtOnceC")) : nullptr;
+    if (routine == nullptr) {
+      std::fprintf(stderr, "error: %s: system error %lu\n", argv[1], GetLastError());
+      return 1;
+    }
+#else
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     void* routine = library != nullptr ? dlsym(library, "ReturnAtOnceC") : nullptr;
     if (routine == nullptr) {
       std::fprintf(stderr, "error: %s\n", dlerror());
       return 1;
     }
+#endif
     g_routine = reinterpret_cast<CRoutine>(routine);
     Run("standalone-loaded", g_routine);
     return 0;
   }
-#else
-  (void)argc;
-  (void)argv;
-#endif
   Run("standalone", g_candidate);
   return 0;
 }

@@ -21,7 +21,8 @@ class CodeCopy {
   CodeCopy(const CodeCopy&) = delete;
   CodeCopy& operator=(const CodeCopy&) = delete;
 
-  // Copies `code` into fresh pages that start exactly at `page` (page-aligned), at the offset the code
+  // Copies `code` into fresh pages that start exactly at `page` (a multiple of the system's mapping
+  // granule, kCodePlaceAlignment: a page on Linux, 64 KiB on Windows), at the offset the code
   // has in its own page, so the copy keeps the original's alignment up to the page. Empty when the
   // place is taken or the system refuses.
   static CodeCopy At(uintptr_t page, std::span<const std::byte> code, const Fixup& fixup = {});

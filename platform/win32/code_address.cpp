@@ -13,4 +13,15 @@ bool InExecutableSegment(const void* address) {
   return region.State == MEM_COMMIT && region.Type == MEM_IMAGE && (region.Protect & kExecutable) != 0;
 }
 
+// The module an address lies in, without counting a reference to it (none is held past the answer).
+bool InSameLoadedObject(const void* first, const void* second) {
+  constexpr DWORD kFlags =
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+  HMODULE a = nullptr;
+  HMODULE b = nullptr;
+  if (!GetModuleHandleExW(kFlags, static_cast<LPCWSTR>(first), &a)) return false;
+  if (!GetModuleHandleExW(kFlags, static_cast<LPCWSTR>(second), &b)) return false;
+  return a != nullptr && a == b;
+}
+
 }  // namespace strlenbv

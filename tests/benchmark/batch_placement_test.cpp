@@ -17,6 +17,11 @@ namespace strlenbv {
 namespace {
 
 const std::string kRoutines = STRLENBV_USERCAND_ROUTINES;
+// A routine that takes the length, and one that returns at once, in that library.
+#ifndef STRLENBV_LENGTH_ROUTINE
+#define STRLENBV_LENGTH_ROUTINE "usercand_strlen"
+#define STRLENBV_QUICK_ROUTINE "usercand_quick"
+#endif
 
 uintptr_t Address(const void* p) {
   return reinterpret_cast<uintptr_t>(p);
@@ -43,7 +48,7 @@ Timed TimeOnShortWorkload(TStrLenFunction routine) {
 class BatchPlacementOfLoadedRoutines : public testing::Test {
  protected:
   BatchPlacementOfLoadedRoutines() : candidates_({{0, "StrLen_RTL", StrLen_RTL}}) {
-    candidates_.Load({kRoutines + ":usercand_strlen", kRoutines + ":usercand_quick"});
+    candidates_.Load({kRoutines + ":" STRLENBV_LENGTH_ROUTINE, kRoutines + ":" STRLENBV_QUICK_ROUTINE});
   }
   TStrLenFunction Loaded(int row) const { return candidates_.Rows()[row].entry; }
 

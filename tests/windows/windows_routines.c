@@ -8,6 +8,12 @@ __declspec(dllexport) uint32_t GoodLength(const char* s) {
   return n;
 }
 
+/* Returns at once: the floor of a loaded routine's timing. */
+__declspec(dllexport) uint32_t ReturnsZero(const char* s) {
+  (void)s;
+  return 0;
+}
+
 /* Never returns: only the time limit ends it. */
 __declspec(dllexport) uint32_t SpinForever(const char* s) {
   volatile uint32_t n = 0;
