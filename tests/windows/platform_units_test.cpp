@@ -1,6 +1,7 @@
 // The Windows platform units beside the fault guard: regional formats from the locale, files replaced
 // whole and locked, DLLs loaded, and the time limit that suspends and redirects a candidate's thread.
 #include <gtest/gtest.h>
+#include <process.h>
 
 #include <chrono>
 #include <cstdio>
@@ -53,15 +54,15 @@ TEST(WindowsRegionalFormats, FromTheNamedLocale) {
 class WindowsFiles : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("strlenbv-files-" + std::to_string(GetTestNumber()));
+    // One folder per test and process: ctest runs each test in a process of its own, side by side.
+    folder_ =
+        std::filesystem::temp_directory_path() /
+        ("strlenbv-files-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(_getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
-  static int GetTestNumber() {
-    static int n = 0;
-    return ++n;
-  }
   std::string Path(const char* name) const { return (folder_ / name).string(); }
   size_t Entries() const {
     size_t n = 0;
