@@ -75,6 +75,33 @@ uint32_t StateAfterDraws(int draws) {
 
 }  // namespace
 
+std::vector<HostileRow> PortableHostileRows() {
+  // clang-format off
+  return {
+      {"clobbers RBX/EBX only for long strings", {"hostile_clobbers_bx_when_long", 3}, true, {},
+       {{"StrLen_RTL", 3}}, STRLENBV_BROKEN_IN(3)},
+      {"zeroes the batch's counter register", {"hostile_zeroes_counter_on_equal_start", 0}, true, {},
+       {{"StrLen_RTL", 0}}, "."},
+      {"returns with the stack pointer moved", {"hostile_moves_stack_pointer", 1}, true, {},
+       {{"StrLen_RTL", 1}}, STRLENBV_BROKEN_IN(1)},
+      {"leaves EFLAGS.AC set", {"hostile_leaves_alignment_check", 1}, true, {},
+       {{"StrLen_RTL", 1}, {"hostile_leaves_alignment_check", 0}, {"StrLen_RTL", 0}}, STRLENBV_BROKEN_IN(1)},
+      {"leaves MXCSR exceptions unmasked", {"hostile_unmasks_mxcsr", 0}, false, {},
+       {{"StrLen_RTL", 0}}},
+      {"leaves MXCSR rounding towards zero", {"hostile_rounds_mxcsr_to_zero", 0}, false, {},
+       {{"StrLen_RTL", 0}}},
+      {"MMX without EMMS in a benchmark", {"hostile_mmx_without_emms", 0}, false, {},
+       {{"StrLen_RTL", 7}, {"StrLen_RTL", 0}}},
+      {"x87 exceptions masked in a benchmark", {"hostile_masks_x87_exceptions", 0}, false, {},
+       {{"hostile_mmx_without_emms", 7, 1}, {"hostile_mmx_without_emms", 7, 1}}},
+      {"wrong only when the terminator is a page's last byte", {"hostile_wrong_at_page_end", 14}, true, {},
+       {{"StrLen_RTL", 14}}, "^Function failed in Validate14 String: "},
+      {"faults on its 1000th benchmark call", {"hostile_faults_on_call_1000", 0}, true, {},
+       {{"StrLen_RTL", 0}}, "."},
+  };
+  // clang-format on
+}
+
 HostileOutcome RunHostileStep(TStrLenFunction routine, const HostileStep& step) {
   return step.last == 0 ? Benchmark(routine) : Validate(routine, step);
 }

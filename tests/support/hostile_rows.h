@@ -44,6 +44,13 @@ inline void PrintTo(const HostileRow& row, std::ostream* out) {
   *out << row.what;
 }
 
+// A broken contract as the tests report it: the test's own message; a fault as they report it.
+#define STRLENBV_BROKEN_IN(test) "^Function failed in Validate" #test " String: "
+#define STRLENBV_FAULT_IN(test) "^Function failed in Validate on exception" #test " String: "
+
+// The rows of the routines in tests/fixtures/hostile_routines.{S,c}, which every system's table has.
+std::vector<HostileRow> PortableHostileRows();
+
 HostileOutcome RunHostileStep(TStrLenFunction routine, const HostileStep& step);
 
 // Runs the followers alone, then the hostile step, then the followers again, and expects what the row

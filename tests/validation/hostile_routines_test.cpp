@@ -24,29 +24,11 @@ using testing_support::ExpectHostileRow;
 using testing_support::HostileRow;
 using testing_support::SilentReporter;
 
+// The portable rows, then those of signal handling.
 std::vector<HostileRow> Rows() {
+  std::vector<HostileRow> rows = testing_support::PortableHostileRows();
   // clang-format off
-  return {
-      {"clobbers RBX/EBX only for long strings", {"hostile_clobbers_bx_when_long", 3}, true, {},
-       {{"StrLen_RTL", 3}}},
-      {"zeroes the batch's counter register", {"hostile_zeroes_counter_on_equal_start", 0}, true, {},
-       {{"StrLen_RTL", 0}}},
-      {"returns with the stack pointer moved", {"hostile_moves_stack_pointer", 1}, true, {},
-       {{"StrLen_RTL", 1}}},
-      {"leaves EFLAGS.AC set", {"hostile_leaves_alignment_check", 1}, true, {},
-       {{"StrLen_RTL", 1}, {"hostile_leaves_alignment_check", 0}, {"StrLen_RTL", 0}}},
-      {"leaves MXCSR exceptions unmasked", {"hostile_unmasks_mxcsr", 0}, false, {},
-       {{"StrLen_RTL", 0}}},
-      {"leaves MXCSR rounding towards zero", {"hostile_rounds_mxcsr_to_zero", 0}, false, {},
-       {{"StrLen_RTL", 0}}},
-      {"MMX without EMMS in a benchmark", {"hostile_mmx_without_emms", 0}, false, {},
-       {{"StrLen_RTL", 7}, {"StrLen_RTL", 0}}},
-      {"x87 exceptions masked in a benchmark", {"hostile_masks_x87_exceptions", 0}, false, {},
-       {{"hostile_mmx_without_emms", 7, 1}, {"hostile_mmx_without_emms", 7, 1}}},
-      {"wrong only when the terminator is a page's last byte", {"hostile_wrong_at_page_end", 14}, true, {},
-       {{"StrLen_RTL", 14}}},
-      {"faults on its 1000th benchmark call", {"hostile_faults_on_call_1000", 0}, true, {},
-       {{"StrLen_RTL", 0}}},
+  const std::vector<HostileRow> signals = {
       {"sets the default action for SIGSEGV", {"hostile_resets_segv_handler", 1}, true,
        {"changed the handler of SIGSEGV"}, {{"hostile_reads_low_page", 1}, {"StrLen_RTL", 1}}},
       {"changes the SIGSEGV handler in a benchmark", {"hostile_resets_segv_handler", 0}, true,
@@ -58,6 +40,8 @@ std::vector<HostileRow> Rows() {
        {{"hostile_reads_low_page", 1}, {"StrLen_RTL", 1}}},
   };
   // clang-format on
+  rows.insert(rows.end(), signals.begin(), signals.end());
+  return rows;
 }
 
 class HostileRoutines : public testing::TestWithParam<HostileRow> {

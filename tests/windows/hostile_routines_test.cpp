@@ -16,52 +16,29 @@ namespace {
 
 using testing_support::HostileRow;
 
-// A broken contract as the tests report it: the test's own message.
-#define BROKEN_IN(test) "^Function failed in Validate" #test " String: "
-// A fault as the tests report it.
-#define FAULT_IN(test) "^Function failed in Validate on exception" #test " String: "
-
+// The portable rows, then those of the Windows conventions and exception handling.
 std::vector<HostileRow> Rows() {
+  std::vector<HostileRow> rows = testing_support::PortableHostileRows();
   // clang-format off
-  return {
-      {"clobbers EBX/RBX only for long strings", {"hostile_clobbers_bx_when_long", 3}, true, {},
-       {{"StrLen_RTL", 3}}, BROKEN_IN(3)},
+  const std::vector<HostileRow> windows = {
       {"clobbers ESI/RSI only for long strings", {"hostile_clobbers_si_when_long", 3}, true, {},
-       {{"StrLen_RTL", 3}}, BROKEN_IN(3)},
+       {{"StrLen_RTL", 3}}, STRLENBV_BROKEN_IN(3)},
 #ifdef _WIN64
       {"clobbers XMM6 only for long strings", {"hostile_clobbers_xmm6_when_long", 3}, true, {},
-       {{"StrLen_RTL", 3}}, BROKEN_IN(3)},
+       {{"StrLen_RTL", 3}}, STRLENBV_BROKEN_IN(3)},
       {"clobbers XMM15 only for long strings", {"hostile_clobbers_xmm15_when_long", 3}, true, {},
-       {{"StrLen_RTL", 3}}, BROKEN_IN(3)},
+       {{"StrLen_RTL", 3}}, STRLENBV_BROKEN_IN(3)},
 #endif
-      {"zeroes the batch's counter register", {"hostile_zeroes_counter_on_equal_start", 0}, true, {},
-       {{"StrLen_RTL", 0}}, "."},
-      {"returns with the stack pointer moved", {"hostile_moves_stack_pointer", 1}, true, {},
-       {{"StrLen_RTL", 1}}, BROKEN_IN(1)},
       {"leaves the direction flag set", {"hostile_leaves_direction_set", 1}, true, {},
-       {{"StrLen_RTL", 1}, {"hostile_leaves_direction_set", 0}, {"StrLen_RTL", 0}}, BROKEN_IN(1)},
-      {"leaves EFLAGS.AC set", {"hostile_leaves_alignment_check", 1}, true, {},
-       {{"StrLen_RTL", 1}, {"hostile_leaves_alignment_check", 0}, {"StrLen_RTL", 0}}, BROKEN_IN(1)},
-      {"leaves MXCSR exceptions unmasked", {"hostile_unmasks_mxcsr", 0}, false, {},
-       {{"StrLen_RTL", 0}}},
-      {"leaves MXCSR rounding towards zero", {"hostile_rounds_mxcsr_to_zero", 0}, false, {},
-       {{"StrLen_RTL", 0}}},
-      {"MMX without EMMS in a benchmark", {"hostile_mmx_without_emms", 0}, false, {},
-       {{"StrLen_RTL", 7}, {"StrLen_RTL", 0}}},
-      {"x87 exceptions masked in a benchmark", {"hostile_masks_x87_exceptions", 0}, false, {},
-       {{"hostile_mmx_without_emms", 7, 1}, {"hostile_mmx_without_emms", 7, 1}}},
-      {"wrong only when the terminator is a page's last byte", {"hostile_wrong_at_page_end", 14}, true, {},
-       {{"StrLen_RTL", 14}}, "^Function failed in Validate14"},
-      {"faults on its 1000th benchmark call", {"hostile_faults_on_call_1000", 0}, true, {},
-       {{"StrLen_RTL", 0}}},
+       {{"StrLen_RTL", 1}, {"hostile_leaves_direction_set", 0}, {"StrLen_RTL", 0}}, STRLENBV_BROKEN_IN(1)},
       {"reads the byte before its string", {"hostile_reads_before_string", 14}, true, {},
-       {{"StrLen_RTL", 14}}, FAULT_IN(14)},
+       {{"StrLen_RTL", 14}}, STRLENBV_FAULT_IN(14)},
       {"reads the byte after its terminator", {"hostile_reads_past_terminator", 8}, true, {},
-       {{"StrLen_RTL", 8}}, FAULT_IN(8)},
+       {{"StrLen_RTL", 8}}, STRLENBV_FAULT_IN(8)},
       {"writes before its string", {"hostile_writes_before_string", 14}, true, {},
-       {{"StrLen_RTL", 14}}, FAULT_IN(14)},
+       {{"StrLen_RTL", 14}}, STRLENBV_FAULT_IN(14)},
       {"writes after its terminator", {"hostile_writes_past_terminator", 8}, true, {},
-       {{"StrLen_RTL", 8}}, FAULT_IN(8)},
+       {{"StrLen_RTL", 8}}, STRLENBV_FAULT_IN(8)},
       // Windows lists no vectored handlers and no filter, so neither change can be seen; the guard's
       // handler goes first in the chain again before each candidate, and the faults after it are caught.
       {"puts a handler that ends the process first", {"hostile_adds_first_vectored_handler", 1}, false, {},
@@ -70,6 +47,8 @@ std::vector<HostileRow> Rows() {
        {{"hostile_reads_low_page", 1}, {"StrLen_RTL", 1}}},
   };
   // clang-format on
+  rows.insert(rows.end(), windows.begin(), windows.end());
+  return rows;
 }
 
 class WindowsHostileRoutines : public testing::TestWithParam<HostileRow> {
