@@ -9,6 +9,7 @@
 
 #include "benchmark/sub_benchmark.h"
 #include "candidates/random_state.h"
+#include "candidates/registry.h"
 #include "platform/fault_guard.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/support/silent_reporter.h"
@@ -106,9 +107,17 @@ HostileOutcome RunHostileStep(TStrLenFunction routine, const HostileStep& step) 
   return step.last == 0 ? Benchmark(routine) : Validate(routine, step);
 }
 
-void ExpectHostileRow(const HostileRow& row,
-                      const std::function<TStrLenFunction(const std::string&)>& entry) {
+TStrLenFunction EntryNamed(const UserCandidates& candidates, const std::string& name) {
+  for (const CandidateRow& row : candidates.Rows()) {
+    if (name == row.name) return row.entry;
+  }
+  ADD_FAILURE() << "no row " << name;
+  return StrLen_RTL;
+}
+
+void ExpectHostileRow(const HostileRow& row, const UserCandidates& candidates) {
   SCOPED_TRACE(row.what);
+  const auto entry = [&](const std::string& name) { return EntryNamed(candidates, name); };
   std::vector<HostileOutcome> alone;
   for (const HostileStep& follower : row.followers)
     alone.push_back(RunHostileStep(entry(follower.routine), follower));

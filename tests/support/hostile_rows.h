@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/user_candidates.h"
 #include "candidates/strlen_function.h"
 
 namespace strlenbv::testing_support {
@@ -53,9 +53,12 @@ std::vector<HostileRow> PortableHostileRows();
 
 HostileOutcome RunHostileStep(TStrLenFunction routine, const HostileStep& step);
 
+// The entry of the row named `name` (a failure of the test, and StrLen_RTL, when there is none).
+TStrLenFunction EntryNamed(const UserCandidates& candidates, const std::string& name);
+
 // Runs the followers alone, then the hostile step, then the followers again, and expects what the row
 // says of each.
-void ExpectHostileRow(const HostileRow& row, const std::function<TStrLenFunction(const std::string&)>& entry);
+void ExpectHostileRow(const HostileRow& row, const UserCandidates& candidates);
 
 // "hostile_x_in_test_3", "hostile_x_in_a_benchmark": a row's name as a test's.
 std::string HostileRowName(const HostileRow& row);

@@ -61,11 +61,7 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
   }
 
   TStrLenFunction Entry(const std::string& name) const {
-    for (const CandidateRow& row : candidates_.Rows()) {
-      if (name == row.name) return row.entry;
-    }
-    ADD_FAILURE() << "no row " << name;
-    return StrLen_RTL;
+    return testing_support::EntryNamed(candidates_, name);
   }
 
   UserCandidates candidates_{{{0, "StrLen_RTL", StrLen_RTL},
@@ -73,7 +69,7 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
 };
 
 TEST_P(HostileRoutines, FailOrLeaveNothingBehindForTheRoutinesAfterThem) {
-  ExpectHostileRow(GetParam(), [&](const std::string& name) { return Entry(name); });
+  ExpectHostileRow(GetParam(), candidates_);
 }
 
 // What validate writes on stderr for a failed candidate: the first failure, its string as its length and

@@ -68,19 +68,11 @@ class WindowsHostileRoutines : public testing::TestWithParam<HostileRow> {
     candidates_.Load(options);
   }
 
-  TStrLenFunction Entry(const std::string& name) const {
-    for (const CandidateRow& row : candidates_.Rows()) {
-      if (name == row.name) return row.entry;
-    }
-    ADD_FAILURE() << "no row " << name;
-    return StrLen_RTL;
-  }
-
   UserCandidates candidates_{{{0, "StrLen_RTL", StrLen_RTL}}};
 };
 
 TEST_P(WindowsHostileRoutines, FailOrLeaveNothingBehindForTheRoutinesAfterThem) {
-  testing_support::ExpectHostileRow(GetParam(), [&](const std::string& name) { return Entry(name); });
+  testing_support::ExpectHostileRow(GetParam(), candidates_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowsHostileRoutines, testing::ValuesIn(Rows()),
