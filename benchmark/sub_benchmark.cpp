@@ -10,6 +10,7 @@
 #include "candidates/random_state.h"
 #include "platform/fault_guard.h"
 #include "platform/guarded_stack.h"
+#include "platform/thread_owned.h"
 
 namespace strlenbv {
 namespace {
@@ -98,7 +99,8 @@ SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& wo
   const TimedBatch batch = TimedBatchFor(candidate, ConventionOf(candidate)).batch;
   const void* const fn = reinterpret_cast<const void*>(candidate);
   StrLenBVBatchArea& area = strlenbv_batch_area;
-  thread_local const GuardedStack batchStack(kBatchStackBelow, kBatchStackAbove);
+  static ThreadOwned<GuardedStack> batchStacks;
+  const GuardedStack& batchStack = batchStacks.Get(kBatchStackBelow, kBatchStackAbove);
   area.stackTop = reinterpret_cast<uintptr_t>(batchStack.Top());
   uint32_t last = 0;
   uint32_t start = state;

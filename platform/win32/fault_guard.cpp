@@ -4,11 +4,12 @@
 // After windows.h, which it needs.
 #include <malloc.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
-#include <memory>
 #include <mutex>
 
+#include "platform/thread_owned.h"
 #include "platform/x87.h"
 
 namespace strlenbv {
@@ -31,7 +32,7 @@ thread_local detail::GuardState t_state;
 std::atomic<FaultObserver> g_faultObserver{nullptr};
 PVOID g_handler = nullptr;
 std::mutex g_handlerMutex;
-thread_local std::unique_ptr<char[]> t_landingStack;
+using LandingStack = std::array<char, kLandingStackSize>;
 thread_local bool t_stackOverflowed = false;
 
 // The processor fault behind an exception code, or false for an exception that is none (a C++
@@ -243,9 +244,10 @@ std::vector<std::string> RestoreThreadSignalState() {
 void PrepareCandidateThread() {
   static std::once_flag installed;
   std::call_once(installed, InstallHandler);
-  if (!t_landingStack) {
-    t_landingStack = std::make_unique<char[]>(kLandingStackSize);
-    t_state.landingStackTop = t_landingStack.get() + kLandingStackSize;
+  if (t_state.landingStackTop == nullptr) {
+    static ThreadOwned<LandingStack> landingStacks;
+    LandingStack& stack = landingStacks.Get();
+    t_state.landingStackTop = stack.data() + stack.size();
     ULONG guarantee = kStackGuarantee;
     SetThreadStackGuarantee(&guarantee);
   }
