@@ -4,10 +4,13 @@
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/user_candidates.h"
 #include "cli/child_work_call.h"
 #include "cli/commands.h"
+#include "platform/command_line.h"
 #include "sysinfo/version_number.h"
 
 namespace strlenbv {
@@ -103,6 +106,12 @@ int FinishStandardOutput(int status) {
 }  // namespace strlenbv
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments = strlenbv::ProgramArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  argc = static_cast<int>(arguments.size());
+  argv = pointers.data();
   // The program as a child process of its own isolated run: no option of a user's is read.
   if (strlenbv::IsChildWorkCall(argc, argv))
     strlenbv::ServeChildWork(argc, argv, strlenbv::ServeChildRequest);

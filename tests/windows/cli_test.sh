@@ -12,6 +12,11 @@ expect 0 $'^Mine\t[0-9A-F]\tPassed' --candidate "$routines:GoodLength=Mine" vali
 expect 1 $'ReadsNull\t[0-9A-F]\tFailed' --candidate "$routines:ReadsNull" validate ReadsNull
 expect 1 "SpinForever timed out after 1 s" --timeout 1 --candidate "$routines:SpinForever" validate SpinForever
 expect 2 "cannot load '/nonexistent/lib.dll'" --candidate /nonexistent/lib.dll:f list
+# A DLL in a folder named outside ASCII: the program takes its arguments from the wide command line,
+# not from argv in the ANSI code page, which loses such a name (Wine reads a UTF-8 locale's arguments).
+mkdir -p "Dossier é ü"
+cp "$routines" "Dossier é ü/mine.dll"
+LC_ALL=C.UTF-8 expect 0 $'\tMine\t[0-9A-F]' --candidate "$PWD/Dossier é ü/mine.dll:GoodLength=Mine" list
 expect 0 $'Operating system: +.*\\(NT\\.[0-9]+\\.[0-9]+\\.[0-9]+\\)' sysinfo
 expect 0 "Program version: +1\\.3\\.2" sysinfo
 

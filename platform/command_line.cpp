@@ -1,0 +1,9 @@
+#include "platform/command_line.h"
+
+namespace strlenbv {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return {argv, argv + argc};
+}
+
+}  // namespace strlenbv
