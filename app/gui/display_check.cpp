@@ -1,5 +1,10 @@
 #include "app/gui/display_check.h"
 
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 namespace strlenbv {
@@ -15,7 +20,44 @@ bool NamesItsValue(std::string_view argument, std::string_view name) {
   return argument.size() == name.size() + 1 && argument[0] == '-' && argument.substr(1) == name;
 }
 
+std::mutex g_startupMutex;
+std::string g_firstReason;  // the first warning Qt gave while the platform was opening
+QtMessageHandler g_previousHandler = nullptr;
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  std::lock_guard lock(g_startupMutex);
+  if (g_firstReason.empty()) g_firstReason = message.toStdString();
+  if (type != QtFatalMsg) return;
+  std::fprintf(stderr, "%s\n", DisplayFailureMessage(g_firstReason).c_str());
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
 }  // namespace
+
+std::string DisplayFailureMessage(const std::string& reason) {
+  std::string where;
+  for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (const char* value = std::getenv(variable); Set(value)) {
+      where = std::string(variable) + '=' + value;
+      break;
+    }
+  }
+  std::string line = "StrLenBV: the display could not be opened";
+  if (!where.empty()) line += " (" + where + ")";
+  if (!reason.empty()) line += ": " + reason;
+  return line + "; run \"StrLenBV -platform offscreen\", or strlenbv-cli for unattended runs";
+}
+
+DisplayStartupGuard::DisplayStartupGuard() {
+  g_previousHandler = qInstallMessageHandler(StartupMessageHandler);
+}
+
+DisplayStartupGuard::~DisplayStartupGuard() {
+  qInstallMessageHandler(g_previousHandler);
+  std::lock_guard lock(g_startupMutex);
+  g_firstReason.clear();
+}
 
 bool HasDisplay(std::span<char* const> arguments,
                 const std::function<const char*(const char*)>& environment) {

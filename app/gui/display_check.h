@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 
 namespace strlenbv {
 
@@ -14,5 +15,20 @@ inline constexpr const char* kNoDisplayMessage =
 // A platform chosen by QT_QPA_PLATFORM or by a -platform argument, an X display given by DISPLAY or
 // a -display argument, or a Wayland display. `environment` reads a variable, nullptr when unset.
 bool HasDisplay(std::span<char* const> arguments, const std::function<const char*(const char*)>& environment);
+
+// The one line for a display that is set but cannot be opened (absent, refused, of the wrong protocol),
+// with the first reason Qt gave.
+std::string DisplayFailureMessage(const std::string& reason);
+
+// While it lives, a platform that fails to open ends the program with DisplayFailureMessage and exit
+// status 2 instead of Qt's abort; Qt's own lines about it are held back and only the first becomes the
+// reason. Construct it before the application object, end it once that exists.
+class DisplayStartupGuard {
+ public:
+  DisplayStartupGuard();
+  ~DisplayStartupGuard();
+  DisplayStartupGuard(const DisplayStartupGuard&) = delete;
+  DisplayStartupGuard& operator=(const DisplayStartupGuard&) = delete;
+};
 
 }  // namespace strlenbv

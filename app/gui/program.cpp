@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/gui/MainUnit.h"
@@ -17,7 +18,9 @@ int RunStrLenBV(int argc, char** argv, std::vector<CandidateRow> candidates) {
     std::fprintf(stderr, "%s\n", kNoDisplayMessage);
     return 2;
   }
+  std::optional<DisplayStartupGuard> startup(std::in_place);
   QApplication application(argc, argv);
+  startup.reset();
   QApplication::setApplicationName("StrLenBV");
   QApplication::setApplicationVersion(STRLENBV_PROGRAM_VERSION);
   QApplication::setDesktopFileName("strlenbv");
