@@ -14,8 +14,7 @@ run=""
 exe=""
 # A Windows build's programs run under Wine in the prefix its tests use.
 if [ -f "$build/bench/strlenbv-bench-floor.exe" ]; then
-  here=$(cd "$(dirname "$0")/.." && pwd)
-  run="$here/cmake/toolchains/wine-run $here/build/wine-prefix $(sed -n 's/^STRLENBV_WINE:FILEPATH=//p' "$build/CMakeCache.txt")"
+  run="$build/wine-run $(sed -n 's/^STRLENBV_WINE_PREFIX:PATH=//p' "$build/CMakeCache.txt") $(sed -n 's/^STRLENBV_WINE:FILEPATH=//p' "$build/CMakeCache.txt")"
   exe=.exe
   library="$build/bench/libstrlenbv-bench-null.dll"
 fi

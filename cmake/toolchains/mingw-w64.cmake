@@ -20,6 +20,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # The wine64 package puts its program in /usr/lib/wine, not on PATH.
 find_program(STRLENBV_WINE NAMES ${STRLENBV_WINE_NAMES} PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(STRLENBV_WINE NAMES ${STRLENBV_WINE_NAMES} wine)
-# One Wine prefix for both Windows trees, inside the source tree's build folder.
-get_filename_component(STRLENBV_WINE_PREFIX "${CMAKE_CURRENT_LIST_DIR}/../../build/wine-prefix" ABSOLUTE)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${STRLENBV_WINE_PREFIX} ${STRLENBV_WINE})
+# The programs run under Wine through wine-run, with a Wine prefix inside the build folder: the
+# project's CMakeLists.txt sets the emulator once the build folder is known (cmake/wine_emulator.cmake).
