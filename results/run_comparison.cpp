@@ -215,8 +215,16 @@ std::string JudgementText(const Comparison& comparison, const ComparisonRow& row
   } else if (row.verdictChanged) {
     text = "verdict changed";
   } else if (row.judged) {
-    const std::string p = " (" + PValueText(row.change.p, separator) + ")";
-    text = row.Slower() ? "slower" + p : row.Faster() ? "faster" + p : "no change shown" + p;
+    const std::string p = PValueText(row.change.p, separator);
+    if (row.change.changed) {
+      text = (row.Slower() ? "slower (" : "faster (") + p + ")";
+    } else if (row.change.significant) {
+      // Found by the test, and no larger than the threshold.
+      text = "no change shown (" + p + ", within " + FormatFixed(comparison.thresholdPercent, 1, separator) +
+             " %)";
+    } else {
+      text = "no change shown (" + p + ")";
+    }
   }
   if (comparison.crossMachine) text += text.empty() ? "(cross-machine)" : " (cross-machine)";
   return text;

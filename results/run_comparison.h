@@ -78,7 +78,8 @@ std::string FigureText(const Comparison& comparison, const ComparisonRow& row, b
                        const std::string& separator);
 // "+5.1 %", or "-" when the row was not judged.
 std::string ChangeText(const ComparisonRow& row, const std::string& separator);
-// "slower (p=0.001)", "faster (p=0.012)", "no change shown (p=0.62)", "verdict changed", "only in
+// "slower (p=0.001)", "faster (p=0.012)", "no change shown (p=0.62)", "no change shown (p=0.003, within
+// 2.0 %)" (significant, not beyond the threshold), "verdict changed", "only in
 // FILE" (the file shown escaped), or ""; with " (cross-machine)" (or "(cross-machine)") on every row of
 // a cross-machine comparison.
 std::string JudgementText(const Comparison& comparison, const ComparisonRow& row,

@@ -342,7 +342,7 @@ RunDocument ReadRunDocument(std::string_view text, const std::string& source) {
   } catch (const json::exception& error) {
     where.Fail(std::string("a number out of range: ") + error.what());
   }
-  if (!d.is_object()) where.Fail("not a results or sweep document (no JSON object)");
+  if (!d.is_object()) where.Fail("not a results document (no JSON object)");
   const json* format = Find(d, "format");
   const std::string formatText = format != nullptr && format->is_string() ? format->get<std::string>() : "";
   if (formatText != kResultsDocumentFormat && formatText != kSweepDocumentFormat) {
