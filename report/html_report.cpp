@@ -1,6 +1,8 @@
 #include "report/html_report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -91,6 +93,25 @@ std::string ValidationSection(const ReportRun& run) {
          "</table>\n";
 }
 
+// The grid a candidate's heat map spans: the whole grid for a candidate swept to its end; for one that
+// failed, the lengths it measured, and no map when its points would fill too little of it (a map's size
+// follows its grid, so a document that claims a large grid and holds few points would make a page far
+// larger than itself).
+std::optional<SweepSettings> HeatMapGrid(const CandidateSweep& sweep, const SweepSettings& settings) {
+  if (!sweep.failed) return settings;
+  if (sweep.points.empty()) return std::nullopt;
+  SweepSettings measured = settings;
+  const auto [shortest, longest] =
+      std::minmax_element(sweep.points.begin(), sweep.points.end(),
+                          [](const SweepPoint& a, const SweepPoint& b) { return a.length < b.length; });
+  measured.lengthFirst = shortest->length;
+  measured.lengthLast = longest->length;
+  const int64_t cells = (int64_t{measured.lengthLast} - measured.lengthFirst) / measured.lengthStep + 1;
+  const int64_t offsets = int64_t{measured.offsetLast} - measured.offsetFirst + 1;
+  if (cells * offsets > 4 * (static_cast<int64_t>(sweep.points.size()) + offsets)) return std::nullopt;
+  return measured;
+}
+
 std::string SweepSection(const ReportRun& run, const std::string& id) {
   std::string html =
       "<h3>Time per call by length</h3>\n" +
@@ -98,8 +119,13 @@ std::string SweepSection(const ReportRun& run, const std::string& id) {
              svg::Render(SweepLengthChart(run.sweeps, run.sweepSettings, run.processor), false));
   html += "<h3>Length by start offset</h3>\n";
   for (size_t i = 0; i < run.sweeps.size(); ++i) {
+    const std::optional<SweepSettings> drawn = HeatMapGrid(run.sweeps[i], run.sweepSettings);
+    if (!drawn) {
+      html += "<p>" + Escape(run.sweeps[i].name) + ": too few points measured for a map.</p>\n";
+      continue;
+    }
     html += Figure(id + "-heat-" + std::to_string(i),
-                   svg::Render(SweepHeatMap(run.sweeps[i], run.sweepSettings, run.processor), false));
+                   svg::Render(SweepHeatMap(run.sweeps[i], *drawn, run.processor), false));
   }
   std::string rows;
   for (const CandidateSweep& s : run.sweeps) {
