@@ -31,7 +31,10 @@ int Report(const ReportCommandOptions& o) {
   try {
     CheckResultsFileWritable(o.html);
   } catch (const std::invalid_argument& error) {
-    return Refuse(std::string("--html: ") + error.what());
+    // The check speaks of the results documents' option.
+    std::string message = error.what();
+    if (message.rfind("--json", 0) == 0) message.replace(0, 6, "--html");
+    return Refuse(message);
   }
   std::vector<ReportRun> runs;
   for (const std::string& file : o.inputs) {
