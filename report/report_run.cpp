@@ -1,8 +1,46 @@
 #include "report/report_run.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "results/shown_text.h"
 
 namespace strlenbv {
+namespace {
+
+// A document with rounds has an entry per candidate and round: the charts show each candidate once, with
+// the scores of its median round (the lower middle one by Bench for an even count), failed when any
+// round failed.
+std::vector<TimedEntry> MedianRounds(const RunDocument& d) {
+  std::vector<std::vector<const DocumentEntry*>> byCandidate;
+  std::unordered_map<std::string, size_t> index;
+  for (const DocumentEntry& e : d.entries) {
+    const auto [it, added] = index.try_emplace(e.name, byCandidate.size());
+    if (added) byCandidate.emplace_back();
+    byCandidate[it->second].push_back(&e);
+  }
+  std::vector<TimedEntry> timed;
+  for (std::vector<const DocumentEntry*>& entries : byCandidate) {
+    const DocumentEntry& first = *entries.front();
+    TimedEntry t{ShownText(first.name), first.digit, false};
+    std::vector<const DocumentEntry*> rounds;
+    for (const DocumentEntry* e : entries) {
+      t.failed = t.failed || e->verdict != "Timed";
+      if (e->verdict == "Timed") rounds.push_back(e);
+    }
+    if (!t.failed) {
+      std::sort(rounds.begin(), rounds.end(),
+                [](const DocumentEntry* a, const DocumentEntry* b) { return a->bench < b->bench; });
+      const DocumentEntry& median = *rounds[(rounds.size() - 1) / 2];
+      t.subBench1 = static_cast<double>(median.subBench1);
+      t.subBench2 = static_cast<double>(median.subBench2);
+    }
+    timed.push_back(std::move(t));
+  }
+  return timed;
+}
+
+}  // namespace
 
 ReportRun ReportRunOf(RunDocument document) {
   ReportRun run;
@@ -26,12 +64,16 @@ ReportRun ReportRunOf(RunDocument document) {
         "Rounds", std::to_string(d.rounds) + (d.seed ? ", seed " + std::to_string(*d.seed) : std::string()));
   }
   for (const std::string& finding : d.noise) run.noise.push_back(ShownText(finding));
-  for (const DocumentEntry& e : d.entries) {
-    if (d.IsBenchmark()) {
-      run.timed.push_back({ShownText(e.name), e.digit, e.verdict != "Timed", static_cast<double>(e.subBench1),
-                           static_cast<double>(e.subBench2)});
-    } else {
-      run.verdicts.push_back({ShownText(e.name), e.digit, e.verdict == "Passed"});
+  if (d.IsBenchmark() && d.rounds > 0) {
+    run.timed = MedianRounds(d);
+  } else {
+    for (const DocumentEntry& e : d.entries) {
+      if (d.IsBenchmark()) {
+        run.timed.push_back({ShownText(e.name), e.digit, e.verdict != "Timed",
+                             static_cast<double>(e.subBench1), static_cast<double>(e.subBench2)});
+      } else {
+        run.verdicts.push_back({ShownText(e.name), e.digit, e.verdict == "Passed"});
+      }
     }
   }
   run.sweepSettings = d.sweepSettings;

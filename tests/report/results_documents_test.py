@@ -142,6 +142,10 @@ with tempfile.TemporaryDirectory() as folder:
     rows = compare_rows(run("compare", os.path.join(folder, "rounds-old.json"),
                             os.path.join(folder, "rounds-new.json")).stdout)
     results.check(rows.get("StrLen_A_a", ("",))[0] == "1000 ±0.3 %", "rounds show their interval: %s" % rows)
+    made, page = page_of(os.path.join(folder, "rounds-old.json"))
+    ranking = page[page.index('id="run-1-ranking"'):]
+    ranking = ranking[:ranking.index("</figure>")]
+    results.check(ranking.count(">StrLen_A_a (0)</text>") == 1, "the ranking shows a candidate of 8 rounds once")
 
     # Other settings: not compared.
     bench = pairs["repetitions"][0]
