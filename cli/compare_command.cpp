@@ -41,14 +41,15 @@ int Compare(const CompareOptions& o) {
     return Refuse(oldShown + " is a " + kind(before) + " run and " + newShown + " a " + kind(after) +
                   " run; compare two of one kind");
   }
-  if (const auto d = SettingsDifference(before, after)) {
-    return Refuse("the runs' settings differ, so their times are not comparable: " + d->Text() + " (" +
-                  oldShown + ": " + d->before + ", " + newShown + ": " + d->after + ")");
-  }
-  if (const auto d = MachineDifference(before, after); d && !o.crossMachine) {
-    return Refuse("the runs are of different machines or builds: " + d->Text() + " (" + oldShown + ": " +
-                  d->before + ", " + newShown + ": " + d->after + "); --cross-machine compares them");
-  }
+  const auto differs = [&](const DocumentDifference& d) {
+    return "\"" + d.field + "\" differs: " + d.before + " in " + oldShown + ", " + d.after + " in " +
+           newShown;
+  };
+  if (const auto d = SettingsDifference(before, after))
+    return Refuse(differs(*d) + "; runs of other settings are not compared");
+  if (const auto d = MachineDifference(before, after); d && !o.crossMachine)
+    return Refuse(differs(*d) +
+                  "; the runs are of different machines or builds, --cross-machine compares them");
   const Comparison c = CompareRuns(before, after, o.thresholdPercent);
   const std::string& separator = ProcessRegionalFormats().decimalSeparator;
   const char* unit = after.IsSweep() ? "ns per call" : after.IsBenchmark() ? "Bench" : "";
