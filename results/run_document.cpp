@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace strlenbv {
@@ -21,6 +23,8 @@ class Where {
  private:
   std::string prefix_;
 };
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 std::string Quoted(const char* key) {
   return std::string("\"") + key + "\"";
@@ -188,16 +192,17 @@ void ReadResults(const json& d, RunDocument& run, const Where& where) {
   if (run.rounds == 0) return;
   if (summary == nullptr) where.Fail("\"summary\" is missing (the document has \"rounds\")");
   if (!summary->is_array()) where.Fail("\"summary\" is not an array");
+  std::unordered_map<std::string, size_t> timedEntries;
+  for (const DocumentEntry& e : run.entries) timedEntries[e.name] += e.verdict == "Timed" ? 1 : 0;
   for (size_t i = 0; i < summary->size(); ++i) {
     const json& s = (*summary)[i];
     const Where at = where.At("summary[" + std::to_string(i) + "]");
     if (!s.is_object()) at.Fail("is not an object");
     DocumentSummaryRow row{Name(s, at), Digit(s, at), Verdict(s, at, "Timed", "Failed"), {}};
-    row.roundBench =
-        Measures(Member(s, "roundBench", at), "\"roundBench\"", static_cast<size_t>(run.rounds), at);
-    if (row.verdict == "Timed" && row.roundBench.size() != static_cast<size_t>(run.rounds))
-      at.Fail("\"roundBench\" has " + std::to_string(row.roundBench.size()) + " values for " +
-              std::to_string(run.rounds) + " rounds");
+    // One value per timed entry of the candidate (a Bench Test times some candidates more than once a round).
+    const auto timed = timedEntries.find(row.name);
+    const size_t most = timed == timedEntries.end() ? 0 : timed->second;
+    row.roundBench = Measures(Member(s, "roundBench", at), "\"roundBench\"", most, at);
     run.summary.push_back(std::move(row));
   }
   // The samples of a document with rounds come from its summary: every candidate needs its row.
@@ -261,6 +266,11 @@ void ReadSweepCandidate(const json& c, RunDocument& run, int64_t grid, const Whe
     if (!intervals->is_array() || intervals->size() != points.size())
       at.Fail("\"intervals\" is not an array parallel to \"points\"");
     for (size_t k = 0; k < intervals->size(); ++k) {
+      // null: the point has no interval (too few rounds).
+      if ((*intervals)[k].is_null()) {
+        entry.intervals.push_back({kNoValue, kNoValue});
+        continue;
+      }
       const std::vector<double> v = Pair((*intervals)[k], 2, "\"intervals\"[" + std::to_string(k) + "]", at);
       entry.intervals.push_back({v[0], v[1]});
     }
@@ -278,6 +288,11 @@ void ReadSweepCandidate(const json& c, RunDocument& run, int64_t grid, const Whe
     if (!ratios->is_array() || ratios->size() != points.size())
       at.Fail("\"ratios\" is not an array parallel to \"points\"");
     for (size_t k = 0; k < ratios->size(); ++k) {
+      // null: the baseline has no time of the point.
+      if ((*ratios)[k].is_null()) {
+        entry.ratios.push_back({kNoValue, kNoValue, kNoValue});
+        continue;
+      }
       const std::vector<double> v = Pair((*ratios)[k], 3, "\"ratios\"[" + std::to_string(k) + "]", at);
       entry.ratios.push_back({v[0], v[1], v[2]});
     }

@@ -147,6 +147,27 @@ with tempfile.TemporaryDirectory() as folder:
     ranking = ranking[:ranking.index("</figure>")]
     results.check(ranking.count(">StrLen_A_a (0)</text>") == 1, "the ranking shows a candidate of 8 rounds once")
 
+    # The members that rounds add, null where a point has no interval or no ratio, and a Bench Test's
+    # candidates timed more than once a round.
+    rounded = copy.deepcopy(pairs["sweeps"][0])
+    rounded["settings"].update(rounds=3, seed=5, baseline="StrLen_B_a")
+    for c in rounded["candidates"]:
+        n = len(c["points"])
+        c["intervals"] = [None] + [[p[2] * 0.9, p[2] * 1.1] for p in c["points"][1:]]
+        c["roundTimes"] = [[p[2]] * 3 for p in c["points"]]
+        if c["name"] != "StrLen_B_a":
+            c["ratios"] = [[1.0, 0.9, 1.1]] * (n - 1) + [None]
+    twice = rounds_document([("StrLen_A_a", [1000] * 4)], rounds=4)
+    twice["command"] = "benchtest"
+    twice["results"] += [dict(timed(0, "StrLen_A_a", 1000), round=r + 1) for r in range(4)]
+    twice["summary"][0]["roundBench"] = [1000] * 8
+    for name, document in (("rounded-sweep.json", rounded), ("twice.json", twice)):
+        path = write(name, document)
+        compared = run("compare", path, path)
+        made, page = page_of(path, path)
+        results.check(compared.returncode == 0 and made.returncode == 0,
+                      "%s reads: %s %s" % (name, compared.stderr.strip(), made.stderr.strip()))
+
     # Other settings: not compared.
     bench = pairs["repetitions"][0]
     differing = {
