@@ -25,7 +25,7 @@ std::string PanelHtmlReport(const std::vector<std::string>& lines, const Machine
     head.description.emplace_back("Saved", stamp);
   }
   // The change between two runs is the panel's own ranking's business: a single panel has no before.
-  return HtmlReport(RunsFromReportLines(lines, head), 2.0);
+  return HtmlReport(RunsFromReportLines(lines, head));
 }
 
 }  // namespace strlenbv

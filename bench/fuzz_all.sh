@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang, ASan, UBSan) and runs all three at once for SECONDS each (default
+# Builds the fuzz targets (clang, ASan, UBSan) and runs all four at once for SECONDS each (default
 # 600), each in the background under nohup with its own corpus; prints every target's executions and
 # whether it found anything. Findings are kept as build/fuzz/findings/<target>-crash-*.
 #   bench/fuzz_all.sh [SECONDS]
@@ -10,8 +10,8 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 out=build/fuzz/runs
 mkdir -p "$out" build/fuzz/findings
-targets=(run_log report_lines candidates)
-declare -A extra=([run_log]="" [report_lines]="" [candidates]="-max_len=4100")
+targets=(run_log report_lines candidates run_document)
+declare -A extra=([run_log]="" [report_lines]="" [candidates]="-max_len=4100" [run_document]="-max_len=65536")
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$t"

@@ -1,15 +1,19 @@
 #include "report/html_report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 
-#include "benchmark/change.h"
 #include "platform/regional_formats.h"
 #include "report/html_style.h"
 #include "report/result_charts.h"
 #include "report/svg_chart.h"
 #include "report/sweep_charts.h"
+#include "results/run_comparison.h"
+#include "results/shown_text.h"
 
 namespace strlenbv {
 namespace {
@@ -89,6 +93,25 @@ std::string ValidationSection(const ReportRun& run) {
          "</table>\n";
 }
 
+// The grid a candidate's heat map spans: the whole grid for a candidate swept to its end; for one that
+// failed, the lengths it measured, and no map when its points would fill too little of it (a map's size
+// follows its grid, so a document that claims a large grid and holds few points would make a page far
+// larger than itself).
+std::optional<SweepSettings> HeatMapGrid(const CandidateSweep& sweep, const SweepSettings& settings) {
+  if (!sweep.failed) return settings;
+  if (sweep.points.empty()) return std::nullopt;
+  SweepSettings measured = settings;
+  const auto [shortest, longest] =
+      std::minmax_element(sweep.points.begin(), sweep.points.end(),
+                          [](const SweepPoint& a, const SweepPoint& b) { return a.length < b.length; });
+  measured.lengthFirst = shortest->length;
+  measured.lengthLast = longest->length;
+  const int64_t cells = (int64_t{measured.lengthLast} - measured.lengthFirst) / measured.lengthStep + 1;
+  const int64_t offsets = int64_t{measured.offsetLast} - measured.offsetFirst + 1;
+  if (cells * offsets > 4 * (static_cast<int64_t>(sweep.points.size()) + offsets)) return std::nullopt;
+  return measured;
+}
+
 std::string SweepSection(const ReportRun& run, const std::string& id) {
   std::string html =
       "<h3>Time per call by length</h3>\n" +
@@ -96,8 +119,13 @@ std::string SweepSection(const ReportRun& run, const std::string& id) {
              svg::Render(SweepLengthChart(run.sweeps, run.sweepSettings, run.processor), false));
   html += "<h3>Length by start offset</h3>\n";
   for (size_t i = 0; i < run.sweeps.size(); ++i) {
+    const std::optional<SweepSettings> drawn = HeatMapGrid(run.sweeps[i], run.sweepSettings);
+    if (!drawn) {
+      html += "<p>" + Escape(run.sweeps[i].name) + ": too few points measured for a map.</p>\n";
+      continue;
+    }
     html += Figure(id + "-heat-" + std::to_string(i),
-                   svg::Render(SweepHeatMap(run.sweeps[i], run.sweepSettings, run.processor), false));
+                   svg::Render(SweepHeatMap(run.sweeps[i], *drawn, run.processor), false));
   }
   std::string rows;
   for (const CandidateSweep& s : run.sweeps) {
@@ -116,82 +144,53 @@ std::string ChangeTitle(const ReportRun& before, const ReportRun& after) {
   return "Change: " + before.source + " to " + after.source;
 }
 
-// One candidate of one run, as compare sees it: failed when any entry failed, else its best value.
-struct Summary {
-  std::string name;
-  char digit = '0';
-  bool failed = false;
-  std::optional<double> value;
-};
-
-std::vector<Summary> Summaries(const ReportRun& run) {
-  std::vector<Summary> out;
-  std::map<std::string, size_t> index;
-  const auto add = [&](const std::string& name, char digit, bool failed, std::optional<double> value) {
-    const auto [it, added] = index.emplace(name, out.size());
-    if (added) {
-      out.push_back({name, digit, failed, failed ? std::nullopt : value});
-      return;
-    }
-    Summary& s = out[it->second];
-    s.failed = s.failed || failed;
-    if (!failed && value && (!s.value || *value < *s.value)) s.value = value;
-  };
-  for (const TimedEntry& e : run.timed) add(e.name, e.digit, e.failed, e.Bench());
-  for (const VerdictEntry& v : run.verdicts) add(v.name, v.digit, !v.passed, std::nullopt);
-  for (const CandidateSweep& s : run.sweeps) {
-    double sum = 0;
-    for (const SweepPoint& p : s.points) sum += p.nsPerCall;
-    add(s.name, s.digit, s.failed, s.points.empty() ? std::nullopt : std::optional(sum / s.points.size()));
-  }
-  return out;
-}
-
-std::string ComparisonSection(const ReportRun& before, const ReportRun& after, double threshold,
+std::string ComparisonSection(const ReportRun& before, const ReportRun& after, const ReportOptions& options,
                               const std::string& id) {
-  const bool timed = Kind(after) != "validate";
-  const int decimals = after.command == "sweep" ? 2 : 0;
-  const std::string unit = after.command == "sweep" ? "mean ns per call" : "Bench";
-  const auto valueText = [&](const Summary& s) {
-    if (s.failed) return std::string("Failed");
-    if (!timed || !s.value) return std::string("Passed");
-    return Fixed(*s.value, decimals);
-  };
-  const std::vector<Summary> old = Summaries(before);
-  std::map<std::string, const Summary*> oldByName;
-  for (const Summary& s : old) oldByName.emplace(s.name, &s);
-  int slower = 0, faster = 0, verdicts = 0;
-  std::string rows;
-  for (const Summary& s : Summaries(after)) {
-    const auto it = oldByName.find(s.name);
-    std::string change = "-", mark, markClass;
-    if (it == oldByName.end()) {
-      mark = "only in " + after.source;
-    } else if (it->second->failed != s.failed) {
-      mark = "verdict changed", markClass = "failed";
-      ++verdicts;
-    } else if (timed && it->second->value && s.value) {
-      const double a = *it->second->value, b = *s.value;
-      const double percent = ChangePercent(a, b);
-      change = ChangePercentText(percent, ".");
-      if (percent > threshold) mark = "slower", markClass = "slower", ++slower;
-      if (percent < -threshold) mark = "faster", markClass = "faster", ++faster;
-    }
-    rows += "<tr><td>" + Escape(s.name) + "</td><td>" + std::string(1, s.digit) +
-            "</td><td class=\"number\">" + (it == oldByName.end() ? "-" : Escape(valueText(*it->second))) +
-            "</td><td class=\"number\">" + Escape(valueText(s)) + "</td><td class=\"number\">" + change +
-            "</td><td class=\"" + markClass + "\">" + Escape(mark) + "</td></tr>\n";
-  }
   std::string html = "<h2 id=\"" + id + "\">" + Escape(ChangeTitle(before, after)) + "</h2>\n";
-  html += "<p>" + std::to_string(slower) + " slower and " + std::to_string(faster) + " faster by more than " +
-          Fixed(threshold, 1) + " %, " + std::to_string(verdicts) + " changed verdict.</p>\n";
+  const std::optional<DocumentDifference> settings = SettingsDifference(*before.document, *after.document);
+  const std::optional<DocumentDifference> machine = MachineDifference(*before.document, *after.document);
+  const bool judged = !settings && (!machine || options.crossMachine);
+  const Comparison c = CompareRuns(*before.document, *after.document, options.thresholdPercent);
+  if (settings) {
+    html += "<p class=\"warning\">Not compared, shown side by side: the settings differ (" +
+            Escape(settings->Text()) + ").</p>\n";
+  } else if (!judged) {
+    html +=
+        "<p class=\"warning\">Not compared, shown side by side: the runs are of different machines or builds "
+        "(" +
+        Escape(machine->Text()) + "); --cross-machine compares them.</p>\n";
+  } else {
+    if (machine) {
+      html += "<p class=\"warning\">Cross-machine comparison: " + Escape(machine->Text()) + ".</p>\n";
+    }
+    html += "<p>" + std::to_string(c.slower) + " slower and " + std::to_string(c.faster) +
+            " faster (Mann-Whitney p &lt; 0.05 and more than " + Fixed(options.thresholdPercent, 1) +
+            " %), " + std::to_string(c.verdictsChanged) + " changed verdict.</p>\n";
+  }
+  const std::string unit = after.command == "sweep" ? "median ns per call" : "Bench";
+  std::string rows;
+  for (const ComparisonRow& row : c.rows) {
+    const CandidateFigures& f = row.Either();
+    rows += "<tr><td>" + Escape(ShownText(f.name)) + "</td><td>" + std::string(1, f.digit) +
+            "</td><td class=\"number\">" + Escape(FigureText(c, row, true, ".")) +
+            "</td><td class=\"number\">" + Escape(FigureText(c, row, false, ".")) + "</td>";
+    if (judged) {
+      const std::string markClass = row.verdictChanged ? "failed"
+                                    : row.Slower()     ? "slower"
+                                    : row.Faster()     ? "faster"
+                                                       : "";
+      rows += "<td class=\"number\">" + ChangeText(row, ".") + "</td><td class=\"" + markClass + "\">" +
+              Escape(JudgementText(c, row, before.document->source, after.document->source, ".")) + "</td>";
+    }
+    rows += "</tr>\n";
+  }
   return html + "<table><tr><th>Function Name</th><th>Align</th><th>Old " + unit + "</th><th>New " + unit +
-         "</th><th>Change</th><th></th></tr>\n" + rows + "</table>\n";
+         "</th>" + (judged ? "<th>Change</th><th></th>" : "") + "</tr>\n" + rows + "</table>\n";
 }
 
 }  // namespace
 
-std::string HtmlReport(const std::vector<ReportRun>& runs, double threshold) {
+std::string HtmlReport(const std::vector<ReportRun>& runs, const ReportOptions& options) {
   std::string body, contents;
   std::map<std::string, const ReportRun*> lastOfKind;
   std::string comparisons, comparisonContents;
@@ -210,9 +209,9 @@ std::string HtmlReport(const std::vector<ReportRun>& runs, double threshold) {
     body += "</section>\n";
     // Each run against the one before it of its kind.
     const auto previous = lastOfKind.find(Kind(run));
-    if (previous != lastOfKind.end()) {
+    if (previous != lastOfKind.end() && previous->second->document && run.document) {
       const std::string changeId = "change-" + std::to_string(i + 1);
-      comparisons += ComparisonSection(*previous->second, run, threshold, changeId);
+      comparisons += ComparisonSection(*previous->second, run, options, changeId);
       comparisonContents +=
           "<li><a href=\"#" + changeId + "\">" + Escape(ChangeTitle(*previous->second, run)) + "</a></li>\n";
     }

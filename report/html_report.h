@@ -6,10 +6,17 @@
 #include <vector>
 
 #include "report/report_run.h"
+#include "results/run_comparison.h"
 
 namespace strlenbv {
 
-// `threshold`: changes beyond this many percent are marked slower or faster, as compare marks them.
-std::string HtmlReport(const std::vector<ReportRun>& runs, double threshold);
+struct ReportOptions {
+  double thresholdPercent = kDefaultThresholdPercent;  // the change rule's threshold, as compare's
+  bool crossMachine = false;                           // compare runs of different machines or builds
+};
+
+// Each run against the one before it of its kind, by the change rule of results/run_comparison.h; runs
+// without documents (the report panel's) are not compared.
+std::string HtmlReport(const std::vector<ReportRun>& runs, const ReportOptions& options = {});
 
 }  // namespace strlenbv

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "results/shown_text.h"
+
 namespace strlenbv {
 namespace {
 
@@ -28,15 +30,15 @@ std::vector<ReportRun> RunsFromReportLines(const std::vector<std::string>& lines
   for (const std::string& line : lines) {
     const std::vector<std::string> f = Fields(line);
     if (f.size() == 3 && f[1].size() == 1 && (f[2] == "Passed" || f[2] == "Failed")) {
-      validation.verdicts.push_back({f[0], f[1][0], f[2] == "Passed"});
+      validation.verdicts.push_back({ShownText(f[0]), f[1][0], f[2] == "Passed"});
       continue;
     }
     if (f.size() != 5) continue;
     if (f[1] == "Failed") {
-      bench.timed.push_back({f[0], '?', true});
+      bench.timed.push_back({ShownText(f[0]), '?', true});
       continue;
     }
-    TimedEntry e{f[0], f[1].empty() ? '?' : f[1][0], false};
+    TimedEntry e{ShownText(f[0]), f[1].empty() ? '?' : f[1][0], false};
     if (f[1].size() == 1 && Score(f[2], e.subBench1) && Score(f[3], e.subBench2)) bench.timed.push_back(e);
   }
   std::vector<ReportRun> runs;

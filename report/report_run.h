@@ -1,15 +1,14 @@
-// One run as the HTML report shows it, read from a --json document (bench, benchtest, validate or sweep)
-// or made from the report panel's lines.
+// One run as the HTML report shows it: made from a --json document (bench, benchtest, validate or
+// sweep, read by results/run_document.h) or from the report panel's lines.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "benchmark/sweep.h"
+#include "results/run_document.h"
 
 namespace strlenbv {
 
@@ -27,6 +26,8 @@ struct VerdictEntry {
   bool passed = false;
 };
 
+// The texts here are as shown: names, sources and machine texts have their control and bidi
+// characters escaped (results/shown_text.h).
 struct ReportRun {
   std::string source;     // the file it was read from, or what made it
   std::string command;    // "bench", "benchtest", "validate" or "sweep"
@@ -38,16 +39,13 @@ struct ReportRun {
   std::vector<VerdictEntry> verdicts;  // validate
   SweepSettings sweepSettings;
   std::vector<CandidateSweep> sweeps;
+  // The document it was made from, as read; what the change between runs is taken from. Empty for
+  // the report panel's runs.
+  std::shared_ptr<const RunDocument> document;
 
   bool IsBenchmark() const { return command == "bench" || command == "benchtest"; }
 };
 
-// A document that is not one of the tool's results; the text says what is wrong.
-class BadReportInput : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-ReportRun ReadReportRun(const nlohmann::json& document, const std::string& source);
+ReportRun ReportRunOf(RunDocument document);
 
 }  // namespace strlenbv

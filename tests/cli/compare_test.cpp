@@ -53,16 +53,17 @@ CandidateResult Result(const char* name, std::optional<int64_t> bench, const cha
   return r;
 }
 
-// A timed result with its repetitions: `fastest1` and `fastest2` seconds are the fastest of each
-// sub-benchmark's, and the scores are made from them as a benchmark makes them.
-CandidateResult TimedResult(const char* name, double fastest1, double fastest2) {
+// A timed result whose repetitions' exact Bench values spread evenly by ±1 % around `bench` (their
+// median), with the scores of the fastest repetitions as a benchmark makes them.
+CandidateResult TimedResult(const char* name, double bench) {
   CandidateResult r = Result(name, 0);
-  r.subBench1 = static_cast<int64_t>(std::nearbyint(fastest1 * SubBench1Scale));
-  r.subBench2 = static_cast<int64_t>(std::nearbyint(fastest2 * SubBench2Scale));
-  r.subBench1Times.assign(RepeatCount, fastest1 * 1.1);
-  r.subBench2Times.assign(RepeatCount, fastest2 * 1.1);
-  r.subBench1Times[7] = fastest1;
-  r.subBench2Times[RepeatCount - 1] = fastest2;
+  for (int i = 0; i < RepeatCount; ++i) {
+    const double factor = 1 + 0.01 * (i - (RepeatCount - 1) / 2.0) / ((RepeatCount - 1) / 2.0);
+    r.subBench1Times.push_back(bench / 2 * factor / SubBench1Scale);
+    r.subBench2Times.push_back(bench / 2 * factor / SubBench2Scale);
+  }
+  r.subBench1 = static_cast<int64_t>(std::nearbyint(r.subBench1Times[0] * SubBench1Scale));
+  r.subBench2 = static_cast<int64_t>(std::nearbyint(r.subBench2Times[0] * SubBench2Scale));
   return r;
 }
 
@@ -80,36 +81,46 @@ std::string Compare(const std::string& before, const std::string& after, const s
   return "compare '" + before + "' '" + after + "' " + options;
 }
 
-TEST(Compare, MarksChangesBeyondTheThresholdAndFailsOnSlowerOnes) {
+// A change is marked only when the rank test finds it (p < 0.05) and it is beyond the threshold.
+TEST(Compare, MarksSignificantChangesBeyondTheThresholdAndFailsOnSlowerOnes) {
   TemporaryFolder folder;
-  const std::string before = Write(
-      folder, "old.json", "bench",
-      {Result("StrLen_Faster_a", 1000), Result("StrLen_Within_a", 1000), Result("StrLen_AtThreshold_a", 1000),
-       Result("StrLen_Slower_a", 1000), Result("StrLen_Gone_a", 500)});
-  const std::string after = Write(
-      folder, "new.json", "bench",
-      {Result("StrLen_Faster_a", 900), Result("StrLen_Within_a", 1015), Result("StrLen_AtThreshold_a", 1020),
-       Result("StrLen_Slower_a", 1030), Result("StrLen_New_a", 700)});
+  const std::string before = Write(folder, "old.json", "bench",
+                                   {TimedResult("StrLen_Faster_a", 1000),
+                                    TimedResult("StrLen_Within_a", 1000), TimedResult("StrLen_Same_a", 1000),
+                                    TimedResult("StrLen_Slower_a", 1000), TimedResult("StrLen_Gone_a", 500)});
+  const std::string after = Write(folder, "new.json", "bench",
+                                  {TimedResult("StrLen_Faster_a", 900), TimedResult("StrLen_Within_a", 1015),
+                                   TimedResult("StrLen_Same_a", 1000), TimedResult("StrLen_Slower_a", 1030),
+                                   TimedResult("StrLen_New_a", 700)});
   const Outcome outcome = RunCli(Compare(before, after));
   EXPECT_EQ(outcome.status, 1) << outcome.output;
   const std::string& out = outcome.output;
   EXPECT_NE(out.find("Function Name\tAlign\tOld Bench\tNew Bench\tChange\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("StrLen_Faster_a\t4\t1000\t900\t-10.0 %\tfaster\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("StrLen_Within_a\t4\t1000\t1015\t+1.5 %\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("StrLen_AtThreshold_a\t4\t1000\t1020\t+2.0 %\n"), std::string::npos)
-      << "2 % is not beyond 2 %";
-  EXPECT_NE(out.find("StrLen_Slower_a\t4\t1000\t1030\t+3.0 %\tslower\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("StrLen_Faster_a\t4\t1000\t900\t-10.0 %\tfaster (p<0.0001)\n"), std::string::npos)
+      << out;
+  // Significant, yet within the threshold.
+  EXPECT_NE(out.find("StrLen_Within_a\t4\t1000\t1015\t+1.5 %\tno change shown (p<0.0001, within 2.0 %)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("StrLen_Same_a\t4\t1000\t1000\t+0.0 %\tno change shown (p=1)\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("StrLen_Slower_a\t4\t1000\t1030\t+3.0 %\tslower (p<0.0001)\n"), std::string::npos)
+      << out;
   EXPECT_NE(out.find("StrLen_New_a\t4\t-\t700\t-\tonly in " + after + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("StrLen_Gone_a\t4\t500\t-\t-\tonly in " + before + "\n"), std::string::npos) << out;
   EXPECT_NE(
-      out.find("4 compared, 1 slower and 1 faster by more than 2.0 %, 0 changed verdict, 2 in one file only"),
+      out.find("4 compared, 1 slower and 1 faster (Mann-Whitney p < 0.05 and more than 2.0 %), 0 changed "
+               "verdict, 2 in one file only"),
       std::string::npos)
       << out;
 
   // A wider threshold lets the slower one through; faster runs and one-sided candidates never fail.
-  const Outcome wide = RunCli(Compare(before, after, "--threshold 3"));
+  const Outcome wide = RunCli(Compare(before, after, "--threshold 5"));
   EXPECT_EQ(wide.status, 0) << wide.output;
-  EXPECT_NE(wide.output.find("StrLen_Slower_a\t4\t1000\t1030\t+3.0 %\n"), std::string::npos) << wide.output;
+  EXPECT_NE(
+      wide.output.find("StrLen_Slower_a\t4\t1000\t1030\t+3.0 %\tno change shown (p<0.0001, within 5.0 %)\n"),
+      std::string::npos)
+      << wide.output;
 }
 
 TEST(Compare, AChangedVerdictFailsInBothKindsOfRun) {
@@ -140,39 +151,30 @@ TEST(Compare, AChangedVerdictFailsInBothKindsOfRun) {
   EXPECT_EQ(same.status, 0) << same.output;
 }
 
-// The rounded scores of 999.6 and 1020.4 points, 1000 and 1020, differ by 2.0 % and hide that the
-// candidate got 2.08 % slower; where one run has no times the scores decide.
-TEST(Compare, TheFastestRepetitionsTimesDecideWhereBothRunsHaveThem) {
+// The samples are each repetition's exact Bench, pooled over a candidate's entries; an entry written
+// without times counts with its score alone, and one value on each side shows no change.
+TEST(Compare, TheRepetitionsAreTheSamplesAndAScoreAloneShowsNoChange) {
   TemporaryFolder folder;
-  const double t1 = 100 / SubBench1Scale;
-  const std::string before =
-      Write(folder, "old.json", "bench", {TimedResult("StrLen_A_a", t1, 899.6 / SubBench2Scale)});
-  const std::string after =
-      Write(folder, "new.json", "bench",
-            {TimedResult("StrLen_A_a", t1, 920.4 / SubBench2Scale), Result("StrLen_B_a", 1020)});
-  const std::string scoresOnly = Write(folder, "scores.json", "bench", {Result("StrLen_A_a", 1000)});
-  const Outcome timed = RunCli(Compare(before, after));
-  EXPECT_EQ(timed.status, 1) << timed.output;
-  EXPECT_NE(timed.output.find("StrLen_A_a\t4\t1000\t1020\t+2.1 %\tslower\n"), std::string::npos)
-      << timed.output;
-  const Outcome scored = RunCli(Compare(scoresOnly, after));
-  EXPECT_EQ(scored.status, 0) << scored.output;
-  EXPECT_NE(scored.output.find("StrLen_A_a\t4\t1000\t1020\t+2.0 %\n"), std::string::npos) << scored.output;
-}
-
-TEST(Compare, ACandidateWithSeveralResultsCountsWithItsBestAndAnyFailure) {
-  TemporaryFolder folder;
-  const std::string before =
-      Write(folder, "old.json", "benchtest",
-            {Result("StrLen_A_a", 1100), Result("StrLen_A_a", 1000), Result("StrLen_B_a", 800)});
+  const std::string before = Write(
+      folder, "old.json", "benchtest",
+      {TimedResult("StrLen_A_a", 1000), TimedResult("StrLen_A_a", 1000), TimedResult("StrLen_B_a", 800)});
   const std::string after = Write(folder, "new.json", "benchtest",
-                                  {Result("StrLen_A_a", 1010), Result("StrLen_A_a", 1200),
-                                   Result("StrLen_B_a", 800), Result("StrLen_B_a", {}, "Failed")});
+                                  {TimedResult("StrLen_A_a", 1100), TimedResult("StrLen_A_a", 1100),
+                                   TimedResult("StrLen_B_a", 800), Result("StrLen_B_a", {}, "Failed")});
   const Outcome outcome = RunCli(Compare(before, after));
   EXPECT_EQ(outcome.status, 1) << outcome.output;
-  EXPECT_NE(outcome.output.find("StrLen_A_a\t4\t1000\t1010\t+1.0 %\n"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("StrLen_A_a\t4\t1000\t1100\t+10.0 %\tslower (p<0.0001)\n"), std::string::npos)
+      << outcome.output;
   EXPECT_NE(outcome.output.find("StrLen_B_a\t4\t800\tFailed\t-\tverdict changed\n"), std::string::npos)
       << outcome.output;
+
+  const Outcome scored =
+      RunCli(Compare(Write(folder, "scores-old.json", "bench", {Result("StrLen_A_a", 1000)}),
+                     Write(folder, "scores-new.json", "bench", {Result("StrLen_A_a", 1100)})));
+  EXPECT_EQ(scored.status, 0) << scored.output;
+  EXPECT_NE(scored.output.find("StrLen_A_a\t4\t1000\t1100\t+10.0 %\tno change shown (p=1)\n"),
+            std::string::npos)
+      << scored.output;
 }
 
 TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
@@ -191,8 +193,6 @@ TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
   badVerdict["results"][0]["verdict"] = "Passed";
   nlohmann::json badTime = testing_support::ReadJson(good);
   badTime["results"][0]["SubBench2Times"] = {0.1, -0.5};
-  nlohmann::json badName = testing_support::ReadJson(good);
-  badName["results"][0]["name"] = "StrLen_\x1b[2J";
   nlohmann::json badDigit = testing_support::ReadJson(good);
   badDigit["results"][0]["alignment"] = "x";
   std::string hugeNumber = testing_support::ReadJson(good).dump();
@@ -210,9 +210,7 @@ TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
       {withText("list.json", "[1, 2]"), "not a results document"},
       {withText("no-bench.json", noBench.dump()), "results[0]: \"Bench\" is missing"},
       {withText("bad-verdict.json", badVerdict.dump()), "results[0]: \"verdict\" \"Passed\" does not belong"},
-      {withText("bad-time.json", badTime.dump()),
-       "results[0]: \"SubBench2Times\"[1] is not a time in seconds"},
-      {withText("bad-name.json", badName.dump()), "results[0]: \"name\" holds a control character"},
+      {withText("bad-time.json", badTime.dump()), "results[0]: \"SubBench2Times\"[1] is not a time"},
       {withText("bad-digit.json", badDigit.dump()), "results[0]: \"alignment\" is not one of the digits"},
       {withText("huge-number.json", hugeNumber), "a number out of range"},
       {validation, "a validation run; compare two of one kind"},
@@ -227,8 +225,10 @@ TEST(Compare, UnreadableOrMalformedFilesExitWith2AndNameTheFile) {
     EXPECT_NE(outcome.output.find(c.file), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
   }
-  for (const char* threshold : {"-1", "x"}) {
-    EXPECT_EQ(RunCli(Compare(good, good, std::string("--threshold ") + threshold)).status, 2) << threshold;
+  for (const char* threshold : {"-1", "x", "1000.5", "nan", "inf"}) {
+    const Outcome outcome = RunCli(Compare(good, good, std::string("--threshold ") + threshold));
+    EXPECT_EQ(outcome.status, 2) << threshold;
+    EXPECT_NE(outcome.output.find("--threshold"), std::string::npos) << outcome.output;
   }
 }
 

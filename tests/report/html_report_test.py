@@ -59,8 +59,8 @@ with tempfile.TemporaryDirectory() as folder:
 
     # Benchmark and validation documents with the sweep's head, so that no slow run is needed.
     head = {k: sweep[k] for k in ("formatVersion", "tool", "machine", "counterFrequency", "start", "end")}
-    times = [0.1] * 22
-    def timed(index, name, digit, s1, s2):
+    def timed(index, name, digit, s1, s2, scale=1.0):
+        times = [0.1 * scale * (1 + i / 1000) for i in range(22)]
         return {"index": index, "name": name, "alignment": digit, "verdict": "Timed", "SubBench1": s1,
                 "SubBench2": s2, "Bench": s1 + s2, "SubBench1Times": times, "SubBench2Times": times}
     bench = dict(head, format="StrLenBV results", command="bench", results=[
@@ -69,7 +69,7 @@ with tempfile.TemporaryDirectory() as folder:
         timed(3, "StrLen_QVR_IA32_1_c", "8", 200, 300), timed(4, "StrLen_QVR_IA32_1_d", "C", 200, 300),
         {"index": 5, "name": "StrLen_Broken_x", "alignment": "0", "verdict": "Failed"}])
     later = copy.deepcopy(bench)
-    later["results"][0] = timed(0, "StrLen_RTL", "0", 330, 770)  # 10 % slower
+    later["results"][0] = timed(0, "StrLen_RTL", "0", 330, 770, 1.1)  # 10 % slower
     validate = dict(head, format="StrLenBV results", command="validate", results=[
         {"index": 0, "name": "StrLen_RTL", "alignment": "0", "verdict": "Passed"},
         {"index": 5, "name": "StrLen_Broken_x", "alignment": "0", "verdict": "Failed"}])
