@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The bash completion made from strlenbv-cli's help: commands, the options of the command at hand
 # (after global options and their values), file names for file options, candidate names and JSON files
-# for positionals. Usage: completion_test.sh COMPLETION CLI
-set -uo pipefail
-source "$1"
+# for positionals; on its own and under the bash-completion library when that is installed.
+# Usage: completion_test.sh COMPLETION CLI
+set -o pipefail
+completion=$1
 cli=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,6 +14,8 @@ status=0
 complete_words() {
   COMP_WORDS=("$cli" "$@")
   COMP_CWORD=$#
+  COMP_LINE="${COMP_WORDS[*]}"
+  COMP_POINT=${#COMP_LINE}
   COMPREPLY=()
   _strlenbv_cli
   printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' '
@@ -39,24 +42,35 @@ reject() { # reject UNWANTED WORD...: no word of UNWANTED is among the completio
     fi
   done
 }
-expect "validate" val
-expect "sweep" --pin 3 sw
-expect "sweep" --candidate ./libmine.so:my_strlen --timeout 60 sw
-expect "--timeout --isolate --candidate --pin --version" --
-expect "--repetitions --calls --lengths --offsets --json --svg" sweep --
-expect "--all --json" --candidate ./libmine.so:my_strlen bench --
-reject "--lengths --isolate" bench --
-expect "--jobs --all" --isolate validate --all --
-expect "StrLen_RTL StrLen_QVR_SSE2_4_a" validate StrLen_
-expect "StrLen_HNX_SSE2_2_b" --pin 2 sweep StrLen_RTL StrLen_HNX
-expect "$work/notes.txt $work/old.json" bench --json "$work/"
-expect "$work/old.json" compare "$work/"
-reject "$work/notes.txt" compare "$work/"
-reject "StrLen_RTL" validate --jobs ""
-reject "StrLen_RTL" sweep --calls Str
-# Every command of the program's help is completed.
-for command in $("$cli" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z0-9-]*\).*/\1/p'); do
-  expect "$command" "${command:0:3}"
+cases() { # the cases, against the completion function loaded last
+  expect "validate" val
+  expect "sweep" --pin 3 sw
+  expect "sweep" --candidate ./libmine.so:my_strlen --timeout 60 sw
+  expect "--timeout --isolate --candidate --pin --version" --
+  expect "--repetitions --calls --lengths --offsets --json --svg" sweep --
+  expect "--all --json" --candidate ./libmine.so:my_strlen bench --
+  reject "--lengths --isolate" bench --
+  expect "--jobs --all" --isolate validate --all --
+  expect "StrLen_RTL StrLen_QVR_SSE2_4_a" validate StrLen_
+  expect "StrLen_HNX_SSE2_2_b" --pin 2 sweep StrLen_RTL StrLen_HNX
+  expect "$work/notes.txt $work/old.json" bench --json "$work/"
+  expect "$work/old.json" compare "$work/"
+  reject "$work/notes.txt" compare "$work/"
+  reject "StrLen_RTL" validate --jobs ""
+  reject "StrLen_RTL" sweep --calls Str
+  # Every command of the program's help is completed.
+  for command in $("$cli" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z0-9-]*\).*/\1/p'); do
+    expect "$command" "${command:0:3}"
+  done
+}
+library=/usr/share/bash-completion/bash_completion
+for mode in alone library; do
+  if [ $mode = library ]; then
+    [ -f $library ] || { echo "completion: no $library, its case skipped"; continue; }
+    source $library
+  fi
+  source "$completion"
+  cases
+  [ $status -eq 0 ] && echo "completion ($mode): all cases passed"
 done
-[ $status -eq 0 ] && echo "completion: all cases passed"
 exit $status
