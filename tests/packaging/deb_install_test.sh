@@ -2,7 +2,7 @@
 # Builds the Debian package of one Linux tree, installs it into this system with dpkg -i, runs the
 # installed strlenbv-cli and finds its manual page from the PATH, and removes the package again. It
 # changes the system, needs root (or sudo) and takes the build's time, so it runs on demand, not in ctest.
-# Lintian's findings are shown when lintian is installed.
+# When lintian is installed, its findings are shown and an error or a warning fails the test.
 # Usage: tests/packaging/deb_install_test.sh [x86-64|i386]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -21,8 +21,10 @@ arch=$(dpkg-deb --field "$deb" Architecture)
 echo "== $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends
 if command -v lintian >/dev/null; then
+  # Any error or warning fails the test; the informational and pedantic notes are shown.
   echo "== lintian --display-info --pedantic"
-  lintian --display-info --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true
+  lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' ||
+    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "deb_install_test: lintian found errors or warnings" >&2; exit 1; }
 fi
 
 remove() { $sudo dpkg -r strlenbv >/dev/null || true; }
