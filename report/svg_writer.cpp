@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "report/display_text.h"
+
 namespace strlenbv::svg {
 namespace {
 
@@ -29,7 +31,8 @@ std::string Number(double value) {
 
 std::string Escape(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  // Well-formed UTF-8 that XML allows, and nothing that reorders or hides what follows.
+  for (char c : DisplayText(text)) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -47,20 +50,14 @@ std::string Escape(const std::string& text) {
         out += "&#39;";
         break;
       default:
-        // Control characters are not allowed in XML 1.0 text.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-          out += '?';
-        } else {
-          out += c;
-        }
+        out += c;
     }
   }
   return out;
 }
 
 std::string ShortLabel(const std::string& label) {
-  if (label.size() <= static_cast<size_t>(kLabelChars)) return label;
-  return label.substr(0, kLabelChars - 3) + "...";
+  return CutText(label, static_cast<size_t>(kLabelChars));
 }
 
 SvgWriter::SvgWriter(double width, double height, bool standalone) : width_(width) {

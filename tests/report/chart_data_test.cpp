@@ -3,6 +3,7 @@
 
 #include "report/result_charts.h"
 #include "report/svg_chart.h"
+#include "report/svg_writer.h"
 
 namespace strlenbv {
 namespace {
@@ -31,8 +32,33 @@ TEST(NiceTicks, RoundStepsThatCoverTheRange) {
   EXPECT_EQ(svg::TickLabel(-0.0, 0), "0");
 }
 
-TEST(SvgText, MarkupAndControlCharactersAreEscaped) {
-  EXPECT_EQ(svg::Escape("a<b>&\"c'\x01"), "a&lt;b&gt;&amp;&quot;c&#39;?");
+TEST(SvgText, MarkupControlAndBidiCharactersAndStrayBytesAreEscaped) {
+  const struct {
+    const char* text;
+    const char* escaped;
+  } cases[] = {
+      {"a<b>&\"c'\x01", "a&lt;b&gt;&amp;&quot;c&#39;\\u0001"},
+      {"tab\tnew\nline\x7F", "tab\\u0009new\\u000Aline\\u007F"},
+      {"\xE2\x80\xAE" "evil\xE2\x81\xA6x", "\\u202Eevil\\u2066x"},  // right-to-left override, isolate
+      {"\xC2\x85\xEF\xBF\xBE", "\\u0085\\uFFFE"},                // C1 control, non-character
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // UTF-8 stays
+      {"\xFF\xC3(\xED\xA0\x80\xC0\xAF",
+       "\\xFF\\xC3(\\xED\\xA0\\x80\\xC0\\xAF"},  // stray, surrogate, overlong
+  };
+  for (const auto& c : cases) EXPECT_EQ(svg::Escape(c.text), c.escaped) << c.text;
+}
+
+TEST(SvgText, LongLabelsAreCutBetweenCharacters) {
+  // 26 two-byte characters, then five three-byte ones: the cut keeps 27 whole characters.
+  std::string name;
+  for (int i = 0; i < 26; ++i) name += "\xC3\xA9";
+  for (int i = 0; i < 5; ++i) name += "\xE2\x82\xAC";
+  const std::string cut = svg::ShortLabel(name);
+  EXPECT_EQ(cut, name.substr(0, 52 + 3) + "...");
+  EXPECT_EQ(svg::ShortLabel("StrLen_short"), "StrLen_short");
+  const std::string thirty(30, 'x');
+  EXPECT_EQ(svg::ShortLabel(thirty), thirty);
+  EXPECT_EQ(svg::ShortLabel(thirty + "\xFF"), std::string(27, 'x') + "...");
 }
 
 TEST(CopyGroups, EachCopyCountsWithItsBestTimedEntryAndTheSpreadIsTheLargestPair) {
