@@ -95,10 +95,10 @@ std::string SweepSection(const ReportRun& run, const std::string& id) {
       Figure(id + "-lengths",
              svg::Render(SweepLengthChart(run.sweeps, run.sweepSettings, run.processor), false));
   html += "<h3>Length by start offset</h3>\n";
-  for (size_t i = 0; i < run.sweeps.size(); ++i) {
-    html += Figure(id + "-heat-" + std::to_string(i),
-                   svg::Render(SweepHeatMap(run.sweeps[i], run.sweepSettings, run.processor), false));
-  }
+  // One colour scale for all the run's maps.
+  const std::vector<svg::HeatMap> maps = SweepHeatMaps(run.sweeps, run.sweepSettings, run.processor);
+  for (size_t i = 0; i < maps.size(); ++i)
+    html += Figure(id + "-heat-" + std::to_string(i), svg::Render(maps[i], false));
   std::string rows;
   for (const CandidateSweep& s : run.sweeps) {
     rows += "<tr><td>" + Escape(s.name) + "</td><td>" + std::string(1, s.digit) + "</td>";

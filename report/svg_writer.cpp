@@ -1,5 +1,6 @@
 #include "report/svg_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -137,6 +138,50 @@ std::string TickLabel(double value, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return std::string(text) == "-0" ? "0" : text;
+}
+
+Ticks LogTicks(double low, double high) {
+  Ticks ticks;
+  if (!(low > 0) || !std::isfinite(low) || !std::isfinite(high) || high <= low) {
+    low = 1, high = 10;
+  }
+  int power = static_cast<int>(std::floor(std::log10(low) + 1e-9));
+  // From the 1, 2 or 5 step at or below `low` to the one at or above `high`.
+  const double steps[] = {1, 2, 5};
+  double first = std::pow(10.0, power);
+  for (double m : steps) {
+    if (m * std::pow(10.0, power) <= low * (1 + 1e-9)) first = m * std::pow(10.0, power);
+  }
+  for (int i = 0; i < 200; ++i, ++power) {
+    for (double m : steps) {
+      const double v = m * std::pow(10.0, power);
+      if (v < first * (1 - 1e-9)) continue;
+      ticks.values.push_back(v);
+      if (v >= high * (1 - 1e-9)) {
+        i = 200;
+        break;
+      }
+    }
+  }
+  ticks.first = ticks.values.front();
+  ticks.step = 0;
+  ticks.decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(ticks.first) - 1e-9)));
+  return ticks;
+}
+
+std::string ExactText(double value) {
+  char text[40];
+  if (!std::isfinite(value)) return "–";
+  const double magnitude = std::fabs(value);
+  if (magnitude != 0 && (magnitude < 1e-3 || magnitude >= 1e9)) {
+    std::snprintf(text, sizeof text, "%.4g", value);
+  } else {
+    // Four significant digits at least, three decimals at least for values from 1.
+    const int decimals =
+        magnitude >= 1 || magnitude == 0 ? 3 : 3 - static_cast<int>(std::floor(std::log10(magnitude)));
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  }
+  return text;
 }
 
 const std::vector<std::string>& SeriesPalette() {

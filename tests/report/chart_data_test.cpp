@@ -39,7 +39,9 @@ TEST(SvgText, MarkupControlAndBidiCharactersAndStrayBytesAreEscaped) {
   } cases[] = {
       {"a<b>&\"c'\x01", "a&lt;b&gt;&amp;&quot;c&#39;\\u0001"},
       {"tab\tnew\nline\x7F", "tab\\u0009new\\u000Aline\\u007F"},
-      {"\xE2\x80\xAE" "evil\xE2\x81\xA6x", "\\u202Eevil\\u2066x"},  // right-to-left override, isolate
+      {"\xE2\x80\xAE"
+       "evil\xE2\x81\xA6x",
+       "\\u202Eevil\\u2066x"},                                   // right-to-left override, isolate
       {"\xC2\x85\xEF\xBF\xBE", "\\u0085\\uFFFE"},                // C1 control, non-character
       {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // UTF-8 stays
       {"\xFF\xC3(\xED\xA0\x80\xC0\xAF",
