@@ -103,7 +103,9 @@ void ReadSettings(SweepOptions& o) {
   if (!o.seed.empty()) {
     s.seed = static_cast<uint32_t>(ParseBounded("--seed", o.seed, 0, UINT32_MAX));
   } else {
-    s.seed = std::random_device{}();
+    // The clock too, for a library whose random_device repeats itself from run to run.
+    s.seed = std::random_device{}() ^
+             static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
   CheckSweepSettings(s);
 }
