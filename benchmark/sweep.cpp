@@ -87,6 +87,11 @@ void CheckSweepSettings(const SweepSettings& s) {
   CheckCount("--calls", s.calls, kSweepMaxCalls);
   CheckCount("--repetitions", s.repetitions, kSweepMaxRepetitions);
   CheckCount("--rounds", s.rounds, kSweepMaxRounds);
+  if (points * s.rounds > kSweepMaxMeasurements) {
+    throw std::invalid_argument("--rounds: at most " + std::to_string(kSweepMaxMeasurements) +
+                                " measurements per candidate (points times rounds), not " +
+                                std::to_string(points * s.rounds));
+  }
 }
 
 SweepStrings::SweepStrings(const SweepSettings& settings) {

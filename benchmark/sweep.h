@@ -26,6 +26,8 @@ constexpr int kSweepMaxRepetitions = 1000;
 // Six rounds are the fewest whose median has a 95 % order-statistic interval.
 constexpr int kSweepDefaultRounds = 6;
 constexpr int kSweepMaxRounds = 1000;
+// Points times rounds: each measurement keeps its time, 8 bytes per candidate.
+constexpr long long kSweepMaxMeasurements = 1 << 24;
 
 struct SweepSettings {
   int lengthFirst = 0, lengthLast = 256, lengthStep = 1;
@@ -43,7 +45,8 @@ struct SweepSettings {
 
 // Raises std::invalid_argument naming the option and its limits for what is out of range: empty ranges,
 // a step below 1, lengths above kSweepMaxLength, offsets outside the line, more than kSweepMaxPoints
-// points, calls, repetitions or rounds outside 1..their maximum.
+// points, calls, repetitions or rounds outside 1..their maximum, more than kSweepMaxMeasurements points
+// times rounds.
 void CheckSweepSettings(const SweepSettings& settings);
 
 struct SweepPoint {

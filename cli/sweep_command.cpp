@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -150,11 +151,13 @@ int Sweep(CliContext& context, SweepOptions o) {
   std::fprintf(stderr, "strlenbv-cli: sweep of %d rounds in the order of seed %u (--seed %u repeats it)\n",
                s.rounds, s.seed, s.seed);
 
-  const int points = s.PointCount();
-  const int perCandidate = points * s.rounds;
-  view.StartProgress(perCandidate * static_cast<int>(positions.size()));
-  int done = 0;
-  std::vector<int> measured(positions.size(), 0);
+  // Up to 2^20 points times 1000 rounds per candidate: the progress counts in units that fit an int.
+  const long long perCandidate = static_cast<long long>(s.PointCount()) * s.rounds;
+  const long long total = perCandidate * static_cast<long long>(positions.size());
+  const long long unit = total / INT_MAX + 1;
+  view.StartProgress(static_cast<int>(total / unit));
+  long long done = 0;
+  std::vector<long long> measured(positions.size(), 0);
   // Each candidate's time limit covers all its measurements, spread over the rounds.
   std::vector<double> secondsLeft(positions.size(), w.Limits.timeoutSeconds.value_or(0));
   SweepHooks hooks;
@@ -172,7 +175,7 @@ int Sweep(CliContext& context, SweepOptions o) {
   hooks.measured = [&](int c, int, int) {
     ++measured[static_cast<size_t>(c)];
     // A progress line per point would cost more than a point of a fast candidate.
-    if (++done % 32 == 0) view.Progress(done, names[static_cast<size_t>(c)]);
+    if (++done % 32 == 0) view.Progress(static_cast<int>(done / unit), names[static_cast<size_t>(c)]);
   };
   hooks.failed = [&](int c, const SweepFailure& f) {
     done += perCandidate - measured[static_cast<size_t>(c)] - 1;

@@ -219,6 +219,9 @@ TEST(Sweep, SettingsOutsideTheirRangesAreRefused) {
       with([](SweepSettings& s) { s.repetitions = kSweepMaxRepetitions + 1; }),
       with([](SweepSettings& s) { s.rounds = 0; }),
       with([](SweepSettings& s) { s.rounds = kSweepMaxRounds + 1; }),
+      with([](SweepSettings& s) {
+        s.lengthLast = (1 << 16) - 1, s.rounds = 300;
+      }),  // 300 rounds of 2^20 points
   };
   for (const SweepSettings& s : bad) EXPECT_THROW(CheckSweepSettings(s), std::invalid_argument);
   EXPECT_NO_THROW(CheckSweepSettings(SweepSettings{}));

@@ -84,6 +84,7 @@ done <<'TABLE'
 --rounds 0|1 to 1000
 --rounds 1001|1 to 1000
 --rounds x|1 to 1000
+--rounds 300 --lengths 0-65535|16777216 measurements
 --seed -1|0 to 4294967295
 --seed 4294967296|0 to 4294967295
 --svg /nonexistent/x.svg|does not exist
