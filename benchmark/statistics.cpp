@@ -14,13 +14,9 @@ std::vector<double> Sorted(std::span<const double> values) {
   return sorted;
 }
 
-// P(B <= k) for B ~ binomial(n, 1/2), summed in logs so that large n stays finite.
-double BinomialHalfCdf(int n, int k) {
-  double sum = 0;
-  for (int i = 0; i <= k; ++i)
-    sum +=
-        std::exp(std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0) - n * std::log(2.0));
-  return sum;
+// P(B = i) for B ~ binomial(n, 1/2), in logs so that large n stays finite.
+double BinomialHalfTerm(int n, int i) {
+  return std::exp(std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0) - n * std::log(2.0));
 }
 
 // The number of arrangements of n1 + n2 distinct values in which U (pairs with the first sample's value
@@ -76,7 +72,13 @@ Estimate MedianEstimate(std::span<const double> values) {
   e.value = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
   const double tail = (1 - kConfidence) / 2;
   int k = 0;  // 1-based rank of the lower bound; 0 when no rank gives the confidence
-  while (k + 1 <= n / 2 && BinomialHalfCdf(n, k) <= tail) ++k;
+  // P(B <= k) for B ~ binomial(n, 1/2), summed on as k grows rather than anew for each k, so that a
+  // median of a thousand values does not cost millions of lgamma calls.
+  double cdf = BinomialHalfTerm(n, 0);
+  while (k + 1 <= n / 2 && cdf <= tail) {
+    ++k;
+    cdf += BinomialHalfTerm(n, k);
+  }
   if (k == 0) {
     e.shortOfConfidence = true;
     k = 1;

@@ -1,11 +1,16 @@
 // Length-by-offset sweeps: one candidate timed on one fixed string per (length, start offset) point.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "benchmark/statistics.h"
 #include "candidates/strlen_function.h"
 #include "platform/counter.h"
 
@@ -13,28 +18,48 @@ namespace strlenbv {
 
 constexpr int kSweepLineSize = 64;        // start offsets are taken within one 64-byte line
 constexpr int kSweepMaxLength = 1 << 20;  // keeps the string buffer small
+constexpr int kSweepMaxPoints = 1 << 20;  // lengths times offsets: keeps the results' memory small
 constexpr uint32_t kSweepDefaultCalls = 1000;
-constexpr int kSweepDefaultRepetitions = 5;
+constexpr uint32_t kSweepMaxCalls = 1'000'000'000;  // the batch's count stays far from wrapping
+constexpr int kSweepDefaultRepetitions = 2;
+constexpr int kSweepMaxRepetitions = 1000;
+// Six rounds are the fewest whose median has a 95 % order-statistic interval.
+constexpr int kSweepDefaultRounds = 6;
+constexpr int kSweepMaxRounds = 1000;
+// Points times rounds: each measurement keeps its time, 8 bytes per candidate.
+constexpr long long kSweepMaxMeasurements = 1 << 24;
 
 struct SweepSettings {
   int lengthFirst = 0, lengthLast = 256, lengthStep = 1;
   int offsetFirst = 0, offsetLast = 15;
   uint32_t calls = kSweepDefaultCalls;         // candidate calls per timed repetition
-  int repetitions = kSweepDefaultRepetitions;  // the fastest repetition is kept
+  int repetitions = kSweepDefaultRepetitions;  // per round and point, the fastest repetition is kept
+  int rounds = kSweepDefaultRounds;            // every point of every candidate once per round
+  uint32_t seed = 0;                           // the rounds' orders
+  std::string baseline;  // the display name the other candidates' ratios are taken to; empty for none
 
   std::vector<int> Lengths() const;
   std::vector<int> Offsets() const;
   int PointCount() const { return static_cast<int>(Lengths().size() * Offsets().size()); }
 };
 
-// Raises std::invalid_argument naming what is out of range (empty ranges, a step below 1, lengths above
-// kSweepMaxLength, offsets outside the line, no calls or repetitions).
+// Raises std::invalid_argument naming the option and its limits for what is out of range: empty ranges,
+// a step below 1, lengths above kSweepMaxLength, offsets outside the line, more than kSweepMaxPoints
+// points, calls, repetitions or rounds outside 1..their maximum, more than kSweepMaxMeasurements points
+// times rounds.
 void CheckSweepSettings(const SweepSettings& settings);
 
 struct SweepPoint {
   int length = 0;
   int offset = 0;
-  double nsPerCall = 0;  // the fastest repetition's time divided by its calls
+  double nsPerCall = 0;  // the median over the rounds of each round's fastest repetition per call
+  // The 95 % interval of that median (MedianEstimate); NaN when the point's rounds are not known.
+  double low = kUnknown, high = kUnknown;
+  std::vector<double> roundTimes{};  // ns per call of each round, in round order; empty when not known
+  std::optional<Estimate> ratio{};   // to the baseline's same point, paired by round (RatioEstimate)
+
+  static constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+  bool HasInterval() const { return !std::isnan(low) && !std::isnan(high); }
 };
 
 struct SweepFailure {
@@ -65,13 +90,30 @@ class SweepStrings {
   char* terminator_ = nullptr;
 };
 
-// Times `candidate` at every point of `settings` through the benchmark's guarded timed batch (every
-// call gets the same pointer), in lengths-outer order. A fault, a broken contract, a counter failure,
-// a wrong length or a change to the signal protection (put back before the first point and after
-// each) ends the candidate's sweep with a failure; nothing escapes. `onPoint` runs after each point,
-// outside the timed stretches.
+// What the caller of a sweep learns while it runs, outside the timed stretches.
+struct SweepHooks {
+  // Runs each measurement of candidate `c` (`measure`), e.g. under that candidate's time limit.
+  std::function<void(int c, const std::function<void()>& measure)> around;
+  std::function<void(int c, int length, int offset)> measured;     // after each measurement
+  std::function<void(int c, const SweepFailure& failure)> failed;  // when candidate `c` fails
+};
+
+// Times every candidate at every point of `settings` through the benchmark's guarded timed batch
+// (every call gets the same pointer), in `settings.rounds` rounds. Each round visits the points in a
+// new order (RoundOrder of the seed) and measures every candidate still in the sweep at each point,
+// one after the other in an order of their own, so that a point's candidates are measured close in
+// time; a measurement is the fastest of `repetitions` repetitions. A fault, a broken contract, a
+// counter failure, a wrong length or a change to the signal protection (put back before the first
+// measurement and after each) ends that candidate's sweep with a failure, and the later rounds skip
+// it; nothing escapes. The results' points come lengths outer, offsets inner, each with its round
+// times, median and interval; a failed candidate keeps the points measured in some round before its
+// failure.
+std::vector<CandidateSweep> SweepCandidates(std::span<const TStrLenFunction> candidates,
+                                            const SweepSettings& settings, HighResolutionCounter& counter,
+                                            int64_t frequency, const SweepHooks& hooks = {});
+
+// One candidate's sweep.
 CandidateSweep SweepCandidate(TStrLenFunction candidate, const SweepSettings& settings,
-                              HighResolutionCounter& counter, int64_t frequency,
-                              const std::function<void(const SweepPoint&)>& onPoint = {});
+                              HighResolutionCounter& counter, int64_t frequency);
 
 }  // namespace strlenbv

@@ -1,7 +1,12 @@
 #include "cli/results_option.h"
 
+#include <stdexcept>
+
 #include "app/results_document.h"
+#include "app/text_file.h"
 #include "cli/timing_noise_check.h"
+#include "platform/file_name.h"
+#include "platform/files.h"
 
 namespace strlenbv {
 
@@ -24,6 +29,21 @@ void RecordResults(CommandRun& run, const std::string& commandName, const std::s
           return TimingEnvironmentJson(*context.noiseWatch);
         });
   };
+}
+
+void CheckOutputFileWritable(const std::string& option, const std::string& fileName) {
+  const std::string named = option + " \"" + fileName + "\": ";
+  if (fileName.empty() || IsPathSeparator(fileName.back()) || IsFolder(fileName))
+    throw std::invalid_argument(named + "a file name is needed, not a folder");
+  const std::string folder = FolderOf(fileName);
+  if (!IsFolder(folder)) throw std::invalid_argument(named + "the folder \"" + folder + "\" does not exist");
+  if (CheckFolderWritable(folder) != 0)
+    throw std::invalid_argument(named + "the folder \"" + folder + "\" is not writable");
+  try {
+    CheckReplaceable(fileName);
+  } catch (const FileError& error) {
+    throw std::invalid_argument(option + ": " + error.what());
+  }
 }
 
 }  // namespace strlenbv

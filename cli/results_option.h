@@ -13,4 +13,9 @@ void AddJsonOption(CLI::App& command, std::string& fileName);
 // nothing when that is empty. A timed command's document records the timing-noise checks.
 void RecordResults(CommandRun& run, const std::string& commandName, const std::string& fileName);
 
+// Raises std::invalid_argument naming `option` (as "--svg") when `fileName` cannot be written after the
+// run: its folder is missing or not writable, or it names a folder, a device, a FIFO or a file this
+// process may not write. For every output file of a command, before the work.
+void CheckOutputFileWritable(const std::string& option, const std::string& fileName);
+
 }  // namespace strlenbv

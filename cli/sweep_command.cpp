@@ -1,14 +1,21 @@
 // strlenbv-cli sweep: each candidate timed at every string length and start offset.
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/text_file.h"
 #include "benchmark/sweep.h"
+#include "benchmark/sweep_analysis.h"
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
 #include "cli/results_option.h"
+#include "cli/sweep_csv.h"
 #include "cli/sweep_json.h"
 #include "cli/timing_noise_check.h"
 #include "platform/watchdog.h"
@@ -20,8 +27,10 @@ namespace {
 struct SweepOptions {
   std::vector<std::string> targets;
   std::string lengths = "0-256", offsets = "0-15";
+  std::string calls, repetitions, rounds, seed;  // checked against their limits before any work
+  std::string baseline;
   SweepSettings settings;
-  std::string jsonFile, svgFile;
+  std::string jsonFile, svgFile, csvFile;
 };
 
 bool ParseInt(std::string_view text, int& value) {
@@ -31,11 +40,11 @@ bool ParseInt(std::string_view text, int& value) {
 
 // "A-B" or, where a step is allowed, "A-B:STEP"; a single "A" is the range A-A.
 void ParseRange(const std::string& option, const std::string& text, bool withStep, int& first, int& last,
-                int* step) {
+                int* step, const std::string& limits) {
   std::string_view range = text;
   const std::string form = withStep ? "A-B[:STEP]" : "A-B";
   const auto bad = [&] {
-    return std::invalid_argument(option + ": expects " + form + ", not '" + text + "'");
+    return std::invalid_argument(option + ": expects " + form + " with " + limits + ", not '" + text + "'");
   };
   if (withStep) {
     const size_t colon = range.find(':');
@@ -53,67 +62,171 @@ void ParseRange(const std::string& option, const std::string& text, bool withSte
   if (!ParseInt(range.substr(0, dash), first) || !ParseInt(range.substr(dash + 1), last)) throw bad();
 }
 
+// A whole number from `low` to `high`; anything else, however long, names the option and the limits.
+long long ParseBounded(const std::string& option, const std::string& text, long long low, long long high) {
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    throw std::invalid_argument(option + ": give a whole number from " + std::to_string(low) + " to " +
+                                std::to_string(high) + ", not '" + text + "'");
+  }
+  return value;
+}
+
 std::string NsText(double ns) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", ns);
   return text;
 }
 
+// "±0.8 %": the half width of the point's interval; with fewer rounds than a 95 % interval needs, the
+// interval is the rounds' range, and the field says so.
+std::string IntervalText(const SweepPoint& p) {
+  if (!p.HasInterval()) return "";
+  Estimate e{p.nsPerCall, p.low, p.high, false};
+  char text[48];
+  std::snprintf(text, sizeof text, "%s±%.1f %%",
+                MedianEstimate(p.roundTimes).shortOfConfidence ? "range " : "", e.HalfWidthPercent());
+  return text;
+}
+
+void ReadSettings(SweepOptions& o) {
+  SweepSettings& s = o.settings;
+  const std::string maxLength = std::to_string(kSweepMaxLength);
+  ParseRange("--lengths", o.lengths, true, s.lengthFirst, s.lengthLast, &s.lengthStep,
+             "0 <= A <= B <= " + maxLength + " and STEP 1 to " + maxLength);
+  ParseRange("--offsets", o.offsets, false, s.offsetFirst, s.offsetLast, nullptr,
+             "0 <= A <= B <= " + std::to_string(kSweepLineSize - 1));
+  if (!o.calls.empty()) s.calls = static_cast<uint32_t>(ParseBounded("--calls", o.calls, 1, kSweepMaxCalls));
+  if (!o.repetitions.empty())
+    s.repetitions = static_cast<int>(ParseBounded("--repetitions", o.repetitions, 1, kSweepMaxRepetitions));
+  if (!o.rounds.empty()) s.rounds = static_cast<int>(ParseBounded("--rounds", o.rounds, 1, kSweepMaxRounds));
+  if (!o.seed.empty()) {
+    s.seed = static_cast<uint32_t>(ParseBounded("--seed", o.seed, 0, UINT32_MAX));
+  } else {
+    // The clock too, for a library whose random_device repeats itself from run to run.
+    s.seed = std::random_device{}() ^
+             static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  CheckSweepSettings(s);
+}
+
 int Sweep(CliContext& context, SweepOptions o) {
   Workbench& w = context.workbench;
   TerminalView& view = context.view;
   SweepSettings& s = o.settings;
-  ParseRange("--lengths", o.lengths, true, s.lengthFirst, s.lengthLast, &s.lengthStep);
-  ParseRange("--offsets", o.offsets, false, s.offsetFirst, s.offsetLast, nullptr);
-  CheckSweepSettings(s);
-  const std::vector<int> positions = ResolveCandidates(w.Candidates(), o.targets);
+  ReadSettings(o);
+  std::vector<int> positions = ResolveCandidates(w.Candidates(), o.targets);
+  int baseline = -1;
+  if (!o.baseline.empty()) {
+    int row = 0;
+    try {
+      row = ResolveCandidates(w.Candidates(), {o.baseline}).front();
+    } catch (const std::invalid_argument& error) {
+      throw std::invalid_argument(std::string("--baseline: ") + error.what());
+    }
+    const auto it = std::find(positions.begin(), positions.end(), row);
+    // A baseline that is not among the candidates is swept with them, last.
+    if (it == positions.end()) positions.push_back(row);
+    baseline = static_cast<int>(std::find(positions.begin(), positions.end(), row) - positions.begin());
+  }
   if (!o.jsonFile.empty()) CheckResultsFileWritable(o.jsonFile);
+  if (!o.svgFile.empty()) CheckOutputFileWritable("--svg", o.svgFile);
+  if (!o.csvFile.empty()) CheckOutputFileWritable("--csv", o.csvFile);
 
   SweepRun run;
-  run.settings = s;
   const bool described = !o.jsonFile.empty() || !o.svgFile.empty();
   const ResultsMachine machine = described ? SystemResultsMachine() : ResultsMachine{};
-  run.start = std::chrono::system_clock::now();
   run.counterFrequency = w.CounterFrequency;
-
-  const int points = s.PointCount();
-  view.StartProgress(points * static_cast<int>(positions.size()));
-  int done = 0;
-  bool anyFailed = false;
+  std::vector<TStrLenFunction> functions;
+  std::vector<std::string> names;
+  std::vector<char> digits;
   for (int position : positions) {
     w.SetItemIndex(position);
-    const std::string name = w.SelectedName();
-    std::string failure;
-    CandidateSweep sweep;
-    {
-      CandidateDeadline deadline(w.Limits.timeoutSeconds);
-      view.Progress(done, name);
-      sweep = SweepCandidate(w.StrLenFunction, s, w.Counter(), w.CounterFrequency, [&](const SweepPoint& p) {
-        view.ReportLineAdded(name + '\t' + std::to_string(p.length) + '\t' + std::to_string(p.offset) + '\t' +
-                             NsText(p.nsPerCall));
-        // A progress line per point would cost more than a point of a fast candidate.
-        if (++done % 32 == 0) view.Progress(done, name);
-      });
+    functions.push_back(w.StrLenFunction);
+    names.push_back(w.SelectedName());
+    digits.push_back(w.SelectedAlignmentDigit());
+  }
+  if (baseline >= 0) s.baseline = names[static_cast<size_t>(baseline)];
+  std::fprintf(stderr, "strlenbv-cli: sweep of %d rounds in the order of seed %u (--seed %u repeats it)\n",
+               s.rounds, s.seed, s.seed);
+
+  // Up to 2^20 points times 1000 rounds per candidate: the progress counts in units that fit an int.
+  const long long perCandidate = static_cast<long long>(s.PointCount()) * s.rounds;
+  const long long total = perCandidate * static_cast<long long>(positions.size());
+  const long long unit = total / INT_MAX + 1;
+  view.StartProgress(static_cast<int>(total / unit));
+  long long done = 0;
+  std::vector<long long> measured(positions.size(), 0);
+  // Each candidate's time limit covers all its measurements, spread over the rounds.
+  std::vector<double> secondsLeft(positions.size(), w.Limits.timeoutSeconds.value_or(0));
+  SweepHooks hooks;
+  if (w.Limits.timeoutSeconds) {
+    hooks.around = [&](int c, const std::function<void()>& measure) {
+      double& left = secondsLeft[static_cast<size_t>(c)];
+      const auto start = std::chrono::steady_clock::now();
+      {
+        CandidateDeadline deadline(std::max(left, 1e-6));
+        measure();
+      }
+      left -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+  }
+  hooks.measured = [&](int c, int, int) {
+    ++measured[static_cast<size_t>(c)];
+    // A progress line per point would cost more than a point of a fast candidate.
+    if (++done % 32 == 0) view.Progress(static_cast<int>(done / unit), names[static_cast<size_t>(c)]);
+  };
+  hooks.failed = [&](int c, const SweepFailure& f) {
+    done += perCandidate - measured[static_cast<size_t>(c)] - 1;
+    std::fprintf(stderr, "strlenbv-cli: %s failed at length %d, offset %d: %s\n",
+                 names[static_cast<size_t>(c)].c_str(), f.length, f.offset, f.message.c_str());
+  };
+  run.start = std::chrono::system_clock::now();
+  run.candidates = SweepCandidates(functions, s, w.Counter(), w.CounterFrequency, hooks);
+  run.end = std::chrono::system_clock::now();
+  view.EndProgress();
+  run.settings = s;
+  run.indices = positions;
+  run.baseline = baseline;
+
+  bool anyFailed = false;
+  for (size_t c = 0; c < run.candidates.size(); ++c) {
+    CandidateSweep& sweep = run.candidates[c];
+    sweep.name = names[c];
+    sweep.digit = digits[c];
+    const bool ratios = baseline >= 0 && static_cast<int>(c) != baseline;
+    if (ratios) SetRatios(sweep, run.candidates[static_cast<size_t>(baseline)]);
+    for (const SweepPoint& p : sweep.points) {
+      std::string line = sweep.name + '\t' + std::to_string(p.length) + '\t' + std::to_string(p.offset) +
+                         '\t' + NsText(p.nsPerCall) + '\t' + IntervalText(p);
+      if (ratios) line += '\t' + (p.ratio ? RatioText(*p.ratio) : std::string("no ratio"));
+      view.ReportLineAdded(line);
     }
-    sweep.name = name;
-    sweep.digit = w.SelectedAlignmentDigit();
     if (sweep.failed) {
       anyFailed = true;
-      done += points - static_cast<int>(sweep.points.size());
       const SweepFailure& f = sweep.failure;
-      view.ReportLineAdded(name + '\t' + std::to_string(f.length) + '\t' + std::to_string(f.offset) +
+      view.ReportLineAdded(sweep.name + '\t' + std::to_string(f.length) + '\t' + std::to_string(f.offset) +
                            "\tFailed");
-      std::fprintf(stderr, "strlenbv-cli: %s failed at length %d, offset %d: %s\n", name.c_str(), f.length,
-                   f.offset, f.message.c_str());
     }
-    run.indices.push_back(position);
-    run.candidates.push_back(std::move(sweep));
   }
-  view.EndProgress();
-  run.end = std::chrono::system_clock::now();
+  if (baseline >= 0) {
+    const CandidateSweep& base = run.candidates[static_cast<size_t>(baseline)];
+    for (size_t c = 0; c < run.candidates.size(); ++c) {
+      if (static_cast<int>(c) == baseline) continue;
+      const RatioSummary summary = SummariseRatios(run.candidates[c], base);
+      std::string line = run.candidates[c].name + "  ";
+      line += summary.ratio ? RatioSentence(*summary.ratio, base.name)
+                            : "no ratio: no round in which both measured a point, against " + base.name;
+      line += "; points: " + std::to_string(summary.faster) + " faster, " + std::to_string(summary.slower) +
+              " slower, " + std::to_string(summary.noDifference) + " no difference shown";
+      view.ReportLineAdded(line);
+    }
+  }
   if (context.noiseWatch) run.environment = TimingEnvironmentJson(*context.noiseWatch);
 
   if (!o.jsonFile.empty()) SaveResultsDocument(o.jsonFile, SweepDocument(run, machine));
+  if (!o.csvFile.empty()) SaveText(o.csvFile, SweepCsv(run));
   if (!o.svgFile.empty()) {
     SaveText(o.svgFile, svg::Render(SweepLengthChart(run.candidates, s, machine.processorDescription), true));
   }
@@ -125,31 +238,66 @@ int Sweep(CliContext& context, SweepOptions o) {
 void AddSweepCommand(CLI::App& app, CommandRun& run) {
   CLI::App* sweep = app.add_subcommand(
       "sweep",
-      "Time candidates on one fixed string per length and start offset, through the benchmark's timed loop "
-      "(the fastest of several repetitions of many calls), and print one line per point: name, length, "
-      "offset, ns per call. A candidate that faults, breaks the contract or returns a wrong length gets a "
-      "failure line (name, length, offset, Failed) and the sweep goes on. Exit status 0 when every "
-      "candidate was swept, 1 when any failed.");
+      "Time candidates on one fixed string per length and start offset, through the benchmark's timed loop, "
+      "in rounds: each round measures every point of every candidate once (the fastest of a few "
+      "repetitions of many calls), the points in a new random order, a point's candidates one after the "
+      "other. Then one line per point: name, length, offset, ns per call (the median of the rounds) and "
+      "the half width of its 95 % interval; with --baseline also the ratio to the baseline's point, and a "
+      "summary line per candidate. A candidate that faults, breaks the contract or returns a wrong length "
+      "gets a failure line (name, length, offset, Failed), the later rounds skip it and the sweep goes on. "
+      "Exit status 0 when every candidate was swept, 1 when any failed, 2 for a bad command line.");
   auto o = std::make_shared<SweepOptions>();
+  const std::string maxLength = std::to_string(kSweepMaxLength);
   sweep->add_option("candidates", o->targets, "Indices or display names of the candidates to sweep")
       ->required();
-  sweep->add_option("--lengths", o->lengths, "String lengths A to B in steps of STEP (default 0-256:1)")
+  sweep
+      ->add_option("--lengths", o->lengths,
+                   "String lengths A to B in steps of STEP (default 0-256:1; 0 <= A <= B <= " + maxLength +
+                       ", STEP 1 to " + maxLength + ", at most " + std::to_string(kSweepMaxPoints) +
+                       " points with the offsets)")
       ->type_name("A-B[:STEP]");
-  sweep->add_option("--offsets", o->offsets, "Start offsets A to B within a 64-byte line (default 0-15)")
+  sweep
+      ->add_option("--offsets", o->offsets,
+                   "Start offsets A to B within a 64-byte line (default 0-15; 0 <= A <= B <= 63)")
       ->type_name("A-B");
   sweep
-      ->add_option("--calls", o->settings.calls,
-                   "Calls per timed repetition (default " + std::to_string(kSweepDefaultCalls) +
-                       "); more calls average out the counter's resolution")
+      ->add_option("--calls", o->calls,
+                   "Calls per timed repetition (default " + std::to_string(kSweepDefaultCalls) + "; 1 to " +
+                       std::to_string(kSweepMaxCalls) + "); more calls average out the counter's resolution")
       ->type_name("N");
   sweep
-      ->add_option("--repetitions", o->settings.repetitions,
-                   "Timed repetitions per point, the fastest kept (default " +
-                       std::to_string(kSweepDefaultRepetitions) +
-                       "); more repetitions filter out interruptions")
+      ->add_option("--repetitions", o->repetitions,
+                   "Timed repetitions per point and round, the fastest kept (default " +
+                       std::to_string(kSweepDefaultRepetitions) + "; 1 to " +
+                       std::to_string(kSweepMaxRepetitions) + "); the first warms the candidate up")
       ->type_name("N");
+  sweep
+      ->add_option("--rounds", o->rounds,
+                   "Rounds over all points (default " + std::to_string(kSweepDefaultRounds) + "; 1 to " +
+                       std::to_string(kSweepMaxRounds) +
+                       "); a point's time is the median of its rounds, with a 95 % interval from 6 rounds on")
+      ->type_name("N");
+  sweep
+      ->add_option(
+          "--seed", o->seed,
+          "Seed of the rounds' random orders (0 to 4294967295; default: a new one, printed on stderr)")
+      ->type_name("S");
+  sweep
+      ->add_option("--baseline", o->baseline,
+                   "Also give every other candidate's points and the whole sweep as a ratio to this "
+                   "candidate's (index or display name; swept too when not among the candidates), paired "
+                   "by round")
+      ->type_name("NAME");
   AddJsonOption(*sweep, o->jsonFile);
-  sweep->add_option("--svg", o->svgFile, "Also draw time per call against length as an SVG chart into FILE")
+  sweep
+      ->add_option("--svg", o->svgFile,
+                   "Also draw time per call against length (with --baseline: the ratio to the baseline) as "
+                   "an SVG chart into FILE")
+      ->type_name("FILE");
+  sweep
+      ->add_option("--csv", o->csvFile,
+                   "Also write the points as comma-separated values into FILE: name, length, offset, median, "
+                   "low, high [, ratio, ratio_low, ratio_high]")
       ->type_name("FILE");
   sweep->callback([&run, o] { run = [o](CliContext& context) { return Sweep(context, *o); }; });
 }

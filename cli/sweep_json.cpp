@@ -1,23 +1,60 @@
 #include "cli/sweep_json.h"
 
+#include <cmath>
+
+#include "benchmark/sweep_analysis.h"
+#include "report/display_text.h"
+
 namespace strlenbv {
 
 using json = nlohmann::ordered_json;
 
 namespace {
 
-json CandidateJson(int index, const CandidateSweep& sweep) {
-  json points = json::array();
-  for (const SweepPoint& p : sweep.points) points.push_back(json::array({p.length, p.offset, p.nsPerCall}));
+bool Finite(const std::optional<Estimate>& e) {
+  return e && std::isfinite(e->value) && std::isfinite(e->low) && std::isfinite(e->high);
+}
+
+json CandidateJson(int index, const CandidateSweep& sweep, const CandidateSweep* baseline) {
+  json points = json::array(), intervals = json::array(), roundTimes = json::array(), ratios = json::array();
+  bool rounds = false;
+  for (const SweepPoint& p : sweep.points) {
+    points.push_back(json::array({p.length, p.offset, p.nsPerCall}));
+    intervals.push_back(p.HasInterval() ? json::array({p.low, p.high}) : json(nullptr));
+    roundTimes.push_back(p.roundTimes);
+    rounds = rounds || !p.roundTimes.empty();
+    ratios.push_back(Finite(p.ratio) ? json::array({p.ratio->value, p.ratio->low, p.ratio->high})
+                                     : json(nullptr));
+  }
+  // A name that is not UTF-8 cannot be JSON text: its stray bytes are written as \xFF.
   json entry = {{"index", index},
-                {"name", sweep.name},
+                {"name", RepairedUtf8(sweep.name)},
                 {"alignment", std::string(1, sweep.digit)},
                 {"verdict", sweep.failed ? "Failed" : "Swept"},
                 {"points", std::move(points)}};
+  if (rounds) {
+    entry["intervals"] = std::move(intervals);
+    entry["roundTimes"] = std::move(roundTimes);
+  }
+  if (baseline) {
+    entry["ratios"] = std::move(ratios);
+    const RatioSummary summary = SummariseRatios(sweep, *baseline);
+    json s = json::object();
+    if (Finite(summary.ratio)) {
+      s = {{"median", summary.ratio->value},
+           {"low", summary.ratio->low},
+           {"high", summary.ratio->high},
+           {"verdict", VerdictName(VerdictOf(*summary.ratio))}};
+    }
+    s["faster"] = summary.faster;
+    s["slower"] = summary.slower;
+    s["noDifference"] = summary.noDifference;
+    entry["ratioSummary"] = std::move(s);
+  }
   if (sweep.failed) {
     entry["failure"] = {{"length", sweep.failure.length},
                         {"offset", sweep.failure.offset},
-                        {"message", sweep.failure.message}};
+                        {"message", RepairedUtf8(sweep.failure.message)}};
   }
   return entry;
 }
@@ -43,10 +80,17 @@ json SweepDocument(const SweepRun& run, const ResultsMachine& machine) {
       {"offsets", {{"first", s.offsetFirst}, {"last", s.offsetLast}}},
       {"lineSize", kSweepLineSize},
       {"calls", s.calls},
-      {"repetitions", s.repetitions}};
+      {"repetitions", s.repetitions},
+      {"rounds", s.rounds},
+      {"seed", s.seed}};
+  const bool baselined = run.baseline >= 0 && run.baseline < static_cast<int>(run.candidates.size());
+  if (baselined) document["settings"]["baseline"] = RepairedUtf8(run.candidates[run.baseline].name);
   json candidates = json::array();
   for (size_t i = 0; i < run.candidates.size(); ++i) {
-    candidates.push_back(CandidateJson(i < run.indices.size() ? run.indices[i] : -1, run.candidates[i]));
+    const CandidateSweep* baseline =
+        baselined && static_cast<int>(i) != run.baseline ? &run.candidates[run.baseline] : nullptr;
+    candidates.push_back(
+        CandidateJson(i < run.indices.size() ? run.indices[i] : -1, run.candidates[i], baseline));
   }
   document["candidates"] = std::move(candidates);
   return document;

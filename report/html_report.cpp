@@ -118,15 +118,23 @@ std::string SweepSection(const ReportRun& run, const std::string& id) {
       Figure(id + "-lengths",
              svg::Render(SweepLengthChart(run.sweeps, run.sweepSettings, run.processor), false));
   html += "<h3>Length by start offset</h3>\n";
+  // One colour scale for all the run's maps, each over the grid its candidate measured.
+  std::vector<CandidateSweep> mapped;
+  std::vector<SweepSettings> grids;
+  std::vector<size_t> mappedIndex;
   for (size_t i = 0; i < run.sweeps.size(); ++i) {
     const std::optional<SweepSettings> drawn = HeatMapGrid(run.sweeps[i], run.sweepSettings);
     if (!drawn) {
       html += "<p>" + Escape(run.sweeps[i].name) + ": too few points measured for a map.</p>\n";
       continue;
     }
-    html += Figure(id + "-heat-" + std::to_string(i),
-                   svg::Render(SweepHeatMap(run.sweeps[i], *drawn, run.processor), false));
+    mapped.push_back(run.sweeps[i]);
+    grids.push_back(*drawn);
+    mappedIndex.push_back(i);
   }
+  const std::vector<svg::HeatMap> maps = SweepHeatMaps(mapped, grids, run.processor);
+  for (size_t k = 0; k < maps.size(); ++k)
+    html += Figure(id + "-heat-" + std::to_string(mappedIndex[k]), svg::Render(maps[k], false));
   std::string rows;
   for (const CandidateSweep& s : run.sweeps) {
     rows += "<tr><td>" + Escape(s.name) + "</td><td>" + std::string(1, s.digit) + "</td>";

@@ -1,6 +1,7 @@
 #include "report/report_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "results/shown_text.h"
@@ -77,10 +78,23 @@ ReportRun ReportRunOf(RunDocument document) {
     }
   }
   run.sweepSettings = d.sweepSettings;
+  if (d.IsSweep()) {
+    run.sweepSettings.rounds = d.rounds;
+    run.sweepSettings.seed = static_cast<uint32_t>(d.seed.value_or(0));
+    run.sweepSettings.baseline = ShownText(d.baseline);
+  }
   for (const DocumentSweep& s : d.sweeps) {
     CandidateSweep sweep = s.sweep;
     sweep.name = ShownText(sweep.name);
     sweep.failure.message = ShownText(sweep.failure.message);
+    // What rounds add to each point (the reader keeps these parallel to the points, or empty).
+    for (size_t k = 0; k < sweep.points.size(); ++k) {
+      SweepPoint& p = sweep.points[k];
+      if (k < s.intervals.size()) p.low = s.intervals[k][0], p.high = s.intervals[k][1];
+      if (k < s.roundTimes.size()) p.roundTimes = s.roundTimes[k];
+      if (k < s.ratios.size() && !std::isnan(s.ratios[k][0]))
+        p.ratio = Estimate{s.ratios[k][0], s.ratios[k][1], s.ratios[k][2]};
+    }
     run.sweeps.push_back(std::move(sweep));
   }
   run.document = std::make_shared<const RunDocument>(std::move(document));

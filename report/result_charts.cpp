@@ -10,6 +10,7 @@ namespace strlenbv {
 namespace {
 
 constexpr double kFailureBench = 9999;
+constexpr const char* kNoSpread = "#999999";  // a group of one timed copy has no spread
 
 double RankValue(const TimedEntry& e) {
   return e.failed ? kFailureBench : e.Bench();
@@ -84,20 +85,29 @@ svg::BarChart CopiesChart(const std::vector<TimedEntry>& entries, const std::str
       "Alignment spread: the four copies of each algorithm, entry offsets 0, 4, 8 and 12 (Bench score)",
       processor};
   chart.xLabel = "Bench score [points; lower is faster]";
-  chart.extraLegend = {
-      {svg::kGreen, "spread up to 1 %"}, {svg::kYellow, "up to 2 %"}, {svg::kRed, "above 2 %"}};
+  chart.extraLegend = {{svg::kGreen, "spread up to 1 %"},
+                       {svg::kYellow, "up to 2 %"},
+                       {svg::kRed, "above 2 %"},
+                       {kNoSpread, "no spread (one timed copy)"}};
   const std::vector<CopyGroup> groups = CopyGroups(entries);
   for (size_t g = 0; g < groups.size(); ++g) {
     if (g > 0) chart.bars.push_back({});  // a gap between algorithms
+    const auto timed = std::count_if(groups[g].copies.begin(), groups[g].copies.end(),
+                                     [](const TimedEntry& e) { return !e.failed; });
+    const bool lone = timed < 2;
     for (size_t c = 0; c < groups[g].copies.size(); ++c) {
       const TimedEntry& e = groups[g].copies[c];
-      svg::Bar bar{
-          e.name + " (" + std::string(1, e.digit) + ")", {}, "Failed", SpreadColour(groups[g].spread)};
+      svg::Bar bar{e.name + " (" + std::string(1, e.digit) + ")",
+                   {},
+                   "Failed",
+                   lone ? kNoSpread : SpreadColour(groups[g].spread)};
       if (!e.failed) {
         bar.parts = {e.Bench()};
         bar.note = Whole(e.Bench());
       }
-      if (c == 0) bar.note += "   spread " + FormatFixed(groups[g].spread, 1, ".") + " %";
+      // With fewer than two timed copies there is no spread to show.
+      if (c == 0)
+        bar.note += "   spread " + (lone ? std::string("–") : FormatFixed(groups[g].spread, 1, ".") + " %");
       chart.bars.push_back(std::move(bar));
     }
   }

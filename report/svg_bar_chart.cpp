@@ -1,5 +1,6 @@
 // Horizontal bar charts, one bar per row, each bar a stack of parts.
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "report/svg_chart.h"
@@ -19,13 +20,17 @@ double Total(const Bar& bar) {
 
 std::string Render(const BarChart& chart, bool standalone) {
   double high = 0;
-  for (const Bar& bar : chart.bars) high = std::max(high, Total(bar));
+  for (const Bar& bar : chart.bars) {
+    high = std::max(high, Total(bar));
+    if (std::isfinite(bar.high)) high = std::max(high, bar.high);
+  }
+  for (const Guide& g : chart.guides) high = std::max(high, g.y);
   const Ticks ticks = NiceTicks(0, high, 6);
   const double plotLeft = kLabelWidth, plotRight = kWidth - kRight;
   const double legendTop = kTitleHeight;
   const double plotTop = legendTop + kLegendHeight + kAxisHeight;
   const double plotBottom = plotTop + kRow * static_cast<double>(chart.bars.size()) + 4;
-  const double height = plotBottom + kAxisHeight + 28;
+  const double height = plotBottom + kAxisHeight + 28 + (chart.note.empty() ? 0 : 18);
   const Scale sx{ticks.values.front(), ticks.values.back(), plotLeft, plotRight};
   const auto& palette = SeriesPalette();
 
@@ -49,6 +54,9 @@ std::string Render(const BarChart& chart, bool standalone) {
   }
   out.Text((plotLeft + plotRight) / 2, plotBottom + 36, chart.xLabel,
            "class=\"chart-text\" text-anchor=\"middle\"");
+  if (!chart.note.empty())
+    out.Text((plotLeft + plotRight) / 2, plotBottom + 54, chart.note,
+             "class=\"chart-muted\" text-anchor=\"middle\"");
 
   for (size_t i = 0; i < chart.bars.size(); ++i) {
     const Bar& bar = chart.bars[i];
@@ -59,15 +67,33 @@ std::string Render(const BarChart& chart, bool standalone) {
     for (size_t p = 0; p < bar.parts.size(); ++p) {
       const std::string colour = bar.colour.empty() ? palette[p % palette.size()] : bar.colour;
       const std::string name = p < chart.partNames.size() ? chart.partNames[p] + " " : std::string();
+      const std::string tip = !bar.tip.empty() ? bar.tip : bar.label + ": " + name + ExactText(bar.parts[p]);
       out.Raw("<rect x=\"" + Number(sx(x)) + "\" y=\"" + Number(y) + "\" width=\"" +
               Number(sx(x + bar.parts[p]) - sx(x)) + "\" height=\"" + Number(kBarHeight) + "\" fill=\"" +
-              colour + "\"><title>" + Escape(bar.label + ": " + name + TickLabel(bar.parts[p], 1)) +
-              "</title></rect>\n");
+              colour + "\"><title>" + Escape(tip) + "</title></rect>\n");
       x += bar.parts[p];
     }
-    out.Text(sx(x) + 5, y + kBarHeight - 1, bar.note, "class=\"chart-text\" font-size=\"11\"");
+    double noteAt = x;
+    if (std::isfinite(bar.low) && std::isfinite(bar.high)) {
+      const double middle = y + kBarHeight / 2;
+      out.Raw("<path d=\"M" + Number(sx(bar.low)) + " " + Number(middle) + "H" + Number(sx(bar.high)) + "M" +
+              Number(sx(bar.low)) + " " + Number(y + 1) + "V" + Number(y + kBarHeight - 1) + "M" +
+              Number(sx(bar.high)) + " " + Number(y + 1) + "V" + Number(y + kBarHeight - 1) +
+              "\" class=\"chart-axis\" fill=\"none\" stroke-width=\"1.2\"><title>" +
+              Escape("interval [" + ExactText(bar.low) + ", " + ExactText(bar.high) + "]") +
+              "</title></path>\n");
+      noteAt = std::max(noteAt, bar.high);
+    }
+    out.Text(sx(noteAt) + 5, y + kBarHeight - 1, bar.note, "class=\"chart-text\" font-size=\"11\"");
   }
   out.Line(plotLeft, plotTop - 4, plotLeft, plotBottom, "chart-axis");
+  for (const Guide& g : chart.guides) {
+    out.Raw("<line x1=\"" + Number(sx(g.y)) + "\" y1=\"" + Number(plotTop - 4) + "\" x2=\"" +
+            Number(sx(g.y)) + "\" y2=\"" + Number(plotBottom) +
+            "\" class=\"chart-axis\" stroke-dasharray=\"5 4\"><title>" +
+            Escape(g.label + ": " + ExactText(g.y)) + "</title></line>\n");
+    out.Text(sx(g.y) + 4, plotTop + 8, g.label, "class=\"chart-muted\" font-size=\"11\"");
+  }
   return out.Finish();
 }
 

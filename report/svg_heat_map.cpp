@@ -45,6 +45,7 @@ std::string Render(const HeatMap& chart, bool standalone) {
     }
   }
   if (!std::isfinite(low)) low = 0, high = 1;
+  if (chart.scale) low = chart.scale->first, high = chart.scale->second;
   const Ticks valueTicks = NiceTicks(low, high, 5);
   const double valueLow = valueTicks.values.front(), valueHigh = valueTicks.values.back();
 
@@ -66,8 +67,13 @@ std::string Render(const HeatMap& chart, bool standalone) {
       // Cells overlap by a fraction of a pixel, so that no seams show between them.
       const std::string fill =
           std::isfinite(v) ? "fill=\"" + Colour(colour(v)) + "\"" : std::string("class=\"chart-missing\"");
-      out.Rect(kLeft + cellWidth * static_cast<double>(c), plotTop + cellHeight * static_cast<double>(r),
-               cellWidth + 0.4, cellHeight + 0.4, fill);
+      const std::string tip = r < chart.tips.size() && c < chart.tips[r].size() && !chart.tips[r][c].empty()
+                                  ? chart.tips[r][c]
+                                  : (std::isfinite(v) ? ExactText(v) : std::string("not measured"));
+      out.Raw("<rect x=\"" + Number(kLeft + cellWidth * static_cast<double>(c)) + "\" y=\"" +
+              Number(plotTop + cellHeight * static_cast<double>(r)) + "\" width=\"" +
+              Number(cellWidth + 0.4) + "\" height=\"" + Number(cellHeight + 0.4) + "\" " + fill +
+              "><title>" + Escape(tip) + "</title></rect>\n");
     }
   }
 

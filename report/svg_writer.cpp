@@ -1,7 +1,10 @@
 #include "report/svg_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "report/display_text.h"
 
 namespace strlenbv::svg {
 namespace {
@@ -29,7 +32,8 @@ std::string Number(double value) {
 
 std::string Escape(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  // Well-formed UTF-8 that XML allows, and nothing that reorders or hides what follows.
+  for (char c : DisplayText(text)) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -47,20 +51,14 @@ std::string Escape(const std::string& text) {
         out += "&#39;";
         break;
       default:
-        // Control characters are not allowed in XML 1.0 text.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-          out += '?';
-        } else {
-          out += c;
-        }
+        out += c;
     }
   }
   return out;
 }
 
 std::string ShortLabel(const std::string& label) {
-  if (label.size() <= static_cast<size_t>(kLabelChars)) return label;
-  return label.substr(0, kLabelChars - 3) + "...";
+  return CutText(label, static_cast<size_t>(kLabelChars));
 }
 
 SvgWriter::SvgWriter(double width, double height, bool standalone) : width_(width) {
@@ -140,6 +138,50 @@ std::string TickLabel(double value, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return std::string(text) == "-0" ? "0" : text;
+}
+
+Ticks LogTicks(double low, double high) {
+  Ticks ticks;
+  if (!(low > 0) || !std::isfinite(low) || !std::isfinite(high) || high <= low) {
+    low = 1, high = 10;
+  }
+  int power = static_cast<int>(std::floor(std::log10(low) + 1e-9));
+  // From the 1, 2 or 5 step at or below `low` to the one at or above `high`.
+  const double steps[] = {1, 2, 5};
+  double first = std::pow(10.0, power);
+  for (double m : steps) {
+    if (m * std::pow(10.0, power) <= low * (1 + 1e-9)) first = m * std::pow(10.0, power);
+  }
+  for (int i = 0; i < 200; ++i, ++power) {
+    for (double m : steps) {
+      const double v = m * std::pow(10.0, power);
+      if (v < first * (1 - 1e-9)) continue;
+      ticks.values.push_back(v);
+      if (v >= high * (1 - 1e-9)) {
+        i = 200;
+        break;
+      }
+    }
+  }
+  ticks.first = ticks.values.front();
+  ticks.step = 0;
+  ticks.decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(ticks.first) - 1e-9)));
+  return ticks;
+}
+
+std::string ExactText(double value) {
+  char text[40];
+  if (!std::isfinite(value)) return "–";
+  const double magnitude = std::fabs(value);
+  if (magnitude != 0 && (magnitude < 1e-3 || magnitude >= 1e9)) {
+    std::snprintf(text, sizeof text, "%.4g", value);
+  } else {
+    // Four significant digits at least, three decimals at least for values from 1.
+    const int decimals =
+        magnitude >= 1 || magnitude == 0 ? 3 : 3 - static_cast<int>(std::floor(std::log10(magnitude)));
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  }
+  return text;
 }
 
 const std::vector<std::string>& SeriesPalette() {

@@ -1,8 +1,11 @@
 // Sweeps: the string at each point, exact times per call from a fake counter, and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchmark/sweep.h"
@@ -15,16 +18,19 @@ namespace {
 using testing_support::FakeCounter;
 
 struct Seen {
+  int candidate;
   uintptr_t lineOffset;
   size_t length;
   char after;  // the byte behind the terminator
 };
 std::vector<Seen> g_seen;
+template <int kId>
 uint32_t STRLENBV_CANDIDATE_CC RecordingStrLen(const char* s) {
   const size_t n = std::strlen(s);
-  g_seen.push_back({reinterpret_cast<uintptr_t>(s) % 64, n, s[n + 1]});
+  g_seen.push_back({kId, reinterpret_cast<uintptr_t>(s) % 64, n, s[n + 1]});
   return static_cast<uint32_t>(n);
 }
+constexpr TStrLenFunction kRecording = RecordingStrLen<0>;
 
 // Right up to length 2, one too many from length 3 on.
 uint32_t STRLENBV_CANDIDATE_CC WrongFromLength3(const char* s) {
@@ -32,88 +38,166 @@ uint32_t STRLENBV_CANDIDATE_CC WrongFromLength3(const char* s) {
   return static_cast<uint32_t>(n >= 3 ? n + 1 : n);
 }
 
-SweepSettings Small(int lastLength, int lastOffset, uint32_t calls = 4, int repetitions = 3) {
+SweepSettings Small(int lastLength, int lastOffset, uint32_t calls = 4, int repetitions = 3, int rounds = 1) {
   SweepSettings s;
   s.lengthLast = lastLength;
   s.offsetLast = lastOffset;
   s.calls = calls;
   s.repetitions = repetitions;
+  s.rounds = rounds;
+  s.seed = 11;
   return s;
 }
 
-TEST(Sweep, EveryCallOfAPointGetsItsStringAndThePointsComeLengthsFirst) {
+// The (length, offset) of grid point p, lengths outer.
+std::pair<int, int> GridPoint(const SweepSettings& s, int p) {
+  const int offsets = s.offsetLast - s.offsetFirst + 1;
+  return {s.lengthFirst + p / offsets * s.lengthStep, s.offsetFirst + p % offsets};
+}
+
+TEST(Sweep, EachRoundVisitsEveryPointInItsOwnOrderAndEveryCallGetsThePointsString) {
   g_seen.clear();
   FakeCounter counter;
-  SweepSettings settings = Small(3, 3, 2, 2);
+  SweepSettings settings = Small(3, 3, 2, 2, 3);
   settings.lengthFirst = 1;
   settings.offsetFirst = 1;
-  const CandidateSweep sweep = SweepCandidate(RecordingStrLen, settings, counter, 1'000'000);
+  const CandidateSweep sweep = SweepCandidate(kRecording, settings, counter, 1'000'000);
   ASSERT_FALSE(sweep.failed) << sweep.failure.message;
+  const size_t perMeasurement = 2 * 2;  // calls times repetitions
+  ASSERT_EQ(g_seen.size(), 3u * 9 * perMeasurement);
+  for (int round = 0; round < 3; ++round) {
+    const std::vector<int> order = RoundOrder(9, settings.seed, round);
+    for (size_t k = 0; k < order.size(); ++k) {
+      const auto [length, offset] = GridPoint(settings, order[k]);
+      for (size_t call = 0; call < perMeasurement; ++call) {
+        const Seen& seen = g_seen[(static_cast<size_t>(round) * 9 + k) * perMeasurement + call];
+        EXPECT_EQ(seen.lineOffset, static_cast<uintptr_t>(offset));
+        EXPECT_EQ(seen.length, static_cast<size_t>(length));
+        EXPECT_NE(seen.after, 0) << "the bytes behind the terminator are not zero";
+      }
+    }
+  }
+  EXPECT_NE(RoundOrder(9, settings.seed, 0), RoundOrder(9, settings.seed, 1));
+  // The results come lengths outer, offsets inner, each with a time per round.
   ASSERT_EQ(sweep.points.size(), 9u);
-  ASSERT_EQ(g_seen.size(), 9u * 2 * 2);  // calls times repetitions
   for (size_t i = 0; i < sweep.points.size(); ++i) {
-    EXPECT_EQ(sweep.points[i].length, 1 + static_cast<int>(i / 3));
-    EXPECT_EQ(sweep.points[i].offset, 1 + static_cast<int>(i % 3));
-    for (size_t call = 0; call < 4; ++call) {
-      const Seen& seen = g_seen[i * 4 + call];
-      EXPECT_EQ(seen.lineOffset, static_cast<uintptr_t>(sweep.points[i].offset));
-      EXPECT_EQ(seen.length, static_cast<size_t>(sweep.points[i].length));
-      EXPECT_NE(seen.after, 0) << "the bytes behind the terminator are not zero";
+    EXPECT_EQ(std::make_pair(sweep.points[i].length, sweep.points[i].offset),
+              GridPoint(settings, static_cast<int>(i)));
+    EXPECT_EQ(sweep.points[i].roundTimes.size(), 3u);
+  }
+}
+
+TEST(Sweep, APointsCandidatesAreMeasuredOneAfterTheOtherInShuffledTurns) {
+  g_seen.clear();
+  FakeCounter counter;
+  const SweepSettings settings = Small(7, 3, 1, 1, 2);
+  const TStrLenFunction candidates[] = {RecordingStrLen<0>, RecordingStrLen<1>, RecordingStrLen<2>};
+  const std::vector<CandidateSweep> sweeps = SweepCandidates(candidates, settings, counter, 1'000'000);
+  ASSERT_EQ(sweeps.size(), 3u);
+  ASSERT_EQ(g_seen.size(), 2u * 32 * 3);
+  std::set<std::vector<int>> turns;
+  for (size_t m = 0; m < g_seen.size(); m += 3) {
+    std::vector<int> turn;
+    for (size_t k = m; k < m + 3; ++k) {
+      EXPECT_EQ(g_seen[k].length, g_seen[m].length);
+      EXPECT_EQ(g_seen[k].lineOffset, g_seen[m].lineOffset);
+      turn.push_back(g_seen[k].candidate);
+    }
+    EXPECT_TRUE(std::is_permutation(turn.begin(), turn.end(), std::vector<int>{0, 1, 2}.begin()));
+    turns.insert(turn);
+  }
+  EXPECT_GT(turns.size(), 3u) << "the candidates' turns change from point to point";
+  for (const CandidateSweep& s : sweeps) EXPECT_EQ(s.points.size(), 32u);
+}
+
+TEST(Sweep, APointsTimeIsTheMedianOfItsRoundsFastestRepetitions) {
+  const struct {
+    std::vector<int64_t> ticks;  // of each repetition, round after round
+    int64_t frequency;
+    uint32_t calls;
+    int repetitions, rounds;
+    double ns, low, high;
+  } cases[] = {
+      {{2500}, 1'000'000'000, 1000, 1, 1, 2.5, 2.5, 2.5},
+      {{9000, 7000, 8000}, 1'000'000'000, 1000, 3, 1, 7.0, 7.0, 7.0},
+      {{7, 9, 7}, 1'000'000, 4, 3, 1, 1750.0, 1750.0, 1750.0},  // microsecond ticks
+      {{0, 5, 5}, 1'000'000'000, 10, 3, 1, 0.0, 0.0, 0.0},
+      {{3, 2, 1}, 3, 2, 3, 1, 1e9 / 6, 1e9 / 6, 1e9 / 6},
+      // Rounds' fastest 7, 5, 8: the median 7 in the range of three rounds.
+      {{9, 7, 5, 6, 8, 8}, 1'000'000'000, 1, 2, 3, 7.0, 5.0, 8.0},
+      // Six rounds of one repetition: the median of 1..6 with the 95 % interval from the extremes.
+      {{4, 1, 6, 2, 5, 3}, 1'000'000'000, 1, 1, 6, 3.5, 1.0, 6.0},
+  };
+  for (const auto& c : cases) {
+    FakeCounter counter(c.ticks, c.frequency);
+    const CandidateSweep sweep =
+        SweepCandidate(kRecording, Small(0, 0, c.calls, c.repetitions, c.rounds), counter, c.frequency);
+    ASSERT_EQ(sweep.points.size(), 1u);
+    const SweepPoint& p = sweep.points[0];
+    EXPECT_DOUBLE_EQ(p.nsPerCall, c.ns) << c.ticks.front() << " ticks at " << c.frequency;
+    EXPECT_DOUBLE_EQ(p.low, c.low) << c.ticks.front();
+    EXPECT_DOUBLE_EQ(p.high, c.high) << c.ticks.front();
+    EXPECT_EQ(p.roundTimes.size(), static_cast<size_t>(c.rounds));
+  }
+}
+
+TEST(Sweep, AFailureEndsOnlyThatCandidatesSweepAndItsLaterRounds) {
+  const struct {
+    TStrLenFunction candidate;
+    const char* message;
+  } cases[] = {
+      {StrLen_Broken_Ud2, "illegal instruction"},
+      {WrongFromLength3, "returned "},
+      {StrLen_Broken_PopsTooMuch, "unbalanced stack"},
+  };
+  const SweepSettings settings = Small(5, 1, 4, 2, 3);
+  for (const auto& c : cases) {
+    FakeCounter counter;
+    int failures = 0;
+    SweepHooks hooks;
+    hooks.failed = [&](int candidate, const SweepFailure&) {
+      EXPECT_EQ(candidate, 1);
+      ++failures;
+    };
+    const TStrLenFunction candidates[] = {kRecording, c.candidate};
+    const std::vector<CandidateSweep> sweeps =
+        SweepCandidates(candidates, settings, counter, 1'000'000, hooks);
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(sweeps[0].failed) << sweeps[0].failure.message;
+    ASSERT_EQ(sweeps[0].points.size(), 12u);
+    for (const SweepPoint& p : sweeps[0].points) EXPECT_EQ(p.roundTimes.size(), 3u);
+    const CandidateSweep& broken = sweeps[1];
+    EXPECT_TRUE(broken.failed);
+    EXPECT_NE(broken.failure.message.find(c.message), std::string::npos) << broken.failure.message;
+    if (c.candidate == WrongFromLength3) {
+      // The first point from length 3 on in round 1 fails; those measured before it are kept, once.
+      const std::vector<int> order = RoundOrder(12, settings.seed, 0);
+      size_t before = 0;
+      while (GridPoint(settings, order[before]).first < 3) ++before;
+      EXPECT_EQ(std::make_pair(broken.failure.length, broken.failure.offset),
+                GridPoint(settings, order[before]));
+      EXPECT_EQ(broken.points.size(), before);
+      for (const SweepPoint& p : broken.points) {
+        EXPECT_LT(p.length, 3);
+        EXPECT_EQ(p.roundTimes.size(), 1u);
+      }
+    } else {
+      EXPECT_EQ(std::make_pair(broken.failure.length, broken.failure.offset),
+                GridPoint(settings, RoundOrder(12, settings.seed, 0)[0]));
+      EXPECT_TRUE(broken.points.empty());
     }
   }
 }
 
-TEST(Sweep, TimePerCallIsTheFastestRepetitionOverItsCalls) {
-  const struct {
-    std::vector<int64_t> ticks;  // of each repetition of the one point
-    int64_t frequency;
-    uint32_t calls;
-    double ns;
-  } cases[] = {
-      {{2500}, 1'000'000'000, 1000, 2.5},  {{9000, 7000, 8000}, 1'000'000'000, 1000, 7.0},
-      {{7, 9, 7}, 1'000'000, 4, 1750.0},  // microsecond ticks
-      {{0, 5, 5}, 1'000'000'000, 10, 0.0}, {{3, 2, 1}, 3, 2, 1e9 / 6},
-  };
-  for (const auto& c : cases) {
-    FakeCounter counter(c.ticks, c.frequency);
-    const CandidateSweep sweep = SweepCandidate(RecordingStrLen, Small(0, 0, c.calls), counter, c.frequency);
-    ASSERT_EQ(sweep.points.size(), 1u);
-    EXPECT_DOUBLE_EQ(sweep.points[0].nsPerCall, c.ns) << c.ticks.front() << " ticks at " << c.frequency;
-  }
-}
-
-TEST(Sweep, AFailureEndsTheCandidateAtItsPointAndKeepsThePointsBefore) {
-  const struct {
-    TStrLenFunction candidate;
-    int length, offset;
-    size_t points;
-    const char* message;
-  } cases[] = {
-      {StrLen_Broken_Ud2, 0, 0, 0, "illegal instruction"},
-      {WrongFromLength3, 3, 0, 6, "returned 4 for a string of length 3"},
-      {StrLen_Broken_PopsTooMuch, 0, 0, 0, "unbalanced stack"},
-  };
-  for (const auto& c : cases) {
-    FakeCounter counter;
-    const CandidateSweep sweep = SweepCandidate(c.candidate, Small(5, 1), counter, 1'000'000);
-    EXPECT_TRUE(sweep.failed);
-    EXPECT_EQ(sweep.failure.length, c.length);
-    EXPECT_EQ(sweep.failure.offset, c.offset);
-    EXPECT_EQ(sweep.points.size(), c.points);
-    EXPECT_NE(sweep.failure.message.find(c.message), std::string::npos) << sweep.failure.message;
-  }
-  // The guard is sound after the failures: a correct candidate sweeps on.
-  FakeCounter counter;
-  EXPECT_FALSE(SweepCandidate(RecordingStrLen, Small(2, 1), counter, 1'000'000).failed);
-}
-
 TEST(Sweep, ACounterFailureIsAFailureOfThePoint) {
   FakeCounter counter;
-  counter.failAtRead = 7;  // inside the second point's repetitions
-  const CandidateSweep sweep = SweepCandidate(RecordingStrLen, Small(3, 0), counter, 1'000'000);
+  counter.failAtRead = 7;  // inside the second measurement's repetitions
+  const SweepSettings settings = Small(3, 0);
+  const CandidateSweep sweep = SweepCandidate(kRecording, settings, counter, 1'000'000);
   EXPECT_TRUE(sweep.failed);
-  EXPECT_EQ(sweep.failure.length, 1);
+  EXPECT_EQ(sweep.failure.length, GridPoint(settings, RoundOrder(4, settings.seed, 0)[1]).first);
   EXPECT_EQ(sweep.failure.message, "QueryPerformanceCounter failed");
+  EXPECT_EQ(sweep.points.size(), 1u);
 }
 
 TEST(Sweep, SettingsOutsideTheirRangesAreRefused) {
@@ -128,8 +212,16 @@ TEST(Sweep, SettingsOutsideTheirRangesAreRefused) {
       with([](SweepSettings& s) { s.lengthLast = kSweepMaxLength + 1; }),
       with([](SweepSettings& s) { s.lengthStep = 0; }),
       with([](SweepSettings& s) { s.offsetLast = kSweepLineSize; }),
+      with([](SweepSettings& s) { s.lengthLast = 1 << 14, s.offsetLast = 63; }),  // 2^20 + 64 points
       with([](SweepSettings& s) { s.calls = 0; }),
+      with([](SweepSettings& s) { s.calls = kSweepMaxCalls + 1; }),
       with([](SweepSettings& s) { s.repetitions = 0; }),
+      with([](SweepSettings& s) { s.repetitions = kSweepMaxRepetitions + 1; }),
+      with([](SweepSettings& s) { s.rounds = 0; }),
+      with([](SweepSettings& s) { s.rounds = kSweepMaxRounds + 1; }),
+      with([](SweepSettings& s) {
+        s.lengthLast = (1 << 16) - 1, s.rounds = 300;
+      }),  // 300 rounds of 2^20 points
   };
   for (const SweepSettings& s : bad) EXPECT_THROW(CheckSweepSettings(s), std::invalid_argument);
   EXPECT_NO_THROW(CheckSweepSettings(SweepSettings{}));

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
+#include "app/text_file.h"
+#include "benchmark/sweep_analysis.h"
 #include "cli/sweep_json.h"
 #include "platform/threads.h"
 #include "tests/cli/results_fixture.h"
@@ -40,11 +43,47 @@ TEST(SweepJson, ACraftedRunWithASweptAndAFailedCandidateConforms) {
   EXPECT_EQ(d["candidates"][1]["failure"]["offset"], 1);
   EXPECT_EQ(d["candidates"][1]["index"], 7);
   EXPECT_FALSE(d.contains("results"));
+  // Points without rounds (as a document of one value per point is read) write no intervals.
+  EXPECT_FALSE(d["candidates"][0].contains("intervals"));
 
   // The checker sees a broken document: a point of two numbers.
   json broken = d;
   broken["candidates"][0]["points"][0] = json::parse("[0, 0]");
   EXPECT_FALSE(SchemaViolations(SweepSchema(), broken).empty());
+}
+
+TEST(SweepJson, RoundsRatiosAndANameOutsideUtf8Conform) {
+  SweepRun run;
+  run.settings.lengthLast = 0;
+  run.settings.offsetLast = 1;
+  run.settings.rounds = 3;
+  run.settings.seed = 4294967295u;
+  run.indices = {3, 4};
+  const auto point = [](int offset, std::vector<double> rounds) {
+    SweepPoint p{0, offset, Median(rounds)};
+    const Estimate e = MedianEstimate(rounds);
+    p.low = e.low, p.high = e.high;
+    p.roundTimes = std::move(rounds);
+    return p;
+  };
+  run.candidates.push_back({"Base", '0', {point(0, {2, 2, 2}), point(1, {0, 0, 0})}, false, {}});
+  run.candidates.push_back(
+      {"Mine\xFF\xE2\x80\xAE", '4', {point(0, {1, 3, 1}), point(1, {1, 1, 1})}, false, {}});
+  run.baseline = 0;
+  SetRatios(run.candidates[1], run.candidates[0]);
+  const json d = json::parse(SweepDocument(run, testing_support::TestMachine()).dump());
+  ExpectConforms(d);
+  EXPECT_EQ(d["settings"]["baseline"], "Base");
+  EXPECT_EQ(d["settings"]["seed"], 4294967295u);
+  const json& mine = d["candidates"][1];
+  EXPECT_EQ(mine["name"], "Mine\\xFF\xE2\x80\xAE");
+  EXPECT_EQ(mine["roundTimes"][0], json::parse("[1, 3, 1]"));
+  EXPECT_EQ(mine["intervals"][0], json::parse("[1, 3]"));
+  EXPECT_EQ(mine["ratios"][0], json::parse("[0.5, 0.5, 1.5]"));
+  EXPECT_TRUE(mine["ratios"][1].is_null()) << "a ratio to a time of 0 is no number";
+  EXPECT_EQ(mine["ratioSummary"]["median"], 0.5);
+  EXPECT_EQ(mine["ratioSummary"]["noDifference"], 1);
+  EXPECT_FALSE(d["candidates"][0].contains("ratios"));
 }
 
 // The head of the document is the results document's: the copied definitions must not drift apart.
@@ -73,6 +112,55 @@ TEST(SweepJson, TheCommandsDocumentConformsAndHoldsEveryPoint) {
   EXPECT_GT(points[5][2].get<double>(), 0);
   EXPECT_EQ(d["settings"]["lengths"]["step"], 4);
   EXPECT_TRUE(d["environment"]["findings"].is_array());
+}
+
+// One routine under two names, swept in rounds against one of them: the lines, the summary and
+// the document agree with each other and with the round times the document keeps.
+TEST(SweepJson, ARoundsSweepWithABaselinePairsEachRoundsTimes) {
+  TemporaryFolder folder;
+  const std::string file = folder.File("sweep.json"), out = folder.File("out.txt");
+  const std::string command = std::string(STRLENBV_CLI) + " --candidate " + STRLENBV_USERCAND_ROUTINES +
+                              ":usercand_strlen=Quick_A --candidate " + STRLENBV_USERCAND_ROUTINES +
+                              ":usercand_strlen=Quick_B sweep --lengths 0-64:32 --offsets 0-1 --calls 50 " +
+                              "--rounds 7 --seed 42 --baseline Quick_B --json " + file + " Quick_A >" + out +
+                              " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const json d = ReadJson(file);
+  ExpectConforms(d);
+  EXPECT_EQ(d["settings"]["rounds"], 7);
+  EXPECT_EQ(d["settings"]["seed"], 42);
+  EXPECT_EQ(d["settings"]["baseline"], "Quick_B");
+  ASSERT_EQ(d["candidates"].size(), 2u);
+  const json& a = d["candidates"][0];
+  const json& b = d["candidates"][1];
+  EXPECT_EQ(b["name"], "Quick_B") << "the baseline is swept too, after the candidates";
+  EXPECT_FALSE(b.contains("ratios"));
+  ASSERT_EQ(a["ratios"].size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    const std::vector<double> ta = a["roundTimes"][i], tb = b["roundTimes"][i];
+    ASSERT_EQ(ta.size(), 7u);
+    EXPECT_DOUBLE_EQ(a["points"][i][2].get<double>(), Median(ta));
+    const Estimate ratio = RatioEstimate(ta, tb);
+    EXPECT_DOUBLE_EQ(a["ratios"][i][0].get<double>(), ratio.value) << i;
+    EXPECT_DOUBLE_EQ(a["ratios"][i][1].get<double>(), ratio.low) << i;
+  }
+  const json& summary = a["ratioSummary"];
+  EXPECT_EQ(summary["faster"].get<int>() + summary["slower"].get<int>() + summary["noDifference"].get<int>(),
+            6);
+
+  const std::string lines = LoadText(out);
+  const std::regex pointLine(
+      "Quick_A\t(0|32|64)\t[01]\t[0-9]+\\.[0-9]{3}\t±[0-9]+\\.[0-9] %\t"
+      "[0-9]+\\.[0-9]{3}× \\[[0-9.]+, [0-9.]+\\]\n");
+  EXPECT_EQ(
+      std::distance(std::sregex_iterator(lines.begin(), lines.end(), pointLine), std::sregex_iterator()), 6)
+      << lines;
+  const std::string verdict = summary["verdict"];
+  const std::string against = verdict == "no difference shown" ? " against " : " than ";
+  EXPECT_NE(lines.find("\nQuick_A  " + RatioText({summary["median"], summary["low"], summary["high"]}) + " " +
+                       verdict + against + "Quick_B; points: "),
+            std::string::npos)
+      << lines;
 }
 
 // A benchmark through the command records its environment in the results document too.
