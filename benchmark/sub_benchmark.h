@@ -41,4 +41,11 @@ SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& wo
                                    HighResolutionCounter& counter, int64_t frequency,
                                    std::span<int64_t> runTimes, uint32_t& state);
 
+// The same repetitions, guard and checks through the fixed batch: each of `calls` calls gets `string`
+// itself, no draws. Returns what the candidate returned on the last call; raises as RunSubBenchmark
+// does. `calls` is at most 2^31 - 1, as for RunSubBenchmark.
+uint32_t RunFixedStringBatches(TStrLenFunction candidate, const char* string, uint32_t calls,
+                               HighResolutionCounter& counter, int64_t frequency,
+                               std::span<int64_t> runTimes);
+
 }  // namespace strlenbv

@@ -36,7 +36,8 @@ void CheckSweepSettings(const SweepSettings& s) {
   if (s.offsetFirst < 0 || s.offsetLast < s.offsetFirst || s.offsetLast >= kSweepLineSize)
     throw std::invalid_argument("--offsets: give A-B with 0 <= A <= B <= " +
                                 std::to_string(kSweepLineSize - 1));
-  if (s.calls < 1) throw std::invalid_argument("--calls: at least 1");
+  if (s.calls < 1 || s.calls > kSweepMaxCalls)
+    throw std::invalid_argument("--calls: give N with 1 <= N <= " + std::to_string(kSweepMaxCalls));
   if (s.repetitions < 1) throw std::invalid_argument("--repetitions: at least 1");
 }
 
@@ -66,14 +67,10 @@ CandidateSweep SweepCandidate(TStrLenFunction candidate, const SweepSettings& se
     for (int offset : settings.Offsets()) {
       std::optional<std::string> failure;
       try {
-        // Bound 1: every draw is 0, so every call of the batch gets this one string.
-        const Workload workload{strings.Place(length, offset), 1, settings.calls, 1.0};
-        uint32_t state = 0;
-        const SubBenchmarkResult result =
-            RunSubBenchmark(candidate, workload, counter, frequency, times, state);
-        if (result.lastResult != static_cast<uint32_t>(length)) {
-          failure = "returned " + std::to_string(result.lastResult) + " for a string of length " +
-                    std::to_string(length);
+        const uint32_t last = RunFixedStringBatches(candidate, strings.Place(length, offset), settings.calls,
+                                                    counter, frequency, times);
+        if (last != static_cast<uint32_t>(length)) {
+          failure = "returned " + std::to_string(last) + " for a string of length " + std::to_string(length);
         }
       } catch (const std::exception& error) {
         failure = error.what();

@@ -14,6 +14,8 @@ namespace strlenbv {
 constexpr int kSweepLineSize = 64;        // start offsets are taken within one 64-byte line
 constexpr int kSweepMaxLength = 1 << 20;  // keeps the string buffer small
 constexpr uint32_t kSweepDefaultCalls = 1000;
+// The timed batch counts its calls down as a signed 32-bit number.
+constexpr uint32_t kSweepMaxCalls = 0x7FFF'FFFF;
 constexpr int kSweepDefaultRepetitions = 5;
 
 struct SweepSettings {
@@ -28,7 +30,7 @@ struct SweepSettings {
 };
 
 // Raises std::invalid_argument naming what is out of range (empty ranges, a step below 1, lengths above
-// kSweepMaxLength, offsets outside the line, no calls or repetitions).
+// kSweepMaxLength, offsets outside the line, calls outside 1 to kSweepMaxCalls, no repetitions).
 void CheckSweepSettings(const SweepSettings& settings);
 
 struct SweepPoint {
@@ -65,10 +67,10 @@ class SweepStrings {
   char* terminator_ = nullptr;
 };
 
-// Times `candidate` at every point of `settings` through the benchmark's guarded timed batch (every
-// call gets the same pointer), in lengths-outer order. A fault, a broken contract, a counter failure,
-// a wrong length or a change to the signal protection (put back before the first point and after
-// each) ends the candidate's sweep with a failure; nothing escapes. `onPoint` runs after each point,
+// Times `candidate` at every point of `settings` through the benchmark's guard and the fixed batch
+// (every call gets the point's string, no draws), in lengths-outer order. A fault, a broken contract, a
+// counter failure, a wrong length or a change to the signal protection (put back before the first point and
+// after each) ends the candidate's sweep with a failure; nothing escapes. `onPoint` runs after each point,
 // outside the timed stretches.
 CandidateSweep SweepCandidate(TStrLenFunction candidate, const SweepSettings& settings,
                               HighResolutionCounter& counter, int64_t frequency,
