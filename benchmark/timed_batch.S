@@ -79,6 +79,7 @@
 #define STACK_TOP STRLENBV_BATCH_STACK_TOP
 
 #define CANDIDATE_CONTROL_WORD 0x1332
+#define X87_RESERVED_BIT 0x40   /* of the control word: FNSTCW gives it set whatever was loaded */
 #define DEFAULT_MXCSR 0x1F80
 #define EFLAGS_DF 0x400
 #define EFLAGS_AC 0x40000
@@ -134,16 +135,36 @@ strlenbv_batch_area:
 #endif
 
 /* The exit path's second half, on the harness's stack pointer in PSP: record the flags, clear DF and
- * AC, reset the floating-point unit. `pic` is the register holding the address of the batch's harness words. */
-.macro RESTORE_FLAGS_AND_FPU pic
+ * AC, reset the floating-point unit. `pic` is the register holding the address of the batch's harness words.
+ * `checked` 1 resets the x87 unit only where its status word (exception flags, condition codes, stack
+ * top) or control word is not what the reset leaves, and otherwise empties its registers with EMMS:
+ * FNINIT took about 200 ns at a batch's end on the development machine, a tenth of a sweep point of
+ * 1000 calls at 64 bytes. FNSTSW and FNSTCW do not wait, so a pending unmasked exception is found, not
+ * raised; EMMS runs only where there is none. */
+.macro RESTORE_FLAGS_AND_FPU pic, checked=0
   pushf
   pop PCX
   mov TLS(END_FLAGS), PCX
   and PCX, ~(EFLAGS_DF | EFLAGS_AC)
   push PCX
   popf
+  .if \checked
+  sub PSP, PTR_SIZE
+  fnstsw word ptr [PSP]
+  fnstcw word ptr [PSP + 2]
+  pop PCX
+  and ecx, ~(X87_RESERVED_BIT << 16)
+  cmp ecx, CANDIDATE_CONTROL_WORD << 16
+  je 7f
+  .endif
   fninit
   fldcw word ptr [\pic + 4]     /* the control word after the MXCSR value */
+  .if \checked
+  jmp 8f
+7:
+  emms
+8:
+  .endif
   ldmxcsr [\pic]
   mov TLS(ACTIVE), 0
 .endm
@@ -227,7 +248,7 @@ L(restore):
   mov rsp, TLS(SAVED + STACK)
   mov rdx, rax
   lea rax, [rip + L(harness_words)]
-  RESTORE_FLAGS_AND_FPU rax
+  RESTORE_FLAGS_AND_FPU rax, \fixed
   mov rax, rdx
   ret
 
@@ -359,7 +380,7 @@ L(restore):
 3:
   pop eax
   lea eax, [eax + L(harness_words) - 3b]
-  RESTORE_FLAGS_AND_FPU eax
+  RESTORE_FLAGS_AND_FPU eax, \fixed
   GIVE_RESULT
   ret
 
