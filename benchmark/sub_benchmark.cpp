@@ -1,6 +1,7 @@
 #include "benchmark/sub_benchmark.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "benchmark/batch_placement.h"
 #include "benchmark/bench_strings.h"
@@ -163,6 +164,8 @@ SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& wo
 uint32_t RunFixedStringBatches(TStrLenFunction candidate, const char* string, uint32_t calls,
                                HighResolutionCounter& counter, int64_t frequency,
                                std::span<int64_t> runTimes) {
+  if (calls > kBatchMaxCalls)
+    throw std::invalid_argument("at most " + std::to_string(kBatchMaxCalls) + " calls per batch");
   const Workload workload{string, kFixedBatchBound, calls, 0.0};
   uint32_t state = kFixedBatchState;
   return RunBatches(candidate, BatchKind::kFixed, workload, counter, frequency, runTimes, state);

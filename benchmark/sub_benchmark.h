@@ -15,6 +15,8 @@ constexpr uint32_t SubBench1Calls = 12'000'000;
 constexpr uint32_t SubBench2Calls = 5'000'000;
 constexpr double SubBench1Scale = 2780.0;
 constexpr double SubBench2Scale = 3180.0;
+// The most calls a batch runs in full: it counts them down as a signed 32-bit number.
+constexpr uint32_t kBatchMaxCalls = 0x7FFF'FFFF;
 
 // Each call passes `string` + RandomBelow(bound).
 struct Workload {
@@ -43,7 +45,7 @@ SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& wo
 
 // The same repetitions, guard and checks through the fixed batch: each of `calls` calls gets `string`
 // itself, no draws. Returns what the candidate returned on the last call; raises as RunSubBenchmark
-// does. `calls` is at most 2^31 - 1, as for RunSubBenchmark.
+// does, and std::invalid_argument for more than kBatchMaxCalls calls.
 uint32_t RunFixedStringBatches(TStrLenFunction candidate, const char* string, uint32_t calls,
                                HighResolutionCounter& counter, int64_t frequency,
                                std::span<int64_t> runTimes);

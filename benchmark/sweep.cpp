@@ -12,6 +12,7 @@ namespace strlenbv {
 namespace {
 
 constexpr size_t kPageSize = 4096;
+static_assert(kSweepMaxCalls <= kBatchMaxCalls);
 
 std::vector<int> Range(int first, int last, int step) {
   std::vector<int> values;
