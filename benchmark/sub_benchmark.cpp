@@ -1,5 +1,6 @@
 #include "benchmark/sub_benchmark.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -103,10 +104,11 @@ Workload Workload2() {
 
 namespace {
 
-// The repetitions of `kind`'s batch on `workload`, from `state`; returns the last result.
+// The repetitions of `kind`'s batch on `workload`, from `state`, after an untimed batch of
+// `warmUpCalls` calls where that is not 0; returns the last result.
 uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& workload,
                     HighResolutionCounter& counter, int64_t frequency, std::span<int64_t> runTimes,
-                    uint32_t& state) {
+                    uint32_t& state, uint32_t warmUpCalls = 0) {
   static const bool observing = (SetFaultObserver(NoteBatchFault), true);
   (void)observing;
   // Without a frequency there is no time; the division would give infinity or NaN.
@@ -121,6 +123,14 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
   uint32_t start = state;
   try {
     RunGuarded([&] {
+      if (warmUpCalls > 0) {
+        area.faulted = 0;
+        Workload warmUp = workload;
+        warmUp.calls = warmUpCalls;
+        last = batch(fn, warmUp.string, warmUp.bound, warmUp.calls, start);
+        if (const char* breach = BatchBreach(candidate, kind, warmUp, start))
+          throw std::runtime_error(breach);
+      }
       for (int64_t& ticks : runTimes) {
         start = state;
         area.faulted = 0;
@@ -168,7 +178,8 @@ uint32_t RunFixedStringBatches(TStrLenFunction candidate, const char* string, ui
     throw std::invalid_argument("at most " + std::to_string(kBatchMaxCalls) + " calls per batch");
   const Workload workload{string, kFixedBatchBound, calls, 0.0};
   uint32_t state = kFixedBatchState;
-  return RunBatches(candidate, BatchKind::kFixed, workload, counter, frequency, runTimes, state);
+  return RunBatches(candidate, BatchKind::kFixed, workload, counter, frequency, runTimes, state,
+                    std::min(calls, kWarmUpCalls));
 }
 
 }  // namespace strlenbv

@@ -43,9 +43,14 @@ SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& wo
                                    HighResolutionCounter& counter, int64_t frequency,
                                    std::span<int64_t> runTimes, uint32_t& state);
 
+// Untimed calls before a point's timed repetitions: the first repetition of a sweep's first point took
+// twice as long as the next (the routine's code, the batch's copy and its stack not yet in use).
+constexpr uint32_t kWarmUpCalls = 100;
+
 // The same repetitions, guard and checks through the fixed batch: each of `calls` calls gets `string`
-// itself, no draws. Returns what the candidate returned on the last call; raises as RunSubBenchmark
-// does, and std::invalid_argument for more than kBatchMaxCalls calls.
+// itself, no draws, after an untimed batch of min(calls, kWarmUpCalls). Returns what the candidate
+// returned on the last call; raises as RunSubBenchmark does, and std::invalid_argument for more than
+// kBatchMaxCalls calls.
 uint32_t RunFixedStringBatches(TStrLenFunction candidate, const char* string, uint32_t calls,
                                HighResolutionCounter& counter, int64_t frequency,
                                std::span<int64_t> runTimes);

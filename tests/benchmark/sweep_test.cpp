@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmark/sub_benchmark.h"
 #include "benchmark/sweep.h"
 #include "candidates/call_convention.h"
 #include "tests/benchmark/fake_counter.h"
@@ -59,14 +60,16 @@ TEST(Sweep, EveryCallOfAPointGetsItsStringAndThePointsComeLengthsFirst) {
   const CandidateSweep sweep = SweepCandidate(RecordingStrLen, settings, counter, 1'000'000);
   ASSERT_FALSE(sweep.failed) << sweep.failure.message;
   ASSERT_EQ(sweep.points.size(), 9u);
-  ASSERT_EQ(g_seen.size(), 9u * 2 * 2);  // calls times repetitions
+  // Per point an untimed batch of the 2 calls (fewer than kWarmUpCalls), then 2 repetitions of 2.
+  constexpr size_t kPerPoint = 2 + 2 * 2;
+  ASSERT_EQ(g_seen.size(), 9u * kPerPoint);
   for (size_t i = 0; i < sweep.points.size(); ++i) {
     EXPECT_EQ(sweep.points[i].length, 1 + static_cast<int>(i / 3));
     EXPECT_EQ(sweep.points[i].offset, 1 + static_cast<int>(i % 3));
-    for (size_t call = 0; call < 4; ++call) {
-      const Seen& seen = g_seen[i * 4 + call];
+    for (size_t call = 0; call < kPerPoint; ++call) {
+      const Seen& seen = g_seen[i * kPerPoint + call];
       // One pointer for every call of every repetition of a point, at the point's offset in a line.
-      EXPECT_EQ(seen.string, g_seen[i * 4].string) << "point " << i << ", call " << call;
+      EXPECT_EQ(seen.string, g_seen[i * kPerPoint].string) << "point " << i << ", call " << call;
       EXPECT_EQ(reinterpret_cast<uintptr_t>(seen.string) % 64,
                 static_cast<uintptr_t>(sweep.points[i].offset));
       EXPECT_EQ(seen.length, static_cast<size_t>(sweep.points[i].length));
@@ -202,7 +205,7 @@ TEST(Sweep, TheLargestCallCountRunsEveryCall) {
   const CandidateSweep sweep =
       SweepCandidate(CountsItsCalls, Small(0, 0, kSweepMaxCalls, 1), counter, 1'000'000);
   EXPECT_FALSE(sweep.failed) << sweep.failure.message;
-  EXPECT_EQ(g_calls, kSweepMaxCalls);
+  EXPECT_EQ(g_calls, kWarmUpCalls + kSweepMaxCalls);
 }
 
 TEST(Sweep, ACounterFailureIsAFailureOfThePoint) {
