@@ -36,3 +36,17 @@ target_link_libraries(strlenbv-bench-call-placement PRIVATE strlenbv_benchmark)
 add_dependencies(strlenbv-bench-call-placement strlenbv-bench-null)
 target_compile_definitions(strlenbv-bench-call-placement
                            PRIVATE STRLENBV_NULL_LIBRARY="$<TARGET_FILE:strlenbv-bench-null>")
+
+# Sweep points against a standalone fixed-pointer loop (bench/sweep_accuracy.sh): the loop in the
+# program and in a library of its own, mapped beside the routine's library; a plain byte loop to time.
+add_library(strlenbv-bench-byte-loop MODULE ${STRLENBV_BENCH_DIR}/byte_loop_routine.c)
+target_compile_options(strlenbv-bench-byte-loop PRIVATE -fno-tree-loop-distribute-patterns)
+# The loop starts a 64-byte line, as the tool's batch does: a loop across two lines costs more per call.
+set_source_files_properties(${STRLENBV_BENCH_DIR}/fixed_pointer_loop.c PROPERTIES COMPILE_OPTIONS -falign-loops=64)
+add_library(strlenbv-bench-fixed-loop-near MODULE ${STRLENBV_BENCH_DIR}/fixed_pointer_loop.c)
+add_executable(strlenbv-bench-fixed-loop ${STRLENBV_BENCH_DIR}/fixed_loop_standalone.cpp
+                                         ${STRLENBV_BENCH_DIR}/fixed_pointer_loop.c)
+target_link_libraries(strlenbv-bench-fixed-loop PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(strlenbv-bench-fixed-loop
+                           PRIVATE STRLENBV_FIXED_LOOP_LIBRARY="$<TARGET_FILE:strlenbv-bench-fixed-loop-near>")
+add_dependencies(strlenbv-bench-fixed-loop strlenbv-bench-fixed-loop-near strlenbv-bench-byte-loop)

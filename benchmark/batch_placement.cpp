@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 #include <span>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "benchmark/timed_batch.h"
@@ -14,8 +14,10 @@
 
 extern "C" {
 extern const char strlenbv_timed_batch_end[];
+extern const char strlenbv_fixed_batch_end[];
 #ifdef __i386__
 extern const char strlenbv_timed_batch_c_end[];
+extern const char strlenbv_fixed_batch_c_end[];
 #endif
 #ifdef _WIN64
 // The program's TLS index: the slot of its thread-local memory in each thread's TLS array.
@@ -29,23 +31,29 @@ namespace {
 // Within this distance a call reaches the candidate with a 32-bit displacement, as within the program.
 constexpr uint64_t kReach = uint64_t{1} << 31;
 
-TimedBatch ProgramBatch(CallConvention convention) {
+// The program's batch and the end of its bytes.
+struct ProgramCode {
+  TimedBatch batch;
+  const char* end;
+};
+
+ProgramCode ProgramBatch(CallConvention convention, BatchKind kind) {
+  const bool fixed = kind == BatchKind::kFixed;
 #ifdef __i386__
-  if (convention == CallConvention::kC) return strlenbv_timed_batch_c;
+  if (convention == CallConvention::kC) {
+    return fixed ? ProgramCode{strlenbv_fixed_batch_c, strlenbv_fixed_batch_c_end}
+                 : ProgramCode{strlenbv_timed_batch_c, strlenbv_timed_batch_c_end};
+  }
 #else
   (void)convention;
 #endif
-  return strlenbv_timed_batch;
+  return fixed ? ProgramCode{strlenbv_fixed_batch, strlenbv_fixed_batch_end}
+               : ProgramCode{strlenbv_timed_batch, strlenbv_timed_batch_end};
 }
 
-std::span<const std::byte> ProgramBatchBytes(CallConvention convention) {
-  const auto* start = reinterpret_cast<const std::byte*>(ProgramBatch(convention));
-#ifdef __i386__
-  const char* end = convention == CallConvention::kC ? strlenbv_timed_batch_c_end : strlenbv_timed_batch_end;
-#else
-  const char* end = strlenbv_timed_batch_end;
-#endif
-  return {start, static_cast<size_t>(reinterpret_cast<const std::byte*>(end) - start)};
+std::span<const std::byte> ProgramBatchBytes(const ProgramCode& code) {
+  const auto* start = reinterpret_cast<const std::byte*>(code.batch);
+  return {start, static_cast<size_t>(reinterpret_cast<const std::byte*>(code.end) - start)};
 }
 
 #ifdef _WIN64
@@ -104,15 +112,16 @@ CodeCopy BatchCopyNear(const void* routine, std::span<const std::byte> code) {
 
 }  // namespace
 
-BatchPlacement TimedBatchFor(TStrLenFunction candidate, CallConvention convention) {
-  const TimedBatch own = ProgramBatch(convention);
+BatchPlacement TimedBatchFor(TStrLenFunction candidate, CallConvention convention, BatchKind kind) {
+  const ProgramCode code = ProgramBatch(convention, kind);
+  const TimedBatch own = code.batch;
   const auto* routine = reinterpret_cast<const void*>(candidate);
   if (InSameLoadedObject(routine, reinterpret_cast<const void*>(own))) return {own, false};
   static std::mutex lock;
-  static std::map<std::pair<const void*, CallConvention>, CodeCopy> copies;
+  static std::map<std::tuple<const void*, CallConvention, BatchKind>, CodeCopy> copies;
   const std::lock_guard<std::mutex> hold(lock);
-  auto [place, added] = copies.try_emplace({routine, convention});
-  if (added) place->second = BatchCopyNear(routine, ProgramBatchBytes(convention));
+  auto [place, added] = copies.try_emplace({routine, convention, kind});
+  if (added) place->second = BatchCopyNear(routine, ProgramBatchBytes(code));
   if (!place->second) return {own, false};
   return {reinterpret_cast<TimedBatch>(const_cast<std::byte*>(place->second.Start())), true};
 }

@@ -17,13 +17,18 @@ namespace strlenbv {
 using TimedBatch = uint32_t (*)(const void* fn, const char* base, uint32_t bound, uint32_t calls,
                                 uint32_t state);
 
+// Which batch: the workload's draws (bench, benchtest, align-check), or one pointer for every call
+// (sweep).
+enum class BatchKind { kDrawn, kFixed };
+
 struct BatchPlacement {
   TimedBatch batch;
   bool copied;  // the batch is a copy placed near the candidate
 };
 
-// The program's batch for `convention` when the candidate lies in the program (or no place near it
-// is free), else a copy near the candidate, made on the first request and kept for the process.
-BatchPlacement TimedBatchFor(TStrLenFunction candidate, CallConvention convention);
+// The program's batch of `kind` for `convention` when the candidate lies in the program (or no place
+// near it is free), else a copy near the candidate, made on the first request and kept for the process.
+BatchPlacement TimedBatchFor(TStrLenFunction candidate, CallConvention convention,
+                             BatchKind kind = BatchKind::kDrawn);
 
 }  // namespace strlenbv

@@ -15,6 +15,8 @@ constexpr uint32_t SubBench1Calls = 12'000'000;
 constexpr uint32_t SubBench2Calls = 5'000'000;
 constexpr double SubBench1Scale = 2780.0;
 constexpr double SubBench2Scale = 3180.0;
+// The most calls a batch runs in full: it counts them down as a signed 32-bit number.
+constexpr uint32_t kBatchMaxCalls = 0x7FFF'FFFF;
 
 // Each call passes `string` + RandomBelow(bound).
 struct Workload {
@@ -40,5 +42,17 @@ struct SubBenchmarkResult {
 SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& workload,
                                    HighResolutionCounter& counter, int64_t frequency,
                                    std::span<int64_t> runTimes, uint32_t& state);
+
+// Untimed calls before a point's timed repetitions: the first repetition of a sweep's first point took
+// twice as long as the next (the routine's code, the batch's copy and its stack not yet in use).
+constexpr uint32_t kWarmUpCalls = 100;
+
+// The same repetitions, guard and checks through the fixed batch: each of `calls` calls gets `string`
+// itself, no draws, after an untimed batch of min(calls, kWarmUpCalls). Returns what the candidate
+// returned on the last call; raises as RunSubBenchmark does, and std::invalid_argument for more than
+// kBatchMaxCalls calls.
+uint32_t RunFixedStringBatches(TStrLenFunction candidate, const char* string, uint32_t calls,
+                               HighResolutionCounter& counter, int64_t frequency,
+                               std::span<int64_t> runTimes);
 
 }  // namespace strlenbv

@@ -12,6 +12,7 @@ namespace strlenbv {
 namespace {
 
 constexpr size_t kPageSize = 4096;
+static_assert(kSweepMaxCalls <= kBatchMaxCalls);
 
 std::vector<int> Range(int first, int last, int step) {
   std::vector<int> values;
@@ -34,14 +35,11 @@ std::optional<std::string> MeasurePoint(TStrLenFunction candidate, SweepStrings&
                                         std::vector<int64_t>& times) {
   std::optional<std::string> failure;
   try {
-    // Bound 1: every draw is 0, so every call of the batch gets this one string.
-    const Workload workload{strings.Place(length, offset), 1, settings.calls, 1.0};
-    uint32_t state = 0;
-    const SubBenchmarkResult result = RunSubBenchmark(candidate, workload, counter, frequency, times, state);
-    if (result.lastResult != static_cast<uint32_t>(length)) {
-      failure = "returned " + std::to_string(result.lastResult) + " for a string of length " +
-                std::to_string(length);
-    }
+    // The fixed batch: every call gets this one string, with no draws.
+    const uint32_t last = RunFixedStringBatches(candidate, strings.Place(length, offset), settings.calls,
+                                                counter, frequency, times);
+    if (last != static_cast<uint32_t>(length))
+      failure = "returned " + std::to_string(last) + " for a string of length " + std::to_string(length);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {

@@ -20,7 +20,8 @@ constexpr int kSweepLineSize = 64;        // start offsets are taken within one 
 constexpr int kSweepMaxLength = 1 << 20;  // keeps the string buffer small
 constexpr int kSweepMaxPoints = 1 << 20;  // lengths times offsets: keeps the results' memory small
 constexpr uint32_t kSweepDefaultCalls = 1000;
-constexpr uint32_t kSweepMaxCalls = 1'000'000'000;  // the batch's count stays far from wrapping
+// The timed batch counts its calls down as a signed 32-bit number.
+constexpr uint32_t kSweepMaxCalls = 0x7FFF'FFFF;
 constexpr int kSweepDefaultRepetitions = 2;
 constexpr int kSweepMaxRepetitions = 1000;
 // Six rounds are the fewest whose median has a 95 % order-statistic interval.
@@ -98,16 +99,15 @@ struct SweepHooks {
   std::function<void(int c, const SweepFailure& failure)> failed;  // when candidate `c` fails
 };
 
-// Times every candidate at every point of `settings` through the benchmark's guarded timed batch
-// (every call gets the same pointer), in `settings.rounds` rounds. Each round visits the points in a
-// new order (RoundOrder of the seed) and measures every candidate still in the sweep at each point,
-// one after the other in an order of their own, so that a point's candidates are measured close in
-// time; a measurement is the fastest of `repetitions` repetitions. A fault, a broken contract, a
-// counter failure, a wrong length or a change to the signal protection (put back before the first
-// measurement and after each) ends that candidate's sweep with a failure, and the later rounds skip
-// it; nothing escapes. The results' points come lengths outer, offsets inner, each with its round
-// times, median and interval; a failed candidate keeps the points measured in some round before its
-// failure.
+// Times every candidate at every point of `settings` through the benchmark's guard and the fixed batch
+// (every call gets the point's string, no draws), in `settings.rounds` rounds. Each round visits the points
+// in a new order (RoundOrder of the seed) and measures every candidate still in the sweep at each point, one
+// after the other in an order of their own, so that a point's candidates are measured close in time; a
+// measurement is the fastest of `repetitions` repetitions. A fault, a broken contract, a counter failure, a
+// wrong length or a change to the signal protection (put back before the first measurement and after each)
+// ends that candidate's sweep with a failure, and the later rounds skip it; nothing escapes. The results'
+// points come lengths outer, offsets inner, each with its round times, median and interval; a failed
+// candidate keeps the points measured in some round before its failure.
 std::vector<CandidateSweep> SweepCandidates(std::span<const TStrLenFunction> candidates,
                                             const SweepSettings& settings, HighResolutionCounter& counter,
                                             int64_t frequency, const SweepHooks& hooks = {});

@@ -7,6 +7,20 @@
  * o := upper half of state * bound) and calls fn(base + o). Returns the last result, 0 when calls is
  * 0.
  *
+ *   uint32_t strlenbv_fixed_batch(const void* fn, const char* base, uint32_t bound, uint32_t calls,
+ *                                 uint32_t state)
+ *
+ * The fixed batch, for a sweep's one string: each iteration calls fn(base) with no draw, so the
+ * pointer is ready when the call is made and no generator chain runs beside the routine. The state
+ * register counts the calls instead (state := state + 1 before each), which the exit check reads as it
+ * reads the generator's state, so that a candidate that zeroes the count and ends the batch early is
+ * found; the bound is only held, in its register or slot, for the same check. Everything else (the
+ * guard, the stack, the sentinels, the exit path) is that of the timed batch, from the same macro.
+ *
+ * Both loops end when the count, decremented after each call, is no longer greater than 0 as a signed
+ * 32-bit number: `calls` is at most 2^31 - 1. From 2^31 on the first decrement overflows and the batch
+ * ends after one call.
+ *
  * The state, the count and the workload live in callee-saved registers for the whole batch: a load
  * and store of the state per draw doubles the cost of the loop. The harness's own callee-saved
  * registers and stack pointer are kept in thread-local memory, out of a candidate's reach, and
@@ -65,6 +79,7 @@
 #define STACK_TOP STRLENBV_BATCH_STACK_TOP
 
 #define CANDIDATE_CONTROL_WORD 0x1332
+#define X87_RESERVED_BIT 0x40   /* of the control word: FNSTCW gives it set whatever was loaded */
 #define DEFAULT_MXCSR 0x1F80
 #define EFLAGS_DF 0x400
 #define EFLAGS_AC 0x40000
@@ -120,16 +135,36 @@ strlenbv_batch_area:
 #endif
 
 /* The exit path's second half, on the harness's stack pointer in PSP: record the flags, clear DF and
- * AC, reset the floating-point unit. `pic` is the register holding the address of the batch's harness words. */
-.macro RESTORE_FLAGS_AND_FPU pic
+ * AC, reset the floating-point unit. `pic` is the register holding the address of the batch's harness words.
+ * `checked` 1 resets the x87 unit only where its status word (exception flags, condition codes, stack
+ * top) or control word is not what the reset leaves, and otherwise empties its registers with EMMS:
+ * FNINIT took about 200 ns at a batch's end on the development machine, a tenth of a sweep point of
+ * 1000 calls at 64 bytes. FNSTSW and FNSTCW do not wait, so a pending unmasked exception is found, not
+ * raised; EMMS runs only where there is none. */
+.macro RESTORE_FLAGS_AND_FPU pic, checked=0
   pushf
   pop PCX
   mov TLS(END_FLAGS), PCX
   and PCX, ~(EFLAGS_DF | EFLAGS_AC)
   push PCX
   popf
+  .if \checked
+  sub PSP, PTR_SIZE
+  fnstsw word ptr [PSP]
+  fnstcw word ptr [PSP + 2]
+  pop PCX
+  and ecx, ~(X87_RESERVED_BIT << 16)
+  cmp ecx, CANDIDATE_CONTROL_WORD << 16
+  je 7f
+  .endif
   fninit
   fldcw word ptr [\pic + 4]     /* the control word after the MXCSR value */
+  .if \checked
+  jmp 8f
+7:
+  emms
+8:
+  .endif
   ldmxcsr [\pic]
   mov TLS(ACTIVE), 0
 .endm
@@ -150,8 +185,9 @@ strlenbv_batch_area:
 
 #ifdef __x86_64__
 /* fn, base, bound, calls and state in C_ARG1 to C_ARG5 (System V: RDI, RSI, EDX, ECX, R8D).
- * Loop registers: EBX state, R12 fn, R13 base, R14 bound, R15D count. */
-ENTRY_ALIGNED(strlenbv_timed_batch)
+ * Loop registers: EBX state, R12 fn, R13 base, R14 bound, R15D count. `fixed` 1 for the fixed batch. */
+.macro TIMED_BATCH name, fixed
+ENTRY_ALIGNED(\name)
   AREA_BASE
   SAVE_CALLEE_SAVED
   mov C_ARG3_32, C_ARG3_32  /* the upper halves of 32-bit arguments are undefined */
@@ -168,26 +204,31 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   /* The batch's own stack, page-aligned: 16-byte aligned at every call. Four checked sentinels, then
    * one in each slot of the home space. */
   mov rsp, TLS(STACK_TOP)
-  lea rax, [rip + .Lunbalanced]
+  lea rax, [rip + L(unbalanced)]
   .rept 4 + HOME_SPACE / 8
   push rax
   .endr
   mov TLS(LOOP_SP), rsp
   xor eax, eax
   test r15d, r15d
-  jz .Ldone
+  jz L(done)
   LOOP_ALIGN
-.Lnext:
+L(next):
+  .if \fixed
+  add ebx, 1
+  mov CANDIDATE_ARG, r13
+  .else
   imul ebx, ebx, STRLENBV_RANDOM_MULTIPLIER
   add ebx, 1
   mov eax, ebx
   imul rax, r14         /* both below 2^32: the 64-bit product is exact */
   shr rax, 32
   lea CANDIDATE_ARG, [r13 + rax]
+  .endif
   call r12
   dec r15d
-  jg .Lnext
-.Ldone:
+  jg L(next)
+L(done):
   AREA_BASE
   mov TLS(END_STATE), rbx
   mov TLS(END_COUNT), r15
@@ -198,38 +239,42 @@ ENTRY_ALIGNED(strlenbv_timed_batch)
   mov TLS(END_SENTINELS), 0
   /* The sentinels are read only where the stack pointer is the loop's own. */
   cmp rsp, TLS(LOOP_SP)
-  jne .Lrestore
-  lea rdx, [rip + .Lunbalanced]
+  jne L(restore)
+  lea rdx, [rip + L(unbalanced)]
   CHECK_SENTINELS HOME_SPACE, 4, rdx
-.Lrestore:
+L(restore):
   RESTORE_CALLEE_SAVED
   RESTORE_PRESERVED_XMM
   mov rsp, TLS(SAVED + STACK)
   mov rdx, rax
-  lea rax, [rip + .Lharness_words]
-  RESTORE_FLAGS_AND_FPU rax
+  lea rax, [rip + L(harness_words)]
+  RESTORE_FLAGS_AND_FPU rax, \fixed
   mov rax, rdx
   ret
 
 /* Rare path: the candidate returned into a sentinel, so its stack was unbalanced. */
-.Lunbalanced:
+L(unbalanced):
   AREA_BASE
   mov TLS(UNBALANCED), 1
   xor eax, eax
-  jmp .Lrestore
+  jmp L(restore)
   .balign 4
-.Lharness_words:
+L(harness_words):
   .long DEFAULT_MXCSR
   .word CANDIDATE_CONTROL_WORD
-  .globl C_NAME(strlenbv_timed_batch_end)
-C_NAME(strlenbv_timed_batch_end):
-END(strlenbv_timed_batch)
+  .globl C_NAME(\name\()_end)
+C_NAME(\name\()_end):
+END(\name)
+.endm
+
+TIMED_BATCH strlenbv_timed_batch, 0
+TIMED_BATCH strlenbv_fixed_batch, 1
 
 #else
 /* cdecl: all five arguments on the stack.
  * Loop registers: EBX state, ESI base, EDI count, EBP fn; the bound is loaded off the state's
  * dependency chain, from thread-local memory or (Windows) its stack slot. `c_convention` 1 for a routine
- * in the C convention.
+ * in the C convention, `fixed` 1 for the fixed batch.
  * SENTINEL_REG holds the sentinel address for the check, EDX or (Windows, where EDX holds the area) EBX,
  * free then; KEEP_RESULT and GIVE_RESULT keep the result over the floating-point reset. */
 #ifdef _WIN32
@@ -243,7 +288,7 @@ END(strlenbv_timed_batch)
 #define KEEP_RESULT mov edx, eax
 #define GIVE_RESULT mov eax, edx
 #endif
-.macro TIMED_BATCH name, c_convention
+.macro TIMED_BATCH name, c_convention, fixed
 ENTRY_ALIGNED(\name)
   AREA_BASE
   SAVE_CALLEE_SAVED
@@ -281,6 +326,14 @@ ENTRY_ALIGNED(\name)
   jz L(done)
   LOOP_ALIGN
 L(next):
+  .if \fixed
+  add ebx, 1
+  .if \c_convention
+  mov [esp], esi
+  .else
+  mov eax, esi
+  .endif
+  .else
   imul ebx, ebx, STRLENBV_RANDOM_MULTIPLIER
   add ebx, 1
   mov eax, LOOP_BOUND
@@ -288,6 +341,7 @@ L(next):
   lea eax, [esi + edx]
   .if \c_convention
   mov [esp], eax
+  .endif
   .endif
   call ebp
   dec edi
@@ -326,7 +380,7 @@ L(restore):
 3:
   pop eax
   lea eax, [eax + L(harness_words) - 3b]
-  RESTORE_FLAGS_AND_FPU eax
+  RESTORE_FLAGS_AND_FPU eax, \fixed
   GIVE_RESULT
   ret
 
@@ -345,8 +399,10 @@ C_NAME(\name\()_end):
 END(\name)
 .endm
 
-TIMED_BATCH strlenbv_timed_batch, 0
-TIMED_BATCH strlenbv_timed_batch_c, 1
+TIMED_BATCH strlenbv_timed_batch, 0, 0
+TIMED_BATCH strlenbv_timed_batch_c, 1, 0
+TIMED_BATCH strlenbv_fixed_batch, 0, 1
+TIMED_BATCH strlenbv_fixed_batch_c, 1, 1
 #endif
 
 NO_EXEC_STACK

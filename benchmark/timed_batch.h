@@ -55,4 +55,13 @@ uint32_t strlenbv_timed_batch(const void* fn, const char* base, uint32_t bound, 
 uint32_t strlenbv_timed_batch_c(const void* fn, const char* base, uint32_t bound, uint32_t calls,
                                 uint32_t state);
 #endif
+
+// `calls` times fn(base), no draws; the state register counts the calls (state + calls at the end)
+// and the bound is only held, for the exit checks. Returns the last result.
+uint32_t strlenbv_fixed_batch(const void* fn, const char* base, uint32_t bound, uint32_t calls,
+                              uint32_t state);
+#ifdef __i386__
+uint32_t strlenbv_fixed_batch_c(const void* fn, const char* base, uint32_t bound, uint32_t calls,
+                                uint32_t state);
+#endif
 }

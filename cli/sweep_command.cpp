@@ -238,7 +238,8 @@ int Sweep(CliContext& context, SweepOptions o) {
 void AddSweepCommand(CLI::App& app, CommandRun& run) {
   CLI::App* sweep = app.add_subcommand(
       "sweep",
-      "Time candidates on one fixed string per length and start offset, through the benchmark's timed loop, "
+      "Time candidates on one fixed string per length and start offset, through the benchmark's guard and a "
+      "fixed-pointer variant of its timed loop, "
       "in rounds: each round measures every point of every candidate once (the fastest of a few "
       "repetitions of many calls), the points in a new random order, a point's candidates one after the "
       "other. Then one line per point: name, length, offset, ns per call (the median of the rounds) and "

@@ -82,5 +82,20 @@ TEST_F(BatchPlacementOfLoadedRoutines, TheCopyTimesWhatTheProgramsBatchTimes) {
   EXPECT_GE(loaded.last, 26u);
 }
 
+// A sweep's fixed batch gets a copy of its own beside the routine, placed as the drawn one's is.
+TEST_F(BatchPlacementOfLoadedRoutines, TheFixedBatchIsCopiedBesideTheRoutineToo) {
+  const TStrLenFunction routine = Loaded(1);
+  const BatchPlacement fixed = TimedBatchFor(routine, ConventionOf(routine), BatchKind::kFixed);
+  ASSERT_TRUE(fixed.copied);
+  EXPECT_NE(fixed.batch, PlacementOf(routine).batch);
+  const uintptr_t program = Address(reinterpret_cast<const void*>(
+      TimedBatchFor(StrLen_RTL, ConventionOf(routine), BatchKind::kFixed).batch));
+  EXPECT_EQ(Address(reinterpret_cast<const void*>(fixed.batch)) % 4096, program % 4096);
+  testing_support::FakeCounter counter;
+  std::array<int64_t, 3> times{};
+  const std::string text(77, 'x');
+  EXPECT_EQ(RunFixedStringBatches(routine, text.c_str(), 500, counter, 1'000'000, times), 77u);
+}
+
 }  // namespace
 }  // namespace strlenbv

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "benchmark/sub_benchmark.h"
 #include "benchmark/sweep.h"
+#include "candidates/call_convention.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
 
@@ -63,7 +67,7 @@ TEST(Sweep, EachRoundVisitsEveryPointInItsOwnOrderAndEveryCallGetsThePointsStrin
   settings.offsetFirst = 1;
   const CandidateSweep sweep = SweepCandidate(kRecording, settings, counter, 1'000'000);
   ASSERT_FALSE(sweep.failed) << sweep.failure.message;
-  const size_t perMeasurement = 2 * 2;  // calls times repetitions
+  const size_t perMeasurement = 2 + 2 * 2;  // the untimed warm-up's calls, then calls times repetitions
   ASSERT_EQ(g_seen.size(), 3u * 9 * perMeasurement);
   for (int round = 0; round < 3; ++round) {
     const std::vector<int> order = RoundOrder(9, settings.seed, round);
@@ -94,14 +98,16 @@ TEST(Sweep, APointsCandidatesAreMeasuredOneAfterTheOtherInShuffledTurns) {
   const TStrLenFunction candidates[] = {RecordingStrLen<0>, RecordingStrLen<1>, RecordingStrLen<2>};
   const std::vector<CandidateSweep> sweeps = SweepCandidates(candidates, settings, counter, 1'000'000);
   ASSERT_EQ(sweeps.size(), 3u);
-  ASSERT_EQ(g_seen.size(), 2u * 32 * 3);
+  // Each measurement is one warm-up call and one timed call of its candidate.
+  ASSERT_EQ(g_seen.size(), 2u * 32 * 3 * 2);
   std::set<std::vector<int>> turns;
-  for (size_t m = 0; m < g_seen.size(); m += 3) {
+  for (size_t m = 0; m < g_seen.size(); m += 6) {
     std::vector<int> turn;
-    for (size_t k = m; k < m + 3; ++k) {
+    for (size_t k = m; k < m + 6; ++k) {
       EXPECT_EQ(g_seen[k].length, g_seen[m].length);
       EXPECT_EQ(g_seen[k].lineOffset, g_seen[m].lineOffset);
-      turn.push_back(g_seen[k].candidate);
+      if ((k - m) % 2 == 1) EXPECT_EQ(g_seen[k].candidate, g_seen[k - 1].candidate);
+      if ((k - m) % 2 == 0) turn.push_back(g_seen[k].candidate);
     }
     EXPECT_TRUE(std::is_permutation(turn.begin(), turn.end(), std::vector<int>{0, 1, 2}.begin()));
     turns.insert(turn);
@@ -187,6 +193,121 @@ TEST(Sweep, AFailureEndsOnlyThatCandidatesSweepAndItsLaterRounds) {
       EXPECT_TRUE(broken.points.empty());
     }
   }
+}
+
+template <class F>
+TStrLenFunction AsCandidate(F* routine) {
+  return reinterpret_cast<TStrLenFunction>(reinterpret_cast<void (*)()>(routine));
+}
+
+uint32_t g_calls = 0;
+uint32_t STRLENBV_CANDIDATE_CC CountsItsCalls(const char*) {
+  ++g_calls;
+  return 0;
+}
+
+// What the drawn batch caught, the fixed batch catches too, in both calling conventions.
+TEST(Sweep, TheFixedBatchCatchesEveryBreaker) {
+  constexpr const char* kRegister = "Candidate changed a register it must preserve";
+  constexpr const char* kStack = "Candidate returned with an unbalanced stack";
+  constexpr const char* kFlag = "Candidate left the direction or alignment-check flag set";
+  const struct {
+    const char* name;
+    TStrLenFunction candidate;
+    bool cConvention;
+    int firstFailingLength;
+    const char* message;
+  } cases[] = {
+      {"Ud2", StrLen_Broken_Ud2, false, 0, "illegal instruction"},
+      {"ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer, false, 0, ""},
+      {"WrongFromLength3", WrongFromLength3, false, 3, "returned "},
+      {"PopsTooMuch", StrLen_Broken_PopsTooMuch, false, 0, kStack},
+      {"ReturnsStackMoved", StrLen_Broken_ReturnsStackMoved, false, 0, kStack},
+      // Counts in EBX, the register that counts the fixed batch's calls.
+      {"ClobbersCalleeSaved", StrLen_Broken_ClobbersCalleeSaved, false, 0, kRegister},
+      // Zeroes the count from "AAAA" on: the batch ends early, its call count tells.
+      {"ZeroesCountIfFourEqual", StrLen_Broken_ZeroesCountIfFourEqual, false, 4, kRegister},
+      {"SetsDirectionFlag", StrLen_Broken_SetsDirectionFlag, false, 0, kFlag},
+      {"LeavesAlignmentCheck", StrLen_Broken_LeavesAlignmentCheck, false, 0, kFlag},
+      // In the C convention (on i386 the batch's variant that passes the argument on the stack).
+      {"CPopsArgument", AsCandidate(StrLen_BrokenC_PopsArgument), true, 0, kStack},
+      {"CClobbersBx", AsCandidate(StrLen_BrokenC_ClobbersBx), true, 0, kRegister},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<CConventionMark> mark;
+    if (c.cConvention) mark.emplace(c.candidate);
+    FakeCounter counter;
+    const CandidateSweep sweep = SweepCandidate(c.candidate, Small(5, 1), counter, 1'000'000);
+    EXPECT_TRUE(sweep.failed);
+    if (c.firstFailingLength == 0) EXPECT_TRUE(sweep.points.empty());
+    EXPECT_GE(sweep.failure.length, c.firstFailingLength);
+    EXPECT_NE(sweep.failure.message.find(c.message), std::string::npos) << sweep.failure.message;
+    // The guard is sound after each failure: a correct candidate sweeps on.
+    EXPECT_FALSE(SweepCandidate(kRecording, Small(2, 1), counter, 1'000'000).failed);
+  }
+  // A correct routine in the C convention sweeps.
+  const TStrLenFunction scan = AsCandidate(StrLen_FixtureC_ByteScan);
+  const CConventionMark mark(scan);
+  FakeCounter counter;
+  const CandidateSweep sweep = SweepCandidate(scan, Small(5, 1), counter, 1'000'000);
+  EXPECT_FALSE(sweep.failed) << sweep.failure.message;
+  EXPECT_EQ(sweep.points.size(), 12u);
+}
+
+// The floating-point state the harness runs under after a batch, as the drawn batch leaves it: x87
+// registers empty, no exception pending, the control word 0x1332 (FNSTCW sets reserved bit 6), MXCSR
+// 0x1F80 (its sticky exception flags aside, which the harness's own arithmetic may set).
+struct FloatingPointState {
+  uint16_t control, status, tags;
+  uint32_t mxcsr;
+};
+
+FloatingPointState ReadFloatingPointState() {
+  uint16_t environment[14] = {};  // the 32-bit protected-mode layout: control, status, tags in words 0, 2, 4
+  uint32_t mxcsr = 0;
+  asm volatile("fnstenv %0\n\tfldenv %0\n\tstmxcsr %1" : "+m"(environment), "=m"(mxcsr));
+  return {environment[0], environment[2], environment[4], mxcsr};
+}
+
+// The fixed batch resets the x87 unit only where the status or control word shows a change, and
+// empties its registers otherwise: what every leaver leaves stays inside its batch. A pending unmasked
+// exception must be found without raising it (EMMS would) at the batch's end.
+TEST(Sweep, WhatALeaverLeavesStaysInItsBatch) {
+  const struct {
+    const char* name;
+    TStrLenFunction leaver;
+    uint32_t calls;
+  } cases[] = {
+      {"ChangesX87ControlWord", StrLen_Broken_ChangesX87ControlWord, 4},
+      {"MmxNoEmms", StrLen_Broken_MmxNoEmms, 4},
+      {"ChangesMxcsr", StrLen_Broken_ChangesMxcsr, 4},
+      {"RoundsTowardZero", StrLen_Broken_RoundsTowardZero, 4},
+      // One call per batch: a second call would raise the exception inside the routine itself.
+      {"LeavesX87ExceptionPending", StrLen_Broken_LeavesX87ExceptionPending, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeCounter counter;
+    const CandidateSweep sweep = SweepCandidate(c.leaver, Small(3, 1, c.calls, 2), counter, 1'000'000);
+    EXPECT_FALSE(sweep.failed) << sweep.failure.message;
+    const FloatingPointState state = ReadFloatingPointState();
+    EXPECT_EQ(state.control & ~0x40, 0x1332);
+    EXPECT_EQ(state.tags, 0xFFFF) << "x87 registers in use";
+    EXPECT_EQ(state.status & 0x3880, 0) << "stack top moved or an exception pending: " << state.status;
+    EXPECT_EQ(state.mxcsr & ~0x3Fu, 0x1F80u);
+  }
+}
+
+// 2^31 - 1 calls run in full: the count the batches run down is signed, and 2^31 calls ended after one
+// and read as a changed register.
+TEST(Sweep, TheLargestCallCountRunsEveryCall) {
+  FakeCounter counter;
+  g_calls = 0;
+  const CandidateSweep sweep =
+      SweepCandidate(CountsItsCalls, Small(0, 0, kSweepMaxCalls, 1, 1), counter, 1'000'000);
+  EXPECT_FALSE(sweep.failed) << sweep.failure.message;
+  EXPECT_EQ(g_calls, kWarmUpCalls + kSweepMaxCalls);
 }
 
 TEST(Sweep, ACounterFailureIsAFailureOfThePoint) {

@@ -36,7 +36,9 @@ constexpr uint32_t kBound = 200;
 constexpr uint32_t kLength = 250;  // a string of 250 characters: the start at offset o has 250 - o
 
 // One batch of `calls` from `state` on the batch's own stack; the last result tells the last draw.
-uint32_t Batch(const void* candidate, uint32_t calls, uint32_t state, bool cConvention = false) {
+// `fixed`: the fixed batch, every call on the string's start.
+uint32_t Batch(const void* candidate, uint32_t calls, uint32_t state, bool cConvention = false,
+               bool fixed = false) {
   static const std::string text(kLength, 'x');
   static const GuardedStack stack(64 * 1024, 16 * 1024);
   strlenbv_batch_area.stackTop = reinterpret_cast<uintptr_t>(stack.Top());
@@ -44,12 +46,14 @@ uint32_t Batch(const void* candidate, uint32_t calls, uint32_t state, bool cConv
   RunGuarded([&] {
 #ifdef __i386__
     if (cConvention) {
-      last = strlenbv_timed_batch_c(candidate, text.c_str(), kBound, calls, state);
+      last = (fixed ? strlenbv_fixed_batch_c : strlenbv_timed_batch_c)(candidate, text.c_str(), kBound, calls,
+                                                                       state);
       return;
     }
 #endif
     (void)cConvention;
-    last = strlenbv_timed_batch(candidate, text.c_str(), kBound, calls, state);
+    last =
+        (fixed ? strlenbv_fixed_batch : strlenbv_timed_batch)(candidate, text.c_str(), kBound, calls, state);
   });
   return last;
 }
@@ -116,6 +120,43 @@ TEST(WindowsTimedBatch, BrokenCandidatesEndTheBatchAndTheHarnessGoesOn) {
     EXPECT_EQ(Batch(Address(StrLen_RTL), 9, 1), LastLength(1, 9));
     ExpectKeptTheContract(Address(StrLen_RTL), 9, 1);
   }
+}
+
+// The fixed batch: every call on the one string, its calls counted in the state register, the bound
+// held for the check; a candidate that unbalances its stack or faults ends it as it ends the drawn one.
+TEST(WindowsTimedBatch, TheFixedBatchCallsOnOnePointerAndCountsItsCalls) {
+  struct Case {
+    const char* name;
+    const void* candidate;
+    bool cConvention;
+  } const cases[] = {
+      {"StrLen_RTL", Address(StrLen_RTL), false},
+#ifdef _WIN64
+      {"home space written", reinterpret_cast<const void*>(StrLen_WinWritesHomeSpace), false},
+#else
+      {"C convention", reinterpret_cast<const void*>(CConventionLength), true},
+#endif
+  };
+  const StrLenBVBatchArea& area = strlenbv_batch_area;
+  for (const Case& c : cases) {
+    for (uint32_t calls : {0u, 1u, 7u, 100000u}) {
+      SCOPED_TRACE(std::string(c.name) + ", calls " + std::to_string(calls));
+      EXPECT_EQ(Batch(c.candidate, calls, 12345, c.cConvention, true), calls == 0 ? 0 : kLength);
+      EXPECT_EQ(area.unbalanced, 0u);
+      EXPECT_EQ(area.endStack, area.loopStack);
+      EXPECT_EQ(area.sentinelsIntact, 1u);
+      EXPECT_EQ(static_cast<uint32_t>(area.endState), 12345 + calls);
+      EXPECT_EQ(static_cast<uint32_t>(area.endCount), 0u);
+      EXPECT_EQ(area.endFunction, reinterpret_cast<uintptr_t>(c.candidate));
+      EXPECT_EQ(area.endBound, kBound);
+      EXPECT_EQ(area.active, 0u);
+    }
+  }
+  Batch(Address(StrLen_WinBroken_PopsTooMuch), 50, 0, false, true);
+  EXPECT_EQ(area.unbalanced, 1u);
+  EXPECT_THROW(Batch(Address(StrLen_WinBroken_Ud2), 50, 0, false, true), CandidateFault);
+  EXPECT_EQ(Batch(Address(StrLen_RTL), 9, 1, false, true), kLength);
+  EXPECT_EQ(static_cast<uint32_t>(area.endState), 10u);
 }
 
 }  // namespace
