@@ -27,6 +27,8 @@ using testing_support::SilentReporter;
 // The portable rows, then those of signal handling.
 std::vector<HostileRow> Rows() {
   std::vector<HostileRow> rows = testing_support::PortableHostileRows();
+  const std::vector<HostileRow> wordSize = testing_support::WordSizeHostileRows();
+  rows.insert(rows.end(), wordSize.begin(), wordSize.end());
   // clang-format off
   const std::vector<HostileRow> signals = {
       {"sets the default action for SIGSEGV", {"hostile_resets_segv_handler", 1}, true,
@@ -48,13 +50,36 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
  protected:
   void SetUp() override {
     std::vector<std::string> options;
-    for (const char* symbol :
-         {"hostile_clobbers_bx_when_long", "hostile_zeroes_counter_on_equal_start",
-          "hostile_moves_stack_pointer", "hostile_leaves_alignment_check", "hostile_unmasks_mxcsr",
-          "hostile_rounds_mxcsr_to_zero", "hostile_mmx_without_emms", "hostile_masks_x87_exceptions",
-          "hostile_wrong_at_page_end", "hostile_faults_on_call_1000", "hostile_resets_segv_handler",
-          "hostile_disables_alternate_stack", "hostile_blocks_segv", "hostile_reads_low_page",
-          "hostile_resets_sigill_handler_on_empty", "hostile_disables_alternate_stack_on_empty"}) {
+    for (const char* symbol : {
+             "hostile_clobbers_bx_when_long",
+             "hostile_zeroes_counter_on_equal_start",
+             "hostile_moves_stack_pointer",
+             "hostile_leaves_alignment_check",
+             "hostile_unmasks_mxcsr",
+             "hostile_rounds_mxcsr_to_zero",
+             "hostile_mmx_without_emms",
+             "hostile_masks_x87_exceptions",
+             "hostile_wrong_at_page_end",
+             "hostile_faults_on_call_1000",
+             "hostile_resets_segv_handler",
+             "hostile_disables_alternate_stack",
+             "hostile_blocks_segv",
+             "hostile_reads_low_page",
+             "hostile_resets_sigill_handler_on_empty",
+             "hostile_disables_alternate_stack_on_empty",
+             "hostile_rounds_x87_up",
+             "hostile_x87_single_precision",
+             "hostile_leaves_x87_value",
+             "hostile_flushes_mxcsr_to_zero",
+             "fixture_restores_floating_point",
+             "hostile_writes_and_restores_first_byte",
+             "hostile_rewrites_terminator",
+#ifdef __x86_64__
+             "hostile_garbage_in_high_half",
+#else
+             "hostile_argument_in_eax",
+#endif
+         }) {
       options.push_back(std::string(STRLENBV_HOSTILE_ROUTINES) + ":" + symbol);
     }
     candidates_.Load(options);
