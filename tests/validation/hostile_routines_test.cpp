@@ -14,6 +14,7 @@
 #include "tests/fixtures/broken_candidates.h"
 #include "tests/support/hostile_rows.h"
 #include "tests/support/silent_reporter.h"
+#include "validation/contract_audit.h"
 #include "validation/isolated_validation.h"
 #include "validation/parallel_validation.h"
 
@@ -120,6 +121,34 @@ TEST_F(HostileRoutines, TheFirstFailureNamesTheTestAndPlacesTheString) {
         firstFailure,
         std::regex("Function failed in Validate on exception1 String: length 0 at page offset [0-9]+")))
         << firstFailure << (isolate ? " (isolated)" : "");
+  }
+}
+
+// The audit holds loaded routines to what the tests hold them to: a read-only string, the whole result
+// (x86-64), no argument in a register (i386); a routine that keeps all of it is clean.
+TEST_F(HostileRoutines, TheAuditSeesTheWriteTheWholeResultAndTheArgument) {
+  const struct {
+    const char* routine;
+    const char* deviation;  // the first one's start; empty: clean
+  } rows[] = {
+      {"hostile_rewrites_terminator", "wrote to its string at offset 0 for length 0 "},
+      {"hostile_writes_and_restores_first_byte", "wrote to its string at offset 0 for length 0 "},
+#ifdef __x86_64__
+      {"hostile_garbage_in_high_half", "wrong result 1099511627776 for length 0 "},
+#else
+      {"hostile_argument_in_eax", "access fault elsewhere (address 00000C01) for length 0 "},
+#endif
+      {"fixture_restores_floating_point", ""},
+  };
+  for (const auto& row : rows) {
+    const std::vector<std::string> deviations = AuditCandidate(Entry(row.routine));
+    if (*row.deviation == 0) {
+      EXPECT_TRUE(deviations.empty()) << row.routine << ": " << deviations.front();
+      continue;
+    }
+    ASSERT_FALSE(deviations.empty()) << row.routine;
+    EXPECT_EQ(deviations.front().substr(0, std::string(row.deviation).size()), row.deviation)
+        << row.routine << ": " << deviations.front();
   }
 }
 
