@@ -17,14 +17,18 @@ thread_local int t_count = 0;
 
 }  // namespace
 
-ReadOnlyStrings::ReadOnlyStrings(const char* begin, size_t bytes) {
+ReadOnlyStrings::ReadOnlyStrings(const char* begin, size_t bytes)
+    : begin_(reinterpret_cast<uintptr_t>(begin)) {
   if (t_count == kMaxViews) throw std::length_error("too many read-only string views on one thread");
-  const auto first = reinterpret_cast<uintptr_t>(begin);
-  t_views[t_count++] = {first, first + bytes};
+  t_views[t_count++] = {begin_, begin_ + bytes};
 }
 
 ReadOnlyStrings::~ReadOnlyStrings() {
-  --t_count;
+  for (int i = 0; i < t_count; ++i) {
+    if (t_views[i].begin != begin_) continue;
+    t_views[i] = t_views[--t_count];
+    return;
+  }
 }
 
 bool ReadOnlyStrings::Hold(uintptr_t address) {

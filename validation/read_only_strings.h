@@ -9,7 +9,7 @@ namespace strlenbv {
 
 class ReadOnlyStrings {
  public:
-  // Names [begin, begin + bytes) until the object ends; a few at a time, last named first ended.
+  // Names [begin, begin + bytes) until the object ends; a few at a time.
   ReadOnlyStrings(const char* begin, size_t bytes);
   ~ReadOnlyStrings();
   ReadOnlyStrings(const ReadOnlyStrings&) = delete;
@@ -17,6 +17,9 @@ class ReadOnlyStrings {
 
   // Whether `address` lies in a view named on this thread.
   static bool Hold(uintptr_t address);
+
+ private:
+  uintptr_t begin_;
 };
 
 }  // namespace strlenbv
