@@ -330,11 +330,29 @@ bool ValidationTests::Validate10() {
   return true;
 }
 
+namespace {
+
+// The first byte of test 11's words that differs from a, b, c, the last D and 0, or -1.
+int ChangedByte(const uint32_t* words, uint32_t a, uint32_t b, uint32_t c) {
+  const uint32_t expected[kTest11Words] = {a, b, c, kTest11Max, 0};
+  const auto* got = reinterpret_cast<const unsigned char*>(words);
+  const auto* want = reinterpret_cast<const unsigned char*>(expected);
+  for (int i = 0; i < static_cast<int>(sizeof expected); ++i) {
+    if (got[i] != want[i]) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool ValidationTests::Validate11() {
   // Five little-endian words; word 4 stays 0. The varying bytes lie after a terminator at byte 0 or 1.
+  // The candidate gets the words where the test writes them: reading through a second view the bytes
+  // just written through the first costs this test, whose 3.3 billion calls follow a store each, a
+  // tenth of its time. What the candidate left in them is compared after each batch instead.
   const PinnedBuffer buffer(kTest11Words * sizeof(uint32_t));
   uint32_t* const words = reinterpret_cast<uint32_t*>(buffer.Strings());
-  const char* const s = buffer.ReadOnly(buffer.Strings());
+  const char* const s = buffer.Strings();
   constexpr uint32_t kValues = kTest11Max + 1;
   return Checked(11, Faults::kEndTheTest, [&]() -> const char* {
     for (uint32_t a = 0; a <= kTest11Max; ++a) {
@@ -355,6 +373,10 @@ bool ValidationTests::Validate11() {
               return nullptr;
             });
             if (stop != nullptr || FirstContractViolation() != nullptr) return stop;
+            if (const int changed = ChangedByte(words, a, b, c); changed >= 0) {
+              MarkViolation(s, "wrote to its string at offset " + std::to_string(changed));
+              return s;
+            }
           }
           return nullptr;
         });

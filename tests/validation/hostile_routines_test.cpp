@@ -75,6 +75,7 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
              "fixture_restores_floating_point",
              "hostile_writes_and_restores_first_byte",
              "hostile_rewrites_terminator",
+             "hostile_marks_past_terminator",
 #ifdef __x86_64__
              "hostile_garbage_in_high_half",
 #else
