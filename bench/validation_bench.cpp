@@ -2,14 +2,23 @@
 // own machinery against a minimal loop that makes the same stores and the same calls.
 //
 //   build/x86-64/bench/strlenbv-validation-bench [--skip-rtl]
+//   build/x86-64/bench/strlenbv-validation-bench FILE:SYMBOL
+//
+// The second form times each test of a C function size_t SYMBOL(const char*) loaded from FILE, as
+// `validate --candidate` runs it, in the thread's processor time (what a shared machine's other work
+// does not add to).
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "candidates/call_convention.h"
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
+#include "platform/shared_library.h"
 #include "tests/support/silent_reporter.h"
 #include "tests/support/word_strlen.h"
 #include "validation/validation_tests.h"
@@ -24,15 +33,23 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-void TimeTests(const char* name, TStrLenFunction candidate) {
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void TimeTests(const char* name, TStrLenFunction candidate, bool processorTime = false) {
   SilentReporter reporter;
   ValidationTests tests(candidate, reporter);
   double total = 0;
   std::printf("%s\n", name);
   for (int number = 1; number <= kValidationTestCount; ++number) {
     const auto start = std::chrono::steady_clock::now();
+    const double startCpu = ThreadSeconds();
     const bool passed = tests.RunTest(number);
-    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    const double seconds =
+        processorTime ? ThreadSeconds() - startCpu : Seconds(std::chrono::steady_clock::now() - start);
     total += seconds;
     std::printf("  test %2d  %9.4f s  %s\n", number, seconds, passed ? "passed" : "FAILED");
   }
@@ -88,8 +105,27 @@ void CompareTest11(const char* name, TStrLenFunction candidate) {
 int main(int argc, char** argv) {
   using namespace strlenbv;
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const bool skipRtl = argc > 1 && std::strcmp(argv[1], "--skip-rtl") == 0;
   PrepareCandidateThread();
+  if (argc > 1 && std::strchr(argv[1], ':') != nullptr) {
+    const std::string option = argv[1];
+    const size_t colon = option.rfind(':');
+    SharedLibrary library;
+    std::string error;
+    if (!library.Open(option.substr(0, colon), error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    const void* routine = library.Find(option.substr(colon + 1), error);
+    if (routine == nullptr) {
+      std::fprintf(stderr, "no symbol %s\n", option.c_str());
+      return 2;
+    }
+    const auto entry = reinterpret_cast<TStrLenFunction>(const_cast<void*>(routine));
+    const CConventionMark mark(entry);
+    TimeTests((option + " (processor time)").c_str(), entry, true);
+    return 0;
+  }
+  const bool skipRtl = argc > 1 && std::strcmp(argv[1], "--skip-rtl") == 0;
   TimeTests("FastReference (C++, 8-byte words)", WordStrLen);
   if (!skipRtl) TimeTests("StrLen_RTL (REPNE SCASB)", StrLen_RTL);
   CompareTest11("FastReference", WordStrLen);

@@ -7,14 +7,10 @@
 namespace strlenbv {
 namespace {
 
-#ifdef __i386__
 // A slot is free while it holds 0.
 std::atomic<uintptr_t> g_cRoutines[kMaxCConventionRoutines];
-#endif
 
 }  // namespace
-
-#ifdef __i386__
 
 CConventionMark::CConventionMark(TStrLenFunction routine) {
   const auto address = reinterpret_cast<uintptr_t>(routine);
@@ -40,16 +36,5 @@ CallConvention ConventionOf(TStrLenFunction routine) {
   }
   return CallConvention::kCandidate;
 }
-
-#else
-
-CConventionMark::CConventionMark(TStrLenFunction) {}
-CConventionMark::~CConventionMark() = default;
-
-CallConvention ConventionOf(TStrLenFunction) {
-  return CallConvention::kCandidate;
-}
-
-#endif
 
 }  // namespace strlenbv

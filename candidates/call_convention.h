@@ -1,6 +1,7 @@
 // Which convention a routine is called in: the candidate contract, or the platform's C convention of
-// a routine loaded from a shared library. They differ on i386 only (the argument in EAX or on the
-// stack); on x86-64 the C convention is the candidate contract and every routine is a candidate.
+// a routine loaded from a shared library, a C function size_t f(const char*). On i386 they differ in
+// where the argument is (EAX or the stack); on x86-64 only in the result, a candidate's EAX or a C
+// function's whole RAX.
 #pragma once
 
 #include <stdexcept>
@@ -24,7 +25,7 @@ class CConventionMark {
   CConventionMark& operator=(const CConventionMark&) = delete;
 
  private:
-  [[maybe_unused]] int slot_ = -1;  // used on i386 only
+  int slot_ = -1;
 };
 
 CallConvention ConventionOf(TStrLenFunction routine);

@@ -26,9 +26,10 @@ inline uint32_t CallCandidate(TStrLenFunction candidate, const char* s) {
 }
 
 // The repeat check: two calls in succession on one string, through the thunk's two-call variant.
+// The results are a candidate's EAX, or a C function's whole size_t (candidates/candidate_caller.h).
 struct RepeatedCall {
-  uint32_t first;
-  uint32_t second;
+  uint64_t first;
+  uint64_t second;
 };
 
 inline RepeatedCall CallCandidateTwice(TStrLenFunction candidate, const char* s) {

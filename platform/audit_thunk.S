@@ -18,6 +18,7 @@
  * Record offsets (slots of PTR_SIZE bytes), shared with platform/audit_thunk.h. */
 #include "platform/asm.h"
 #include "platform/audit_thunk_layout.h"
+#include "platform/call_thunk_layout.h"
 
 #define SLOT(i) (i) * PTR_SIZE
 #define R_AFTER 0
@@ -227,7 +228,16 @@ L(here):
   mov edi, POISON(2)
   mov ebp, POISON(3)
   cld
+  .if \c_convention
+  /* As the call thunk calls a C function: the target in the frame's padding, junk in EAX, ECX, EDX. */
+  mov [esp + 8], ecx
+  mov eax, STRLENBV_THUNK_JUNK(0)
+  mov ecx, STRLENBV_THUNK_JUNK(1)
+  mov edx, STRLENBV_THUNK_JUNK(2)
+  call dword ptr [esp + 8]
+  .else
   call ecx
+  .endif
 L(returned):
   AREA_BASE
   mov ecx, TLS(RECORD)

@@ -19,8 +19,10 @@
  * reading EFLAGS costs more than a fast call, so DF and AC are read once when the batch ends, before any
  * harness code runs (the batch's own accesses are aligned, so AC cannot trap in it).
  *
- * On i386 the _c variants call a routine in the C convention (its argument on the stack, which the
- * caller owns and pops) with the same checks; on x86-64 the C convention is the candidate contract.
+ * The _c variants call a C function (a loaded routine): on i386 in the C convention (its argument on
+ * the stack, which the caller owns and pops; EAX, ECX and EDX hold junk at the call) with the same
+ * checks; on x86-64 the convention is the candidate contract, and the whole of RAX is the result (a
+ * size_t), where a candidate's is EAX.
  *
  * Windows: the area lives in the image's TLS section, which only a register can address: the thunk
  * finds the calling thread's copy through TLS_BASE at entry and after each candidate call, in a
@@ -243,8 +245,10 @@ strlenbv_thunk_area:
   ret
 .endm
 
-/* uint32_t strlenbv_call_candidate(const void* fn, const char* s) */
+/* uint32_t strlenbv_call_candidate(const void* fn, const char* s), and for a C function (a size_t
+ * result) uint64_t strlenbv_call_candidate_c: the same code, which returns the whole of RAX. */
 ENTRY_ALIGNED(strlenbv_call_candidate)
+ENTRY(strlenbv_call_candidate_c)
   SAVE_HARNESS
   /* One sentinel: it also brings the stack to the 16-byte alignment the call needs. */
   RESERVE_HOME_SPACE
@@ -257,34 +261,44 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   CHECK_AFTER_CALL
   RESTORE_HARNESS
 END(strlenbv_call_candidate)
+END(strlenbv_call_candidate_c)
 
-/* uint64_t strlenbv_call_candidate_twice(const void* fn, const char* s): the repeat check's two calls
- * on one string with one save and restore of the harness; the first result in the low half. */
-ENTRY_ALIGNED(strlenbv_call_candidate_twice)
+/* The repeat check's two calls on one string with one save and restore of the harness.
+ * uint64_t strlenbv_call_candidate_twice(const void* fn, const char* s): the first result in the low
+ * half, the second in the high half (`wide` 0). uint64_t strlenbv_call_candidate_twice_c (`wide` 1, a C
+ * function's size_t results): the second result, the first kept in FIRST_RESULT. */
+.macro CALL_TWICE name, wide
+ENTRY_ALIGNED(\name)
   SAVE_HARNESS
   RESERVE_HOME_SPACE
-  lea rax, [rip + .Lfirst_returned]
+  lea rax, [rip + .L\name\()_first_returned]
   push rax
   POISON
   mov CANDIDATE_ARG, C_ARG2
   call TLS(FN)
-.Lfirst_returned:
+.L\name\()_first_returned:
   CHECK_AFTER_CALL
   mov TLS(FIRST_RESULT), rax
   /* The sentinel now leads to the end of the second call. */
-  lea rax, [rip + .Lsecond_returned]
+  lea rax, [rip + .L\name\()_second_returned]
   mov [rsp], rax
   mov CANDIDATE_ARG, TLS(ARG)
   call TLS(FN)
-.Lsecond_returned:
+.L\name\()_second_returned:
   CHECK_AFTER_CALL
+.if \wide == 0
   mov edx, eax
   shl rdx, 32
   mov rax, TLS(FIRST_RESULT)
   mov eax, eax
   or rax, rdx
+.endif
   RESTORE_HARNESS
-END(strlenbv_call_candidate_twice)
+END(\name)
+.endm
+
+CALL_TWICE strlenbv_call_candidate_twice, 0
+CALL_TWICE strlenbv_call_candidate_twice_c, 1
 
 /* The batches. One sentinel serves all the calls of a batch: a RET into it lands on the path of a
  * broken call, which ends the batch. The registers and the stack pointer are compared after each call,
@@ -343,56 +357,72 @@ END(strlenbv_call_candidate_twice)
   jmp 6b
 .endm
 
-/* uint32_t strlenbv_sweep_candidate(const void* fn, const char* s, uint32_t count) */
-ENTRY_ALIGNED(strlenbv_sweep_candidate)
+/* uint32_t name(const void* fn, const char* s, uint32_t count) */
+.macro BATCH_SWEEP name, wide
+ENTRY_ALIGNED(\name)
   SAVE_HARNESS
   mov C_ARG3_32, C_ARG3_32
   mov TLS(BATCH_COUNT), C_ARG3
-  BATCH_FRAME .Lsweep_broken
+  BATCH_FRAME .L\name\()_broken
   POISON
   test C_ARG3_32, C_ARG3_32
-  jz .Lsweep_end
-.Lsweep_next:
-  BATCH_CALL .Lsweep_broken
+  jz .L\name\()_end
+.L\name\()_next:
+  BATCH_CALL .L\name\()_broken
   /* The step's string is the last count - index bytes: its length is one less. */
   mov rcx, TLS(BATCH_COUNT)
   sub rcx, TLS(BATCH_INDEX)
   dec ecx
+.if \wide
+  cmp rax, rcx
+.else
   cmp eax, ecx
-  jne .Lsweep_end
+.endif
+  jne .L\name\()_end
   inc TLS(ARG)
-  BATCH_ADVANCE .Lsweep_next
-.Lsweep_end:
-  BATCH_END .Lsweep_broken
-END(strlenbv_sweep_candidate)
+  BATCH_ADVANCE .L\name\()_next
+.L\name\()_end:
+  BATCH_END .L\name\()_broken
+END(\name)
+.endm
 
-/* uint32_t strlenbv_repeat_candidate(const void* fn, const char* s, uintptr_t stride, uint32_t* word,
- *                                    uint32_t count) */
-ENTRY_ALIGNED(strlenbv_repeat_candidate)
+/* uint32_t name(const void* fn, const char* s, uintptr_t stride, uint32_t* word, uint32_t count) */
+.macro BATCH_REPEAT name, wide
+ENTRY_ALIGNED(\name)
   SAVE_HARNESS
   mov TLS(BATCH_STRIDE), C_ARG3
   mov TLS(BATCH_WORD), C_ARG4
   mov r8d, C_ARG5_32
   mov TLS(BATCH_COUNT), r8
-  BATCH_FRAME .Lrepeat_broken
+  BATCH_FRAME .L\name\()_broken
   POISON
   test r8d, r8d
-  jz .Lrepeat_end
-.Lrepeat_next:
+  jz .L\name\()_end
+.L\name\()_next:
   mov rcx, TLS(BATCH_WORD)
   mov rdx, TLS(BATCH_INDEX)
   mov [rcx], edx
-  BATCH_CALL .Lrepeat_broken
+  BATCH_CALL .L\name\()_broken
   mov TLS(FIRST_RESULT), rax
-  BATCH_CALL .Lrepeat_broken
+  BATCH_CALL .L\name\()_broken
+.if \wide
+  cmp rax, TLS(FIRST_RESULT)
+.else
   cmp eax, TLS32(FIRST_RESULT)
-  jne .Lrepeat_end
+.endif
+  jne .L\name\()_end
   mov rcx, TLS(BATCH_STRIDE)
   add TLS(ARG), rcx
-  BATCH_ADVANCE .Lrepeat_next
-.Lrepeat_end:
-  BATCH_END .Lrepeat_broken
-END(strlenbv_repeat_candidate)
+  BATCH_ADVANCE .L\name\()_next
+.L\name\()_end:
+  BATCH_END .L\name\()_broken
+END(\name)
+.endm
+
+BATCH_SWEEP strlenbv_sweep_candidate, 0
+BATCH_REPEAT strlenbv_repeat_candidate, 0
+BATCH_SWEEP strlenbv_sweep_candidate_c, 1
+BATCH_REPEAT strlenbv_repeat_candidate_c, 1
 
 
 #else
@@ -555,6 +585,18 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   RETURN_BOTH
 END(strlenbv_call_candidate_twice)
 
+/* Calls the C routine whose argument the caller wrote at [ESP]. The target goes in the frame's padding
+ * at [ESP + 8], so that EAX, ECX and EDX hold junk at the call: the convention passes nothing in them,
+ * and a routine that takes its argument in a register (one built with -mregparm=3) faults on it. */
+.macro CALL_C_ROUTINE
+  mov ecx, TLS(FN)
+  mov [esp + 8], ecx
+  mov eax, STRLENBV_THUNK_JUNK(0)
+  mov ecx, STRLENBV_THUNK_JUNK(1)
+  mov edx, STRLENBV_THUNK_JUNK(2)
+  call dword ptr [esp + 8]
+.endm
+
 /* The C convention. The routine owns its argument slot and may change it, so each call writes it
  * anew; the sentinel above it resumes at the address in RESUME, the end of the call that popped too
  * much. Leaves the address of .Lc_popped in SPARE_1. */
@@ -575,7 +617,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate_c)
   lea SPARE_1, [SPARE_1 + .Lc_returned - .Lc_popped]
   mov TLS(RESUME), SPARE_1
   POISON
-  call TLS(FN)
+  CALL_C_ROUTINE
 .Lc_returned:
   CHECK_AFTER_CALL C_FRAME_BYTES
   RESTORE_HARNESS
@@ -590,7 +632,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
   lea SPARE_2, [SPARE_1 + .Lc_second_returned - .Lc_popped]
   mov TLS(SECOND_SENTINEL), SPARE_2
   POISON
-  call TLS(FN)
+  CALL_C_ROUTINE
 .Lc_first_returned:
   CHECK_AFTER_CALL C_FRAME_BYTES
   mov TLS(FIRST_RESULT), eax
@@ -598,7 +640,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
   mov TLS(RESUME), ecx
   mov eax, TLS(ARG)
   mov [esp], eax
-  call TLS(FN)
+  CALL_C_ROUTINE
 .Lc_second_returned:
   CHECK_AFTER_CALL C_FRAME_BYTES
   RETURN_BOTH
@@ -616,8 +658,10 @@ END(strlenbv_call_candidate_twice_c)
   mov eax, TLS(ARG)
 .if \cconv
   mov [esp], eax
-.endif
+  CALL_C_ROUTINE
+.else
   call TLS(FN)
+.endif
   AREA_BASE
   cmp ebx, POISON_EBX
   jne \broken

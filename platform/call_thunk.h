@@ -86,14 +86,19 @@ uint32_t strlenbv_sweep_candidate(const void* fn, const char* s, uint32_t count)
 uint32_t strlenbv_repeat_candidate(const void* fn, const char* s, uintptr_t stride, uint32_t* word,
                                    uint32_t count);
 
+// The same for a C function size_t f(const char*), a loaded routine. i386: in the C convention (its
+// argument on the stack, EAX, ECX and EDX junk at the call); the twice variant returns the two results
+// as strlenbv_call_candidate_twice does. x86-64: the whole of RAX is the result, where a candidate's is
+// EAX; the twice variant returns the second result and leaves the first in the area's firstResult.
 #ifdef __i386__
-// The same for a routine in the C convention (its argument on the stack).
 uint32_t strlenbv_call_candidate_c(const void* fn, const char* s);
+#else
+uint64_t strlenbv_call_candidate_c(const void* fn, const char* s);
+#endif
 uint64_t strlenbv_call_candidate_twice_c(const void* fn, const char* s);
 uint32_t strlenbv_sweep_candidate_c(const void* fn, const char* s, uint32_t count);
 uint32_t strlenbv_repeat_candidate_c(const void* fn, const char* s, uintptr_t stride, uint32_t* word,
                                      uint32_t count);
-#endif
 }
 
 namespace strlenbv {

@@ -58,6 +58,9 @@
  * process may map, so any access through one faults. Numbered in the slot order above. */
 #define STRLENBV_THUNK_POISON(i) (0x0B01 + (i))
 
+/* What EAX, ECX and EDX hold when a C function is called on i386 (junk, unmappable as an address). */
+#define STRLENBV_THUNK_JUNK(i) (0x0C01 + (i))
+
 #define STRLENBV_EFLAGS_DF 0x400
 #define STRLENBV_EFLAGS_AC 0x40000
 

@@ -9,6 +9,32 @@
 
 namespace strlenbv {
 
+namespace {
+
+char* PageUp(void* p) {
+  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kPageSize - 1) &
+                                 ~(uintptr_t{kPageSize} - 1));
+}
+
+char* PageDown(void* p) {
+  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kPageSize} - 1));
+}
+
+}  // namespace
+
+ReadOnlyPages::ReadOnlyPages(void* first, size_t bytes)
+    : begin_(PageUp(first)), end_(PageDown(static_cast<char*>(first) + bytes)) {
+  if (end_ <= begin_) {
+    end_ = begin_;
+    return;
+  }
+  if (mprotect(begin_, static_cast<size_t>(end_ - begin_), PROT_READ) != 0) RaiseOsError(errno);
+}
+
+ReadOnlyPages::~ReadOnlyPages() {
+  if (end_ > begin_) mprotect(begin_, static_cast<size_t>(end_ - begin_), PROT_READ | PROT_WRITE);
+}
+
 PageProtection::PageProtection(void* anyByteOfPage)
     : page_(
           reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(anyByteOfPage) & ~(uintptr_t{kPageSize} - 1))) {

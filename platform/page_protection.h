@@ -12,6 +12,25 @@ constexpr size_t WholePages(size_t bytes) {
   return (bytes + kPageSize - 1) / kPageSize * kPageSize;
 }
 
+// Makes the whole pages of a range read-only for the life of the object.
+class ReadOnlyPages {
+ public:
+  // Protects the pages that lie wholly inside [first, first + bytes); throws OsError when the system
+  // refuses.
+  ReadOnlyPages(void* first, size_t bytes);
+  // Gives them back their read-write access, also when the owner ends by an exception.
+  ~ReadOnlyPages();
+  ReadOnlyPages(const ReadOnlyPages&) = delete;
+  ReadOnlyPages& operator=(const ReadOnlyPages&) = delete;
+
+  char* Begin() const { return begin_; }
+  char* End() const { return end_; }
+
+ private:
+  char* begin_;
+  char* end_;
+};
+
 class PageProtection {
  public:
   // Protects the whole page that holds `anyByteOfPage`; throws OsError when the system refuses.

@@ -13,6 +13,7 @@
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
 #include "validation/guard_block.h"
+#include "validation/read_only_strings.h"
 
 namespace strlenbv {
 namespace {
@@ -56,13 +57,13 @@ class Auditor {
   bool Check(const AuditString& s) {
     StrLenBVAuditRecord first{}, second{};
     if (!Call(s, first) || !Call(s, second)) return !stopped_;
-    if (static_cast<uint32_t>(first.result) != static_cast<uint32_t>(s.length)) {
-      Note("result",
-           "wrong result " + std::to_string(static_cast<uint32_t>(first.result)) + " for " + s.where);
+    const uint64_t result = Result(first), again = Result(second);
+    if (result != static_cast<uint64_t>(s.length)) {
+      Note("result", "wrong result " + std::to_string(result) + " for " + s.where);
     }
-    if (static_cast<uint32_t>(first.result) != static_cast<uint32_t>(second.result)) {
-      Note("repeat", "second call gave " + std::to_string(static_cast<uint32_t>(second.result)) + " after " +
-                         std::to_string(static_cast<uint32_t>(first.result)) + " for " + s.where);
+    if (result != again) {
+      Note("repeat", "second call gave " + std::to_string(again) + " after " + std::to_string(result) +
+                         " for " + s.where);
     }
     return true;
   }
@@ -70,13 +71,16 @@ class Auditor {
   std::vector<std::string> Deviations() const { return deviations_; }
 
  private:
+  // A candidate's result is its EAX; a C function's is the whole size_t (all of RAX on x86-64).
+  uint64_t Result(const StrLenBVAuditRecord& record) const {
+    return cConvention_ ? static_cast<uint64_t>(record.result) : static_cast<uint32_t>(record.result);
+  }
+
   // The audit thunk of the candidate's convention.
   void AuditCall(const char* s, StrLenBVAuditRecord& record) const {
     const void* const fn = reinterpret_cast<const void*>(candidate_);
 #ifdef __i386__
     if (cConvention_) return strlenbv_audit_call_c(fn, s, &record);
-#else
-    (void)cConvention_;
 #endif
     strlenbv_audit_call(fn, s, &record);
   }
@@ -151,7 +155,10 @@ class Auditor {
     const uintptr_t pageEnd = (terminator | (kPageSize - 1)) + 1;
     const uintptr_t startPage = start & ~uintptr_t{kPageSize - 1};
     const uintptr_t a = info.address;
-    if (a < start && a + kPageSize >= startPage) {
+    if (ReadOnlyStrings::Hold(a)) {
+      NoteFault("write", "wrote to its string at offset " + std::to_string(static_cast<intptr_t>(a - start)) +
+                             " for " + s.where);
+    } else if (a < start && a + kPageSize >= startPage) {
       NoteFault("before",
                 "access fault before the string (start-" + std::to_string(start - a) + ") for " + s.where);
     } else if (a >= pageEnd && a < pageEnd + kPageSize) {
@@ -225,7 +232,7 @@ std::vector<std::string> AuditCandidate(TStrLenFunction candidate) {
     std::memset(page, 0, kPageSize);
     char* s = edge - 1 - n;
     for (int i = 0; i < n; ++i) s[i] = Filler(i);
-    if (!auditor.Check({s, n, "length " + std::to_string(n) + " ending at the page edge"}))
+    if (!auditor.Check({block.ReadOnly(s), n, "length " + std::to_string(n) + " ending at the page edge"}))
       return auditor.Deviations();
   }
   // Strings that start at the string page, at each offset of its first 16-byte block, with non-zero
@@ -239,7 +246,7 @@ std::vector<std::string> AuditCandidate(TStrLenFunction candidate) {
       s[n] = 0;
       const std::string where =
           "length " + std::to_string(n) + " at offset " + std::to_string(offset) + " of the page start";
-      if (!auditor.Check({s, n, where})) return auditor.Deviations();
+      if (!auditor.Check({block.ReadOnly(s), n, where})) return auditor.Deviations();
     }
   }
   return auditor.Deviations();

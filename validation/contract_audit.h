@@ -5,7 +5,8 @@
 // thunk. A deviation is any of: a wrong result, a second call that differs, a callee-saved register or
 // the stack pointer changed, the direction or alignment-check flag left set, MXCSR or the x87 control,
 // status or tag word changed, YMM upper halves left non-zero (on processors with AVX), a fault (a
-// guard-page fault classified as before the string, after the terminator's page, or elsewhere). XMM
+// write into the string, which the candidate gets read-only, or a guard-page fault classified as before
+// the string, after the terminator's page, or elsewhere). A loaded routine's result is its whole size_t. XMM
 // registers are not looked at: the SSE2 candidates leave XMM0 and XMM1 changed by contract.
 #pragma once
 

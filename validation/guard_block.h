@@ -1,32 +1,34 @@
-// A 16384-byte block whose second and fourth pages are inaccessible for the life of the object.
+// One string page between two inaccessible pages, for the life of the object:
 //
-//   base + 4096   inaccessible: catches reads before a string that starts at the string page
-//   base + 8192   the string page; tests write their strings at its end
-//   base + 12288  inaccessible: the page edge E, catches reads past the terminator's page
+//   below          inaccessible: catches reads before a string that starts at the string page
+//   StringPage()   the string page; tests write their strings at its end
+//   Edge()         inaccessible: the page edge E, catches reads past the terminator's page
+//
+// The test writes its strings through StringPage() and Edge() and hands the candidate their read-only
+// view (ReadOnly), which has its own inaccessible pages on either side.
 #pragma once
 
-#include <memory>
-
-#include "platform/page_protection.h"
+#include "platform/mirrored_pages.h"
+#include "validation/read_only_strings.h"
 
 namespace strlenbv {
 
 class GuardBlock {
  public:
-  static constexpr size_t kBlockSize = 16384;
-
   GuardBlock();
   // The first inaccessible byte after the string page.
-  char* Edge() const { return base_ + 3 * kPageSize; }
+  char* Edge() const { return pages_.Writable() + kPageSize; }
   // The first byte of the string page.
-  char* StringPage() const { return base_ + 2 * kPageSize; }
+  char* StringPage() const { return pages_.Writable(); }
+  // The byte `p` of the string page as the candidate gets it: where it can only read.
+  template <class T>
+  const T* ReadOnly(const T* p) const {
+    return pages_.ReadOnly(p);
+  }
 
  private:
-  std::unique_ptr<char[]> block_;
-  char* base_;
-  // Declared after the block: the protections are given back before the block is freed.
-  PageProtection below_;
-  PageProtection above_;
+  MirroredPages pages_;
+  ReadOnlyStrings named_;
 };
 
 }  // namespace strlenbv

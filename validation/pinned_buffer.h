@@ -1,12 +1,12 @@
-// A page-aligned heap block for one test's strings, reserved for the test's longest, so that the
-// strings lie at the same page offsets in every build and run (docs/validation-strings.md).
+// A page-aligned block for one test's strings, reserved for the test's longest, so that the strings lie
+// at the same page offsets in every build and run (docs/validation-strings.md). The test writes its
+// strings through Strings() and hands the candidate their read-only view (ReadOnly).
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <new>
 
-#include "platform/page_protection.h"
+#include "platform/mirrored_pages.h"
+#include "validation/read_only_strings.h"
 
 namespace strlenbv {
 
@@ -20,13 +20,16 @@ class PinnedBuffer {
   // `capacity` zero bytes from Strings() on.
   explicit PinnedBuffer(size_t capacity);
 
-  char* Strings() const { return block_.get() + kStringOffset; }
+  char* Strings() const { return pages_.Writable() + kStringOffset; }
+  // The byte `p` of Strings() as the candidate gets it: where it can only read.
+  template <class T>
+  const T* ReadOnly(const T* p) const {
+    return pages_.ReadOnly(p);
+  }
 
  private:
-  struct Release {
-    void operator()(char* block) const { ::operator delete[](block, std::align_val_t{kPageSize}); }
-  };
-  std::unique_ptr<char[], Release> block_;
+  MirroredPages pages_;
+  ReadOnlyStrings named_;
 };
 
 }  // namespace strlenbv

@@ -10,6 +10,7 @@
 
 #include "candidates/candidate_caller.h"
 #include "candidates/strlen_function.h"
+#include "validation/floating_point_control.h"
 
 namespace strlenbv {
 
@@ -55,36 +56,61 @@ class ValidationTests {
   bool RunAll();
 
   // Both first call the candidate once more on `s` (outside any guard of their own: a fault there
-  // leaves as CandidateFault), then show the message when the check box is set.
-  void ReportValidationFailure(int number, const char* s);
-  void ReportValidationException(int number, const char* s);
+  // leaves as CandidateFault), then show the message when the check box is set. `reason`, when given,
+  // follows the first failure's text ("...: wrote to its string at offset 3"); the message box shows
+  // the test and the string only.
+  void ReportValidationFailure(int number, const char* s, const std::string& reason = {});
+  void ReportValidationException(int number, const char* s, const std::string& reason = {});
 
   // The number of the last test that reported, 0 when none did (for the fixtures' tests).
   int LastReportedTest() const { return lastReported_; }
   // The first failure message of these tests with the string as its length and place ("Function
-  // failed in Validate14 String: length 17 at page offset 4079"), kept whether or not it was shown.
+  // failed in Validate14 String: length 17 at page offset 4079"), and what the call did where the
+  // tests know it (": changed MXCSR from 0x1F80 to 0x7F80"), kept whether or not it was shown.
   const std::string& FirstFailure() const { return firstFailure_; }
 
  private:
-  void Report(const char* prefix, int number, const char* s);
+  void Report(const char* prefix, int number, const char* s, const std::string& reason);
   // What a fault does after its report: end the test with false, or leave it (tests 14 to 17).
   enum class Faults { kEndTheTest, kThrowOn };
   // Runs `body`, which returns the string of the first call with a wrong result or null, under a
   // guard. A fault is reported as an exception of test `number` on the string of the call that
-  // raised it; else a call that broke the contract (registers, stack pointer, DF, AC) is reported as
-  // a failure on its string, else the body's string. Gives true when nothing was reported.
+  // raised it; else a call that broke the contract (registers, stack pointer, DF, AC, floating-point
+  // control) is reported as a failure on its string, else the body's string. Gives true when nothing
+  // was reported.
   template <class Body>
   bool Checked(int number, Faults faults, Body&& body);
+  // Runs `calls` (which returns the failing string or null) and compares the floating-point control
+  // after them with what it was before. When it changed, the state goes back and the calls are made
+  // again with the comparison after each, so that the call that changed it is marked (a routine that
+  // does not do the same again is marked on the last string it got).
+  template <class Calls>
+  const char* Watched(Calls&& calls);
   template <class Calls>
   const char* AfterBatch(const char* failing, const char* fallback, Calls&& calls);
   bool SuffixSweep(int number, const char* buffer, size_t length);
   bool RepeatSweep(int number, const char* buffer, size_t length);
   bool GuardedLengths(int number, int zeros, int first, int last);
 
+  // The candidate's calls, as CandidateCaller makes them; while the calls of a Watched are made again,
+  // each (the batches call by call) followed by the floating-point comparison.
+  uint64_t Call(const char* s);
+  RepeatedCall CallTwice(const char* s);
+  uint32_t Sweep(const char* s, uint32_t count);
+  uint32_t Repeat(const char* s, uintptr_t stride, uint32_t* word, uint32_t count);
+  // False when the last call broke the contract: the thunk saw it, or (while watching) it changed the
+  // floating-point control, which is then marked and put back.
+  bool LastCallKeptTheContract(const char* s);
+  void ClearViolations();
+  void MarkViolation(const char* s, const std::string& reason);
+
   CandidateCaller caller_;
   ValidationReporter& reporter_;
   int lastReported_ = 0;
   std::string firstFailure_;
+  bool watching_ = false;
+  FloatingPointControl watchedFrom_;
+  std::string violationReason_;  // what the marked call did, where the harness marked it
 };
 
 }  // namespace strlenbv

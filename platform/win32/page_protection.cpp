@@ -8,6 +8,35 @@
 
 namespace strlenbv {
 
+namespace {
+
+char* PageUp(void* p) {
+  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kPageSize - 1) &
+                                 ~(uintptr_t{kPageSize} - 1));
+}
+
+char* PageDown(void* p) {
+  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kPageSize} - 1));
+}
+
+}  // namespace
+
+ReadOnlyPages::ReadOnlyPages(void* first, size_t bytes)
+    : begin_(PageUp(first)), end_(PageDown(static_cast<char*>(first) + bytes)) {
+  if (end_ <= begin_) {
+    end_ = begin_;
+    return;
+  }
+  DWORD previous = 0;
+  if (!VirtualProtect(begin_, static_cast<size_t>(end_ - begin_), PAGE_READONLY, &previous))
+    RaiseOsError(static_cast<int>(GetLastError()));
+}
+
+ReadOnlyPages::~ReadOnlyPages() {
+  DWORD previous = 0;
+  if (end_ > begin_) VirtualProtect(begin_, static_cast<size_t>(end_ - begin_), PAGE_READWRITE, &previous);
+}
+
 PageProtection::PageProtection(void* anyByteOfPage)
     : page_(
           reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(anyByteOfPage) & ~(uintptr_t{kPageSize} - 1))) {

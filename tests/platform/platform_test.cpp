@@ -11,6 +11,7 @@
 
 #include "platform/counter.h"
 #include "platform/fault_guard.h"
+#include "platform/mirrored_pages.h"
 #include "platform/os_error.h"
 #include "platform/page_protection.h"
 #include "platform/regional_formats.h"
@@ -44,6 +45,52 @@ TEST(PageProtection, ProtectsTheWholePageAndRestoresOnEveryExit) {
   }
   EXPECT_TRUE(Readable(page.get()));
   page.get()[0] = 1;  // writable again too
+}
+
+// Where a write faults, and at which address.
+uintptr_t WriteFaultAddress(volatile char* p) {
+  try {
+    RunGuarded([&] { *p = 1; });
+  } catch (const CandidateFault& fault) {
+    return fault.info().address;
+  }
+  return 0;
+}
+
+TEST(MirroredPages, TheReadOnlyViewShowsTheWritesAndRefusesItsOwn) {
+  for (const bool guarded : {false, true}) {
+    MirroredPages pages(kPageSize + 1, guarded);
+    ASSERT_EQ(pages.Size(), 2 * kPageSize);
+    char* const w = pages.Writable();
+    const char* const r = pages.ReadOnly(w);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(r) % kPageSize, 0u);
+    EXPECT_EQ(r[kPageSize + 5], 0);
+    w[kPageSize + 5] = 'Q';
+    EXPECT_EQ(r[kPageSize + 5], 'Q');
+    char* const rw = const_cast<char*>(r);
+    EXPECT_EQ(WriteFaultAddress(rw + kPageSize + 5), reinterpret_cast<uintptr_t>(r) + kPageSize + 5);
+    EXPECT_EQ(w[kPageSize + 5], 'Q');
+    // The guards lie around both views (without them the neighbours are whatever the system put there).
+    if (guarded) {
+      EXPECT_FALSE(Readable(r - 1));
+      EXPECT_FALSE(Readable(r + pages.Size()));
+      EXPECT_FALSE(Readable(w - 1));
+      EXPECT_FALSE(Readable(w + pages.Size()));
+    }
+  }
+}
+
+TEST(ReadOnlyPages, RefuseWritesToTheirWholePagesOnlyAndGiveThemBack) {
+  alignas(kPageSize) static char area[3 * kPageSize];
+  {
+    const ReadOnlyPages readOnly(area + 1, 2 * kPageSize);  // the second page only
+    EXPECT_EQ(readOnly.Begin(), area + kPageSize);
+    EXPECT_EQ(readOnly.End(), area + 2 * kPageSize);
+    EXPECT_EQ(WriteFaultAddress(area + kPageSize + 7), reinterpret_cast<uintptr_t>(area + kPageSize + 7));
+    EXPECT_EQ(WriteFaultAddress(area + kPageSize - 1), 0u);
+    EXPECT_EQ(WriteFaultAddress(area + 2 * kPageSize), 0u);
+  }
+  EXPECT_EQ(WriteFaultAddress(area + kPageSize + 7), 0u);
 }
 
 TEST(PageProtection, RefusalIsAnOsError) {

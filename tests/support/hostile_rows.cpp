@@ -99,7 +99,48 @@ std::vector<HostileRow> PortableHostileRows() {
        {{"StrLen_RTL", 14}}, "^Function failed in Validate14 String: "},
       {"faults on its 1000th benchmark call", {"hostile_faults_on_call_1000", 0}, true, {},
        {{"StrLen_RTL", 0}}, "."},
+      // The floating-point control: each change fails the first call, named, and is gone for the next.
+      {"rounds the x87 unit up", {"hostile_rounds_x87_up", 17, 1}, true, {}, {{"StrLen_RTL", 7}},
+       STRLENBV_BROKEN_IN(1) "length 0 at page offset 64: changed the x87 control word from 0x1372 to "
+       "0x1B72$"},
+      {"cuts the x87 precision", {"hostile_x87_single_precision", 17, 1}, true, {}, {{"StrLen_RTL", 7}},
+       STRLENBV_BROKEN_IN(1) ".*: changed the x87 control word from 0x1372 to 0x1072$"},
+      {"leaves a value on the x87 stack", {"hostile_leaves_x87_value", 17, 1}, true, {},
+       {{"StrLen_RTL", 7}}, STRLENBV_BROKEN_IN(1) ".*: changed the x87 tag word from 0xFFFF to 0x3FFF \\(a value"},
+      {"leaves MXCSR rounding towards zero in validation", {"hostile_rounds_mxcsr_to_zero", 17, 1}, true, {},
+       {{"StrLen_RTL", 7}}, STRLENBV_BROKEN_IN(1) ".*: changed MXCSR from 0x1F80 to 0x7F80$"},
+      {"flushes MXCSR to zero", {"hostile_flushes_mxcsr_to_zero", 17, 1}, true, {}, {{"StrLen_RTL", 7}},
+       STRLENBV_BROKEN_IN(1) ".*: changed MXCSR from 0x1F80 to 0x9FC0$"},
+      {"unmasks MXCSR exceptions in validation", {"hostile_unmasks_mxcsr", 17, 1}, true, {},
+       {{"StrLen_RTL", 7}}, STRLENBV_BROKEN_IN(1) ".*: changed MXCSR from 0x1F80 to 0x0000$"},
+      {"masks the x87 exceptions in validation", {"hostile_masks_x87_exceptions", 17, 1}, true, {},
+       {{"StrLen_RTL", 7}}, STRLENBV_BROKEN_IN(1) ".*: changed the x87 control word from 0x1372 to 0x037F$"},
+      {"uses x87 and MXCSR and puts them back", {"fixture_restores_floating_point", 10, 1}, false, {},
+       {{"StrLen_RTL", 7}}},
+      // The string is the routine's to read only.
+      {"writes its first byte and puts it back", {"hostile_writes_and_restores_first_byte", 17, 1}, true, {},
+       {{"StrLen_RTL", 3}}, STRLENBV_FAULT_IN(1) "length 0 at page offset 64: wrote to its string at offset 0$"},
+      {"stores 0 over its terminator", {"hostile_rewrites_terminator", 3, 3}, true, {},
+       {{"StrLen_RTL", 3}}, STRLENBV_FAULT_IN(3) "length 0 at page offset 120: wrote to its string at offset 0$"},
+      {"stores 0 over its terminator in a guard block", {"hostile_rewrites_terminator", 14, 14}, true, {},
+       {{"StrLen_RTL", 14}}, STRLENBV_FAULT_IN(14) "length 1 at page offset 4094: wrote to its string at offset 1$"},
+      {"leaves a byte changed past its terminator in test 11", {"hostile_marks_past_terminator", 11, 11}, true,
+       {}, {{"StrLen_RTL", 12}}, STRLENBV_BROKEN_IN(11) "length 0 at page offset 64: wrote to its string at offset 2$"},
   };
+  // clang-format on
+}
+
+std::vector<HostileRow> WordSizeHostileRows() {
+  // clang-format off
+#ifdef __x86_64__
+  // A loaded routine's result is its whole size_t.
+  return {{"returns garbage in the high half", {"hostile_garbage_in_high_half", 17, 1}, true, {},
+           {{"StrLen_RTL", 1}}, STRLENBV_BROKEN_IN(1) "length 0 at page offset 64$"}};
+#else
+  // A C caller passes nothing in EAX: a routine built to take its argument there faults on junk.
+  return {{"takes its argument in EAX", {"hostile_argument_in_eax", 17, 1}, true, {},
+           {{"StrLen_RTL", 1}}, STRLENBV_FAULT_IN(1) "length 0 at page offset 64$"}};
+#endif
   // clang-format on
 }
 

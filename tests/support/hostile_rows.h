@@ -50,6 +50,8 @@ inline void PrintTo(const HostileRow& row, std::ostream* out) {
 
 // The rows of the routines in tests/fixtures/hostile_routines.{S,c}, which every system's table has.
 std::vector<HostileRow> PortableHostileRows();
+// The rows of a loaded routine's result (x86-64) or argument (i386), which the word size decides.
+std::vector<HostileRow> WordSizeHostileRows();
 
 HostileOutcome RunHostileStep(TStrLenFunction routine, const HostileStep& step);
 

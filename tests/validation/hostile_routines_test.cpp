@@ -14,6 +14,7 @@
 #include "tests/fixtures/broken_candidates.h"
 #include "tests/support/hostile_rows.h"
 #include "tests/support/silent_reporter.h"
+#include "validation/contract_audit.h"
 #include "validation/isolated_validation.h"
 #include "validation/parallel_validation.h"
 
@@ -27,6 +28,8 @@ using testing_support::SilentReporter;
 // The portable rows, then those of signal handling.
 std::vector<HostileRow> Rows() {
   std::vector<HostileRow> rows = testing_support::PortableHostileRows();
+  const std::vector<HostileRow> wordSize = testing_support::WordSizeHostileRows();
+  rows.insert(rows.end(), wordSize.begin(), wordSize.end());
   // clang-format off
   const std::vector<HostileRow> signals = {
       {"sets the default action for SIGSEGV", {"hostile_resets_segv_handler", 1}, true,
@@ -48,13 +51,37 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
  protected:
   void SetUp() override {
     std::vector<std::string> options;
-    for (const char* symbol :
-         {"hostile_clobbers_bx_when_long", "hostile_zeroes_counter_on_equal_start",
-          "hostile_moves_stack_pointer", "hostile_leaves_alignment_check", "hostile_unmasks_mxcsr",
-          "hostile_rounds_mxcsr_to_zero", "hostile_mmx_without_emms", "hostile_masks_x87_exceptions",
-          "hostile_wrong_at_page_end", "hostile_faults_on_call_1000", "hostile_resets_segv_handler",
-          "hostile_disables_alternate_stack", "hostile_blocks_segv", "hostile_reads_low_page",
-          "hostile_resets_sigill_handler_on_empty", "hostile_disables_alternate_stack_on_empty"}) {
+    for (const char* symbol : {
+             "hostile_clobbers_bx_when_long",
+             "hostile_zeroes_counter_on_equal_start",
+             "hostile_moves_stack_pointer",
+             "hostile_leaves_alignment_check",
+             "hostile_unmasks_mxcsr",
+             "hostile_rounds_mxcsr_to_zero",
+             "hostile_mmx_without_emms",
+             "hostile_masks_x87_exceptions",
+             "hostile_wrong_at_page_end",
+             "hostile_faults_on_call_1000",
+             "hostile_resets_segv_handler",
+             "hostile_disables_alternate_stack",
+             "hostile_blocks_segv",
+             "hostile_reads_low_page",
+             "hostile_resets_sigill_handler_on_empty",
+             "hostile_disables_alternate_stack_on_empty",
+             "hostile_rounds_x87_up",
+             "hostile_x87_single_precision",
+             "hostile_leaves_x87_value",
+             "hostile_flushes_mxcsr_to_zero",
+             "fixture_restores_floating_point",
+             "hostile_writes_and_restores_first_byte",
+             "hostile_rewrites_terminator",
+             "hostile_marks_past_terminator",
+#ifdef __x86_64__
+             "hostile_garbage_in_high_half",
+#else
+             "hostile_argument_in_eax",
+#endif
+         }) {
       options.push_back(std::string(STRLENBV_HOSTILE_ROUTINES) + ":" + symbol);
     }
     candidates_.Load(options);
@@ -95,6 +122,34 @@ TEST_F(HostileRoutines, TheFirstFailureNamesTheTestAndPlacesTheString) {
         firstFailure,
         std::regex("Function failed in Validate on exception1 String: length 0 at page offset [0-9]+")))
         << firstFailure << (isolate ? " (isolated)" : "");
+  }
+}
+
+// The audit holds loaded routines to what the tests hold them to: a read-only string, the whole result
+// (x86-64), no argument in a register (i386); a routine that keeps all of it is clean.
+TEST_F(HostileRoutines, TheAuditSeesTheWriteTheWholeResultAndTheArgument) {
+  const struct {
+    const char* routine;
+    const char* deviation;  // the first one's start; empty: clean
+  } rows[] = {
+      {"hostile_rewrites_terminator", "wrote to its string at offset 0 for length 0 "},
+      {"hostile_writes_and_restores_first_byte", "wrote to its string at offset 0 for length 0 "},
+#ifdef __x86_64__
+      {"hostile_garbage_in_high_half", "wrong result 1099511627776 for length 0 "},
+#else
+      {"hostile_argument_in_eax", "access fault elsewhere (address 00000C01) for length 0 "},
+#endif
+      {"fixture_restores_floating_point", ""},
+  };
+  for (const auto& row : rows) {
+    const std::vector<std::string> deviations = AuditCandidate(Entry(row.routine));
+    if (*row.deviation == 0) {
+      EXPECT_TRUE(deviations.empty()) << row.routine << ": " << deviations.front();
+      continue;
+    }
+    ASSERT_FALSE(deviations.empty()) << row.routine;
+    EXPECT_EQ(deviations.front().substr(0, std::string(row.deviation).size()), row.deviation)
+        << row.routine << ": " << deviations.front();
   }
 }
 

@@ -19,6 +19,8 @@ using testing_support::HostileRow;
 // The portable rows, then those of the Windows conventions and exception handling.
 std::vector<HostileRow> Rows() {
   std::vector<HostileRow> rows = testing_support::PortableHostileRows();
+  const std::vector<HostileRow> wordSize = testing_support::WordSizeHostileRows();
+  rows.insert(rows.end(), wordSize.begin(), wordSize.end());
   // clang-format off
   const std::vector<HostileRow> windows = {
       {"clobbers ESI/RSI only for long strings", {"hostile_clobbers_si_when_long", 3}, true, {},
