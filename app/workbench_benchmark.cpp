@@ -57,8 +57,15 @@ void Workbench::BenchmarkSelected() {
       timing.runTimes2 = RunTimes;
       outcome.timing = timing;
       outcome.failed = false;
+    } catch (const std::exception& error) {
+      // A counter failure or a fault of the candidate: the failure line, its reason for the terminal,
+      // and the run goes on.
+      if (deadline.Expired()) {
+        listener.notice(TimedOutNotice(*Limits.timeoutSeconds));
+      } else {
+        outcome.failure = error.what();
+      }
     } catch (...) {
-      // A counter failure or a fault of the candidate: the failure line, and the run goes on.
       if (deadline.Expired()) listener.notice(TimedOutNotice(*Limits.timeoutSeconds));
     }
   }

@@ -58,6 +58,11 @@ int Main(int argc, char** argv) {
     return status == 0 ? kExitPassed : kExitUsage;
   }
 
+  if (const std::string refusal = IsolationRefusal(app, limits); !refusal.empty()) {
+    std::fprintf(stderr, "strlenbv-cli: %s\n", refusal.c_str());
+    return kExitUsage;
+  }
+
   // Every --candidate loads before anything runs; it outlives the workbench that calls its routines.
   UserCandidates candidates;
   try {

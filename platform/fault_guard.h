@@ -142,6 +142,11 @@ class GuardLink {
 
 }  // namespace detail
 
+// The fault the last guard of this thread caught: what its CandidateFault told.
+inline const FaultInfo& LastCandidateFault() {
+  return detail::ThreadGuardState().fault;
+}
+
 // True while the calling thread is inside RunGuarded.
 inline bool GuardArmed() {
   return detail::ThreadGuardState().current != nullptr;
