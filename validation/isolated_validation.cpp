@@ -30,7 +30,7 @@ constexpr char kException = 'E';  // an exception left the tests
 // instruction, an access violation at an address), which the tests' own message leaves out.
 std::string FailureReason(const std::string& firstFailure) {
   if (firstFailure.find(" on exception") == std::string::npos) return firstFailure;
-  return firstFailure + ": " + FaultMessage(LastCandidateFault());
+  return firstFailure + ": " + FaultReason(LastCandidateFault());
 }
 
 // The tests' window inside the child: the messages go to the parent.

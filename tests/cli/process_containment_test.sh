@@ -91,11 +91,11 @@ unset STRLENBV_LINGERING_PID
 illegal=(--candidate "$process:process_illegal_instruction")
 for mode in "" --isolate; do
   expect 1 "\Aprocess_illegal_instruction\t[0-9A-F]\tFailed\n\z" \
-    '\Astrlenbv-cli: process_illegal_instruction: Function failed in Validate on exception1 String: length 0 at page offset [0-9]+: Privileged or illegal instruction at address [0-9A-F]{8,16}\n\z' \
+    '\Astrlenbv-cli: process_illegal_instruction: Function failed in Validate on exception1 String: length 0 at page offset [0-9]+: Privileged or illegal instruction at address [0-9A-F]{8,16} \(code at libstrlenbv_process_routines\.so\+0x[0-9a-f]+\)\n\z' \
     $mode "${illegal[@]}" validate "$first"
 done
 expect 1 "\Aprocess_illegal_instruction\tFailed\t9999\t9999\t9999\n" \
-  '(?m)^strlenbv-cli: process_illegal_instruction: Privileged or illegal instruction at address [0-9A-F]{8,16}$' \
+  '(?m)^strlenbv-cli: process_illegal_instruction: Privileged or illegal instruction at address [0-9A-F]{8,16} \(code at libstrlenbv_process_routines\.so\+0x[0-9a-f]+\)$' \
   "${illegal[@]}" bench "$first"
 
 # A routine that kills the process on workers: the line of the one before it is out, every time.
