@@ -98,6 +98,13 @@ expect 1 "\Aprocess_illegal_instruction\tFailed\t9999\t9999\t9999\n" \
   '(?m)^strlenbv-cli: process_illegal_instruction: Privileged or illegal instruction at address [0-9A-F]{8,16} \(code at libstrlenbv_process_routines\.so\+0x[0-9a-f]+\)$' \
   "${illegal[@]}" bench "$first"
 
+# A routine that calls exit(0) ends the run in this process with status 1 and says so, after the lines
+# made before it; in a child it just fails.
+expect 1 "\Ausercand_wrong\t[0-9A-F]\tFailed\n\z" 'strlenbv-cli: the process was ended by a call of exit .*before the command finished' \
+  --candidate "$usercand:usercand_wrong" --candidate "$process:process_calls_exit" validate --jobs 1 "$first" $((first + 1))
+expect 1 "\Aprocess_calls_exit\t[0-9A-F]\tFailed\n\z" '\Astrlenbv-cli: process_calls_exit ended its child process with status 0 before the tests gave a verdict\n\z' \
+  --isolate --candidate "$process:process_calls_exit" validate "$first"
+
 # A routine that kills the process on workers: the line of the one before it is out, every time.
 for run in 1 2 3 4 5; do
   expect 137 "\Ausercand_wrong\t[0-9A-F]\tFailed\n\z" 'usercand_wrong: Function failed in Validate[0-9]+ ' \
