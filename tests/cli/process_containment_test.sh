@@ -55,6 +55,9 @@ expect 0 "\n$first\tconstructor_strlen\t[0-9A-F]\n\z" '(?s)\A(?=.*StrLen_X\t0\tP
 check "stdout of list with the printing library holds the built-in rows and its row, nothing else" \
   '[ "$(head -n "$first" stdout.txt)" = "$(cat builtin.txt)" ] && [ "$(wc -l <stdout.txt)" -eq $((first + 1)) ]'
 
+"$cli" --help >help.txt
+check "--help states the time limit of the trial load" 'tr -s " \n" "  " <help.txt | grep -q "loaded first in a child process, for at most 10 s"'
+
 # The commands that time in this process refuse --isolate before anything runs.
 for command in bench benchtest align-check sweep; do
   arguments=("$command")
