@@ -42,7 +42,12 @@ void TryLoading(const UserCandidateOption& option, const std::string& text) {
     origin.symbol = option.symbol;
     work.request = EncodeChildRequest(request, origin);
   }
-  const IsolatedRun run = RunInChildProcess(work, kLoadTrialSeconds);
+  IsolatedRun run;
+  try {
+    run = RunInChildProcess(work, kLoadTrialSeconds);
+  } catch (const std::exception& error) {
+    throw OptionError(text, "cannot load '" + option.file + "' first in a child process: " + error.what());
+  }
   if (run.EndedWith(kLoadedRecord)) return;
   std::string what;
   if (run.timedOut) {
