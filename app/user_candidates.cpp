@@ -1,12 +1,17 @@
 #include "app/user_candidates.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/printable_text.h"
 #include "candidates/call_convention.h"
 #include "candidates/candidate_origin.h"
+#include "platform/child_process.h"
 #include "platform/code_address.h"
 #include "platform/shared_library.h"
+#include "platform/standard_output.h"
+#include "validation/child_work.h"
 
 namespace strlenbv {
 namespace {
@@ -15,6 +20,45 @@ constexpr const char* kOptionName = "--candidate";
 
 UserCandidateError OptionError(const std::string& text, const std::string& what) {
   return UserCandidateError(std::string(kOptionName) + " '" + text + "': " + what);
+}
+
+// The trial load in a child process: the library loads there and its symbol is looked up, and the
+// child says so. A loader error is left for the load here to tell; what the trial finds is thrown.
+void TryLoading(const UserCandidateOption& option, const std::string& text) {
+  ChildRequest request;
+  request.task = ChildTask::kLoad;
+  ChildWork work;
+  work.here = [&option](RecordWriter& out) {
+    SharedLibrary library;
+    std::string loaderText;
+    if (library.Open(option.file, loaderText)) library.Find(option.symbol, loaderText);
+    out.Write(kLoadedRecord, "");
+    // Before the library is closed: its destructors are no part of the trial.
+    std::_Exit(0);
+  };
+  if (kChildStartsAnew) {
+    CandidateOrigin origin;
+    origin.file = option.file;
+    origin.symbol = option.symbol;
+    work.request = EncodeChildRequest(request, origin);
+  }
+  IsolatedRun run;
+  try {
+    run = RunInChildProcess(work, kLoadTrialSeconds);
+  } catch (const std::exception& error) {
+    throw OptionError(text, "cannot load '" + option.file + "' first in a child process: " + error.what());
+  }
+  if (run.EndedWith(kLoadedRecord)) return;
+  std::string what;
+  if (run.timedOut) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", kLoadTrialSeconds);
+    what = "did not finish loading within " + std::string(seconds) + " s";
+  } else {
+    what = DeathNotice(run.status, "it finished loading");
+  }
+  throw OptionError(text, "cannot load '" + option.file + "': loaded first in a child process, it " + what +
+                              "; nothing of it ran here");
 }
 
 }  // namespace
@@ -71,9 +115,13 @@ std::vector<std::string> TakeUserCandidateOptions(std::vector<char*>& args) {
 
 UserCandidates::UserCandidates(std::vector<CandidateRow> builtIn) : rows_(std::move(builtIn)) {}
 
-UserCandidates::~UserCandidates() = default;
+UserCandidates::~UserCandidates() {
+  // The libraries' destructors run now: they print among no line either.
+  const StandardOutputToError diverted;
+  libraries_.clear();
+}
 
-void UserCandidates::Load(const std::vector<std::string>& options) {
+void UserCandidates::Load(const std::vector<std::string>& options, LoadTrial trial) {
   // Everything goes into these first and joins the list only when every option has loaded.
   std::vector<CandidateRow> rows;
   std::list<std::string> names;
@@ -92,10 +140,15 @@ void UserCandidates::Load(const std::vector<std::string>& options) {
       }
     }
 
+    if (trial == LoadTrial::kInChild) TryLoading(option, text);
     auto library = std::make_unique<Library>();
     std::string loaderText;
-    if (!library->loaded.Open(option.file, loaderText))
-      throw OptionError(text, "cannot load '" + option.file + "': " + loaderText);
+    bool opened = false;
+    {
+      const StandardOutputToError diverted;
+      opened = library->loaded.Open(option.file, loaderText);
+    }
+    if (!opened) throw OptionError(text, "cannot load '" + option.file + "': " + loaderText);
     const void* routine = library->loaded.Find(option.symbol, loaderText);
     if (routine == nullptr) {
       if (loaderText.empty()) loaderText = "the symbol has the address 0";

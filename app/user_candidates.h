@@ -30,6 +30,13 @@ UserCandidateOption ParseUserCandidateOption(const std::string& text);
 // stays) and returns the values in order; for the GUI program, whose other parameters are switches.
 std::vector<std::string> TakeUserCandidateOptions(std::vector<char*>& args);
 
+// How long the trial load of a --candidate library in a child process may take.
+constexpr double kLoadTrialSeconds = 10;
+
+// Whether Load tries each library in a child process first: a process that is itself such a child, or
+// loads for one, loads it straight away.
+enum class LoadTrial { kInChild, kNone };
+
 // The candidate list: the built-in rows, then one row per loaded option. Keeps the libraries loaded
 // (and their routines marked as in the C convention) while it lives; it must outlive every workbench that
 // shows its rows.
@@ -40,9 +47,13 @@ class UserCandidates {
   UserCandidates(const UserCandidates&) = delete;
   UserCandidates& operator=(const UserCandidates&) = delete;
 
-  // Loads the options in order. The first that fails throws UserCandidateError, and then none of
-  // these options stays loaded: the list is as it was.
-  void Load(const std::vector<std::string>& options);
+  // Loads the options in order. Each library is loaded first in a child process (at most
+  // kLoadTrialSeconds): one whose loading ends, crashes or hangs that process is refused with what
+  // happened, and nothing of it runs here. While a library loads here (and when it is unloaded) the
+  // standard output is the standard error's: it cannot print among the tool's lines. The first option
+  // that fails throws UserCandidateError, and then none of these options stays loaded: the list is as
+  // it was.
+  void Load(const std::vector<std::string>& options, LoadTrial trial = LoadTrial::kInChild);
 
   const std::vector<CandidateRow>& Rows() const { return rows_; }
 

@@ -22,6 +22,19 @@ EditColour SpreadColour(double spread) {
   return EditColour::Green;
 }
 
+// What the exception being handled says: a fault's kind and place, or an error's text.
+std::string CurrentFailureReason() {
+  try {
+    throw;
+  } catch (const CandidateFault& fault) {
+    return FaultReason(fault.info());
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "";
+  }
+}
+
 }  // namespace
 
 double Workbench::RunSubBench(const Workload& workload) {
@@ -58,8 +71,13 @@ void Workbench::BenchmarkSelected() {
       outcome.timing = timing;
       outcome.failed = false;
     } catch (...) {
-      // A counter failure or a fault of the candidate: the failure line, and the run goes on.
-      if (deadline.Expired()) listener.notice(TimedOutNotice(*Limits.timeoutSeconds));
+      // A counter failure or a fault of the candidate: the failure line, its reason for the terminal,
+      // and the run goes on.
+      if (deadline.Expired()) {
+        listener.notice(TimedOutNotice(*Limits.timeoutSeconds));
+      } else {
+        outcome.failure = CurrentFailureReason();
+      }
     }
   }
   // A candidate that took the fault handlers away fails, and the next one runs protected again.

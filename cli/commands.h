@@ -50,6 +50,9 @@ void AddAuditCommand(CLI::App& app, CommandRun& run);
 // workbench.
 void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits);
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits);
+// Why the chosen command cannot run under these limits (the timed commands refuse --isolate); empty
+// when it can.
+std::string IsolationRefusal(const CLI::App& app, const CandidateLimits& limits);
 void AddCompareCommand(CLI::App& app, CommandRun& run);
 void AddSweepCommand(CLI::App& app, CommandRun& run);
 void AddReportCommand(CLI::App& app, CommandRun& run);

@@ -1,6 +1,12 @@
 // strlenbv-cli: the terminal front end of the workbench.
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
@@ -17,6 +23,40 @@ namespace strlenbv {
 namespace {
 
 constexpr const char* kVersion = STRLENBV_PROGRAM_VERSION;
+
+// While a command runs: a candidate that calls exit then ends the run before its lines are all made,
+// which must not look like success. A forked child process is not the run.
+std::atomic<bool> g_commandRunning{false};
+
+void EndUnfinishedRun() {
+  if (!g_commandRunning.exchange(false)) return;
+  std::fflush(stdout);
+  std::fputs(
+      "strlenbv-cli: the process was ended by a call of exit (from a candidate?) before the command "
+      "finished; its lines are incomplete\n",
+      stderr);
+  std::_Exit(kExitFailed);
+}
+
+// Marks the command as running while it lives.
+class RunningCommand {
+ public:
+  RunningCommand() {
+    static const bool registered = [] {
+#ifndef _WIN32
+      pthread_atfork(nullptr, nullptr, [] { g_commandRunning = false; });
+#endif
+      return std::atexit(EndUnfinishedRun) == 0;
+    }();
+    (void)registered;
+    g_commandRunning = true;
+  }
+  ~RunningCommand() {
+    g_commandRunning = false;
+  }
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+};
 
 int Main(int argc, char** argv) {
   CLI::App app{"strlenbv-cli: validates and benchmarks StrLen implementations (version " +
@@ -58,6 +98,11 @@ int Main(int argc, char** argv) {
     return status == 0 ? kExitPassed : kExitUsage;
   }
 
+  if (const std::string refusal = IsolationRefusal(app, limits); !refusal.empty()) {
+    std::fprintf(stderr, "strlenbv-cli: %s\n", refusal.c_str());
+    return kExitUsage;
+  }
+
   // Every --candidate loads before anything runs; it outlives the workbench that calls its routines.
   UserCandidates candidates;
   try {
@@ -71,6 +116,7 @@ int Main(int argc, char** argv) {
     auto context = std::make_unique<CliContext>(candidates.Rows());
     context->workbench.FormCreate();
     ApplyRunLimits(*context, limits);
+    const RunningCommand running;
     return run(*context);
   } catch (const std::invalid_argument& error) {
     std::fprintf(stderr, "strlenbv-cli: %s\n", error.what());

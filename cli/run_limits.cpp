@@ -23,7 +23,21 @@ void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits) {
       ->type_name("SECONDS");
   app.add_flag("--isolate", limits.isolate,
                "Validate or audit each candidate in a child process (on Windows the program started anew), "
-               "so that one that ends or damages its process fails alone and the run goes on");
+               "so that one that ends or damages its process fails alone and the run goes on. The child's "
+               "verdict comes only through its pipe: what the candidate prints is shown on stderr, marked "
+               "as its output, and whatever it starts ends with the child. bench, benchtest, align-check and "
+               "sweep time in this process and refuse --isolate (exit status 2)");
+}
+
+std::string IsolationRefusal(const CLI::App& app, const CandidateLimits& limits) {
+  if (!limits.isolate) return "";
+  for (const char* name : {"bench", "benchtest", "align-check", "sweep"}) {
+    if (app.got_subcommand(name)) {
+      return std::string("--isolate is not supported by ") + name +
+             "; it runs every candidate in this process (validate and audit take --isolate)";
+    }
+  }
+  return "";
 }
 
 void ApplyRunLimits(CliContext& context, const CandidateLimits& limits) {

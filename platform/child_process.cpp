@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,33 +28,6 @@ void WriteAll(int fd, const void* data, size_t size) {
     if (written <= 0) _exit(127);  // the parent has gone; nobody is left to tell
     p += written;
     size -= static_cast<size_t>(written);
-  }
-}
-
-// Reads the pipe until the child closes it; false when the time limit passed first.
-bool ReadUntilEnd(int fd, std::optional<double> timeoutSeconds, std::string& bytes) {
-  using Clock = std::chrono::steady_clock;
-  const auto due = timeoutSeconds ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<double>(*timeoutSeconds))
-                                  : Clock::time_point::max();
-  char buffer[4096];
-  for (;;) {
-    int wait = -1;
-    if (timeoutSeconds) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
-      if (left <= 0) return false;
-      wait = static_cast<int>(std::min<long long>(left + 1, 1000 * 1000));
-    }
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, wait);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) RaiseOsError(errno);
-    if (ready == 0) continue;  // the loop head decides whether the time is up
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RaiseOsError(errno);
-    if (got == 0) return true;
-    bytes.append(buffer, static_cast<size_t>(got));
   }
 }
 
@@ -80,6 +55,126 @@ class Fd {
   int fd_;
 };
 
+void PrepareForkedChild(int& own, int output, pid_t parent) {
+  setpgid(0, 0);
+  // Out of the terminal's process group it gets no interrupt from the keyboard: it goes with the tool.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+  // The standard descriptors may be free in the parent, so that a pipe got one of their numbers.
+  if (own <= 2) own = fcntl(own, F_DUPFD_CLOEXEC, 3);
+  if (output <= 2) output = fcntl(output, F_DUPFD_CLOEXEC, 3);
+  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (own < 0 || output < 0 || nothing < 0) _exit(127);
+  dup2(nothing, 0);
+  dup2(output, 1);
+  dup2(output, 2);
+  // Another worker may be forking its own child at the same time: any of its pipe ends this child
+  // inherited would keep that worker waiting for the wrong process. Keep only stdio and our end.
+  if (own > 3) close_range(3, static_cast<unsigned>(own) - 1, 0);
+  close_range(static_cast<unsigned>(own) + 1, ~0U, 0);
+}
+
+// Reads what is there without waiting; false once the pipe has ended.
+bool ReadAvailable(int fd, std::string& bytes, size_t keep, size_t* count = nullptr) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return true;
+    if (got <= 0) return false;
+    const size_t n = static_cast<size_t>(got);
+    if (count != nullptr) *count += n;
+    if (bytes.size() < keep) bytes.append(buffer, std::min(n, keep - bytes.size()));
+  }
+}
+
+// The parent's side of one child: its records and output until it ends or its time is up; then its
+// whole process group is killed, and the child reaped.
+class ChildWatch {
+ public:
+  ChildWatch(pid_t child, int records, int output) : child_(child), records_(records), output_(output) {
+    // Where the kernel offers it, a descriptor that is readable once the child has ended.
+    pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    for (int fd : {records_, output_}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  ~ChildWatch() {
+    if (!reaped_) {
+      kill(-child_, SIGKILL);
+      kill(child_, SIGKILL);
+      Reap();
+    }
+    if (pidfd_ >= 0) close(pidfd_);
+  }
+  ChildWatch(const ChildWatch&) = delete;
+  ChildWatch& operator=(const ChildWatch&) = delete;
+
+  void Run(std::optional<double> timeoutSeconds, IsolatedRun& run, std::string& bytes) {
+    using Clock = std::chrono::steady_clock;
+    const auto due = timeoutSeconds ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(*timeoutSeconds))
+                                    : Clock::time_point::max();
+    bool recordsOpen = true, outputOpen = true;
+    while (!Ended()) {
+      int wait = pidfd_ >= 0 ? -1 : 20;  // without the descriptor the child's end is looked for
+      if (timeoutSeconds) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+        if (left <= 0) {
+          run.timedOut = true;
+          break;
+        }
+        const int untilDue = static_cast<int>(std::min<long long>(left + 1, 1000 * 1000));
+        wait = wait < 0 ? untilDue : std::min(wait, untilDue);
+      }
+      pollfd p[3] = {{recordsOpen ? records_ : -1, POLLIN, 0},
+                     {outputOpen ? output_ : -1, POLLIN, 0},
+                     {pidfd_, POLLIN, 0}};
+      const int ready = poll(p, 3, wait);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) RaiseOsError(errno);
+      if (recordsOpen && p[0].revents != 0) recordsOpen = ReadAvailable(records_, bytes, SIZE_MAX);
+      if (outputOpen && p[1].revents != 0)
+        outputOpen = ReadAvailable(output_, run.output, kKeptChildOutput, &run.outputBytes);
+    }
+    // What the routine started must not outlive the child, nor keep the pipes open.
+    kill(-child_, SIGKILL);
+    if (!reaped_) {
+      kill(child_, SIGKILL);
+      run.status = Reap();
+    } else {
+      run.status = status_;
+    }
+    if (recordsOpen) ReadAvailable(records_, bytes, SIZE_MAX);
+    if (outputOpen) ReadAvailable(output_, run.output, kKeptChildOutput, &run.outputBytes);
+  }
+
+ private:
+  bool Ended() {
+    if (reaped_) return true;
+    if (pidfd_ >= 0) {
+      pollfd p{pidfd_, POLLIN, 0};
+      return poll(&p, 1, 0) > 0;
+    }
+    int status = 0;
+    const pid_t got = waitpid(child_, &status, WNOHANG);
+    if (got != child_) return false;
+    reaped_ = true;
+    status_ = status;
+    return true;
+  }
+
+  int Reap() {
+    reaped_ = true;
+    status_ = WaitForChild(child_);
+    return status_;
+  }
+
+  const pid_t child_;
+  const int records_, output_;
+  int pidfd_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
+};
+
 }  // namespace
 
 void RecordWriter::Write(char kind, std::string_view payload) {
@@ -98,16 +193,17 @@ IsolatedRun RunInChildProcess(const ChildWork& work, std::optional<double> timeo
   if (pipe2(fds, O_CLOEXEC) != 0) RaiseOsError(errno);
   Fd readEnd(fds[0]);
   Fd writeEnd(fds[1]);
+  if (pipe2(fds, O_CLOEXEC) != 0) RaiseOsError(errno);
+  Fd outputRead(fds[0]);
+  Fd outputWrite(fds[1]);
   // A candidate that calls exit flushes the child's copies of the buffers: let them be empty.
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) RaiseOsError(errno);
   if (child == 0) {
-    // Another worker may be forking its own child at the same time: any of its pipe ends this child
-    // inherited would keep that worker waiting for the wrong process. Keep only stdio and our end.
-    const int own = writeEnd.get();
-    if (own > 3) close_range(3, static_cast<unsigned>(own) - 1, 0);
-    close_range(static_cast<unsigned>(own) + 1, ~0U, 0);
+    int own = writeEnd.get();
+    PrepareForkedChild(own, outputWrite.get(), parent);
     RecordWriter out(own);
     try {
       work.here(out);
@@ -117,18 +213,16 @@ IsolatedRun RunInChildProcess(const ChildWork& work, std::optional<double> timeo
     // Not exit: the parent's atexit handlers and stdio buffers are the parent's.
     _exit(0);
   }
+  // Both here and in the child, so that the group exists before either goes on.
+  setpgid(child, child);
   writeEnd.Close();
+  outputWrite.Close();
   std::string bytes;
   IsolatedRun run;
-  try {
-    run.timedOut = !ReadUntilEnd(readEnd.get(), timeoutSeconds, bytes);
-  } catch (...) {
-    kill(child, SIGKILL);
-    WaitForChild(child);
-    throw;
+  {
+    ChildWatch watch(child, readEnd.get(), outputRead.get());
+    watch.Run(timeoutSeconds, run, bytes);
   }
-  if (run.timedOut) kill(child, SIGKILL);
-  run.status = WaitForChild(child);
   run.records = ParseRecords(bytes);
   return run;
 }

@@ -36,10 +36,17 @@ void AppendRecord(std::string& bytes, char kind, std::string_view payload);
 // Takes records apart; a record cut short (the child died while writing it) ends the list.
 std::vector<ChildRecord> ParseRecords(std::string_view bytes);
 
+// How much of what a child writes to its stdout and stderr is kept.
+constexpr size_t kKeptChildOutput = 4096;
+
 struct IsolatedRun {
   std::vector<ChildRecord> records;  // every whole record, in the order written
-  bool timedOut = false;             // killed at the time limit
-  int status = 0;                    // as waitpid gives it; on Windows the process's exit code
+  // What the child wrote to its stdout and stderr, which are not the parent's: the first
+  // kKeptChildOutput bytes, and the count of all.
+  std::string output;
+  size_t outputBytes = 0;
+  bool timedOut = false;  // killed at the time limit
+  int status = 0;         // as waitpid gives it; on Windows the process's exit code
   // True when the child ended by itself with status 0 and its last record is of `kind`.
   bool EndedWith(char kind) const;
 };
@@ -63,9 +70,11 @@ struct ChildWork {
 
 // Runs `work` in a child process: a fork that runs `work.here` and then ends with _exit(0), or the
 // program started anew with kChildWorkArgument and `work.request`. The parent reads the records until
-// the child closes the pipe, or kills it when `timeoutSeconds` pass first. The child keeps only stdio
-// and its own pipe end: no other worker's child pipe stays open in it. Raises OsError when the pipe or
-// the child cannot be made.
+// the child ends, or kills it when `timeoutSeconds` pass first. The child speaks only through its
+// records: its stdin is empty, its stdout and stderr go to the parent's IsolatedRun::output, and it
+// keeps no other descriptor or handle (no other worker's child pipe stays open in it). It runs in a
+// process group of its own (on Windows a job), which is killed when it ends: nothing it started is
+// waited for or left behind. Raises OsError when the pipes or the child cannot be made.
 IsolatedRun RunInChildProcess(const ChildWork& work, std::optional<double> timeoutSeconds);
 
 // The program's first argument in a child started anew: "PROGRAM --child-work CHANNEL REQUEST". Its
@@ -88,5 +97,10 @@ void PrepareStartedChild(std::intptr_t channel);
 // "died in its child process: exception 0xC0000005 (access violation)"), or "ended its child process
 // with status 0 before " and `result` ("the tests gave a verdict").
 std::string DeathNotice(int status, const std::string& result);
+
+// What a candidate wrote to its child's stdout and stderr, for the terminal: "wrote 24 bytes to its
+// output in its child process: \"StrLen_X\\t0\\tPassed\\n\"" (control characters escaped, long
+// output cut short); empty when it wrote nothing.
+std::string ChildOutputNotice(const IsolatedRun& run);
 
 }  // namespace strlenbv

@@ -1,4 +1,5 @@
 // The records on a child's pipe and the call of a child started anew, alike on both systems.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,32 @@ std::vector<ChildRecord> ParseRecords(std::string_view bytes) {
     at += kRecordHeader + size;
   }
   return records;
+}
+
+std::string ChildOutputNotice(const IsolatedRun& run) {
+  if (run.outputBytes == 0) return "";
+  constexpr size_t kShown = 200;
+  const size_t taken = std::min(run.output.size(), kShown);
+  std::string shown;
+  for (size_t i = 0; i < taken; ++i) {
+    const auto c = static_cast<unsigned char>(run.output[i]);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\\' || c == '"') {
+      shown += '\\';
+      shown += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return "wrote " + std::to_string(run.outputBytes) + " bytes to its output in its child process: \"" +
+         shown + (run.outputBytes > taken ? "\"..." : "\"");
 }
 
 bool IsChildWorkCall(int argc, char** argv) {

@@ -4,6 +4,8 @@
 #include <link.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace strlenbv {
 
@@ -31,6 +33,18 @@ bool InSameLoadedObject(const void* first, const void* second) {
   Dl_info a{}, b{};
   if (dladdr(first, &a) == 0 || dladdr(second, &b) == 0) return false;
   return a.dli_fbase != nullptr && a.dli_fbase == b.dli_fbase;
+}
+
+std::string CodePlace(uintptr_t address) {
+  Dl_info object{};
+  if (address == 0 || dladdr(reinterpret_cast<const void*>(address), &object) == 0 ||
+      object.dli_fbase == nullptr || object.dli_fname == nullptr || object.dli_fname[0] == 0)
+    return "";
+  const char* slash = std::strrchr(object.dli_fname, '/');
+  char offset[32];
+  std::snprintf(offset, sizeof offset, "+0x%llx",
+                static_cast<unsigned long long>(address - reinterpret_cast<uintptr_t>(object.dli_fbase)));
+  return std::string(slash != nullptr ? slash + 1 : object.dli_fname) + offset;
 }
 
 }  // namespace strlenbv

@@ -70,6 +70,9 @@ void SetFaultObserver(FaultObserver observer);
 
 // The text of a fault: "Access violation at address ...", "Invalid floating point operation", ...
 std::string FaultMessage(const FaultInfo& info);
+// The message and, where the faulting instruction lies in a loaded object, its place:
+// "Privileged or illegal instruction at address 00007F0A1C2B5120 (code at libmine.so+0x1120)".
+std::string FaultReason(const FaultInfo& info);
 
 // Installs the fault handlers (once per process), gives this thread an alternate signal stack and
 // the candidate x87 control word. RunGuarded calls it; a thread may call it earlier.
@@ -141,6 +144,11 @@ class GuardLink {
 };
 
 }  // namespace detail
+
+// The fault the last guard of this thread caught: what its CandidateFault told.
+inline const FaultInfo& LastCandidateFault() {
+  return detail::ThreadGuardState().fault;
+}
 
 // True while the calling thread is inside RunGuarded.
 inline bool GuardArmed() {

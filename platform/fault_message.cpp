@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/code_address.h"
+
 namespace strlenbv {
 namespace {
 
@@ -44,6 +46,11 @@ std::string FaultMessage(const FaultInfo& info) {
     default:
       return "Signal " + std::to_string(info.signal) + " in candidate";
   }
+}
+
+std::string FaultReason(const FaultInfo& info) {
+  const std::string place = info.signal == kTimeoutSignal ? "" : CodePlace(info.instruction);
+  return FaultMessage(info) + (place.empty() ? "" : " (code at " + place + ")");
 }
 
 }  // namespace strlenbv

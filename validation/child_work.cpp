@@ -83,7 +83,7 @@ DecodedChildRequest DecodeChildRequest(std::string_view text) {
     const std::string& p = record.payload;
     switch (record.kind) {
       case kTaskRecord:
-        if (p != "V" && p != "A") Malformed("an unknown task");
+        if (p != "V" && p != "A" && p != "L") Malformed("an unknown task");
         decoded.request.task = static_cast<ChildTask>(p[0]);
         hasTask = true;
         break;
@@ -141,7 +141,9 @@ ChildWork MakeChildWork(const ChildRequest& request) {
 }
 
 void RunChildRequest(const ChildRequest& request, RecordWriter& out) {
-  if (request.task == ChildTask::kAudit) {
+  if (request.task == ChildTask::kLoad) {
+    out.Write(kLoadedRecord, "");
+  } else if (request.task == ChildTask::kAudit) {
     AuditInChild(request.candidate, out);
   } else {
     ValidateInChild(request, out);

@@ -13,7 +13,10 @@
 
 namespace strlenbv {
 
-enum class ChildTask : char { kValidation = 'V', kAudit = 'A' };
+// kLoad: the trial load of a loaded routine's library, which the child confirms with kLoadedRecord
+// once the library has loaded (or failed to load) and its symbol has been looked up.
+enum class ChildTask : char { kValidation = 'V', kAudit = 'A', kLoad = 'L' };
+constexpr char kLoadedRecord = 'L';
 
 struct ChildRequest {
   ChildTask task = ChildTask::kValidation;

@@ -26,6 +26,13 @@ constexpr char kPassed = 'P';
 constexpr char kFailed = 'F';
 constexpr char kException = 'E';  // an exception left the tests
 
+// The first failure as the terminal tells it: a fault's names what the processor reported (an illegal
+// instruction, an access violation at an address), which the tests' own message leaves out.
+std::string FailureReason(const std::string& firstFailure) {
+  if (firstFailure.find(" on exception") == std::string::npos) return firstFailure;
+  return firstFailure + ": " + FaultReason(LastCandidateFault());
+}
+
 // The tests' window inside the child: the messages go to the parent.
 class ChildReporter : public ValidationReporter {
  public:
@@ -71,7 +78,7 @@ char ValidateHere(TStrLenFunction candidate, ValidationReporter& reporter, std::
   }
   if (!KeptSignalProtection(listener.notice) && verdict == kPassed) verdict = kFailed;
   if (verdict != kPassed && !timedOut && listener.failure && !tests.FirstFailure().empty())
-    listener.failure(tests.FirstFailure());
+    listener.failure(FailureReason(tests.FirstFailure()));
   return verdict;
 }
 
@@ -83,6 +90,9 @@ bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter, s
   request.showErrorDialog = reporter.ShowErrorDialog();
   request.randomState = RandomState;
   const IsolatedRun run = RunInChildProcess(MakeChildWork(request), timeoutSeconds);
+  // Not the tool's lines: the terminal shows them as the candidate's, and the verdict is the pipe's.
+  if (const std::string output = ChildOutputNotice(run); !output.empty() && listener.notice)
+    listener.notice(output);
   std::string firstFailure;
   for (const ChildRecord& record : run.records) {
     if (record.kind == kMessageRecord) reporter.ShowFailureMessage(record.payload);

@@ -129,7 +129,7 @@ void ParallelValidation::Work(std::stop_token stop) {
 void ParallelValidation::ValidateSuspectsAlone(std::stop_token stop) {
   for (size_t position = 0; position < candidates_.size(); ++position) {
     if (!Alone(position)) continue;
-    if (stop.stop_requested()) return;
+    if (!WaitForOutcomesTakenBefore(position, stop)) return;
     CandidateNotes notes;
     const ValidationOutcome outcome = ValidateOne(position, notes);
     Publish(position, outcome, std::move(notes));
@@ -137,7 +137,7 @@ void ParallelValidation::ValidateSuspectsAlone(std::stop_token stop) {
   const std::vector<size_t> suspects = inFlight_.TakeSuspects();
   std::vector<std::pair<ValidationOutcome, CandidateNotes>> alone;
   for (size_t position : suspects) {
-    if (stop.stop_requested()) return;
+    if (!WaitForOutcomesTakenBefore(position, stop)) return;
     const std::vector<std::string> ownBefore = inFlight_.OwnChanges(position);
     CandidateNotes notes;
     ValidationOutcome outcome = ValidateOne(position, notes);
@@ -158,8 +158,22 @@ void ParallelValidation::ValidateSuspectsAlone(std::stop_token stop) {
   }
 }
 
+// Every candidate but the suspects has an outcome by now: the reader either has taken those before
+// `position` or waits for a suspect's, which comes later.
+bool ParallelValidation::WaitForOutcomesTakenBefore(size_t position, std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  const bool taken = done_.wait(lock, stop, [&] {
+    return position == 0 || (asked_ && (*asked_ >= position || !outcomes_[*asked_].has_value()));
+  });
+  return taken && !stop.stop_requested();
+}
+
 ValidationOutcome ParallelValidation::Outcome(size_t position) {
   std::unique_lock lock(mutex_);
+  if (!asked_ || position > *asked_) {
+    asked_ = position;
+    done_.notify_all();
+  }
   done_.wait(lock, [&] { return outcomes_.at(position).has_value() || workerError_; });
   if (!outcomes_[position]) std::rethrow_exception(workerError_);
   return *outcomes_[position];

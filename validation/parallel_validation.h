@@ -11,7 +11,9 @@
 // (in_flight_candidates.h): its outcome is that of a second validation, alone on one thread, once all
 // the others are done. A candidate marked to run alone (a loaded routine, whose code is not the tool's)
 // is validated only then, beside no other: what it does to the process's handlers is its own, and no
-// other candidate's fault can meet a handler it took away.
+// other candidate's fault can meet a handler it took away. Such a candidate may end the process: it
+// starts only once the reader has taken every outcome before it (and so has written their lines), or
+// waits for one that is still to come.
 #pragma once
 
 #include <condition_variable>
@@ -71,7 +73,8 @@ class ParallelValidation {
   ParallelValidation(const ParallelValidation&) = delete;
   ParallelValidation& operator=(const ParallelValidation&) = delete;
 
-  // Waits until candidate `position` is validated. Raises the error that stopped a worker before it
+  // Waits until candidate `position` is validated; asking for it says that what the outcomes before it
+  // had to show is shown. Raises the error that stopped a worker before it
   // could validate anything (a thread that could not be prepared for candidate calls).
   ValidationOutcome Outcome(size_t position);
   // What the validation of candidate `position` had to tell, once Outcome(position) has returned.
@@ -85,6 +88,8 @@ class ParallelValidation {
   ValidationOutcome ValidateOne(size_t position, CandidateNotes& notes);
   void Publish(size_t position, ValidationOutcome outcome, CandidateNotes notes);
   void ValidateSuspectsAlone(std::stop_token stop);
+  // False when stopped first.
+  bool WaitForOutcomesTakenBefore(size_t position, std::stop_token stop);
   bool Alone(size_t position) const { return position < alone_.size() && alone_[position]; }
 
   const std::vector<TStrLenFunction> candidates_;
@@ -95,9 +100,10 @@ class ParallelValidation {
   InFlightCandidates inFlight_;
 
   std::mutex mutex_;
-  std::condition_variable done_;
-  size_t next_ = 0;  // the next candidate to hand out
-  int running_ = 0;  // the workers still handing out candidates
+  std::condition_variable_any done_;
+  std::optional<size_t> asked_;  // the furthest position the reader asked for
+  size_t next_ = 0;              // the next candidate to hand out
+  int running_ = 0;              // the workers still handing out candidates
   std::vector<std::optional<ValidationOutcome>> outcomes_;
   std::vector<CandidateNotes> notes_;
   std::exception_ptr workerError_;

@@ -4,11 +4,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/os_error.h"
 #include "platform/win32/wide_text.h"
@@ -74,16 +76,6 @@ std::wstring OwnProgramFile() {
   }
 }
 
-// An inheritable copy of the handle for the child, or none for a standard handle the process lacks.
-Handle InheritableCopy(HANDLE handle) {
-  HANDLE copy = nullptr;
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return Handle();
-  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
-                       DUPLICATE_SAME_ACCESS))
-    return Handle();
-  return Handle(copy);
-}
-
 // The attribute list that limits what the child inherits to `handles`.
 class InheritedHandles {
  public:
@@ -111,25 +103,36 @@ class InheritedHandles {
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
-// Starts the program anew as the child of `request`, its records to `writeEnd`, its stdio the
-// parent's. The child inherits these handles and no other, whatever other threads start at the time.
-PROCESS_INFORMATION StartChild(const std::string& request, HANDLE writeEnd) {
-  if (!SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) RaiseLastOsError();
-  Handle input = InheritableCopy(GetStdHandle(STD_INPUT_HANDLE));
-  Handle output = InheritableCopy(GetStdHandle(STD_OUTPUT_HANDLE));
-  Handle error = InheritableCopy(GetStdHandle(STD_ERROR_HANDLE));
-  std::vector<HANDLE> inherited{writeEnd};
-  for (const Handle* h : {&input, &output, &error}) {
-    if (h->get() != nullptr) inherited.push_back(h->get());
+// A job that ends every process in it when it is closed: the child and whatever it starts.
+Handle KillingJob() {
+  Handle job(CreateJobObjectW(nullptr, nullptr));
+  if (job.get() == nullptr) RaiseLastOsError();
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits))
+    RaiseLastOsError();
+  return job;
+}
+
+// Starts the program anew as the child of `request`, its records to `writeEnd`, its stdout and stderr
+// to `outputEnd`, its stdin empty, inside `job`. The child inherits these handles and no other,
+// whatever other threads start at the time.
+PROCESS_INFORMATION StartChild(const std::string& request, HANDLE writeEnd, HANDLE outputEnd, HANDLE job) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                           OPEN_EXISTING, 0, nullptr));
+  if (input.get() == INVALID_HANDLE_VALUE) RaiseLastOsError();
+  for (HANDLE h : {writeEnd, outputEnd}) {
+    if (!SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) RaiseLastOsError();
   }
-  const InheritedHandles list(std::move(inherited));
+  const InheritedHandles list(std::vector<HANDLE>{writeEnd, outputEnd, input.get()});
 
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   startup.StartupInfo.hStdInput = input.get();
-  startup.StartupInfo.hStdOutput = output.get();
-  startup.StartupInfo.hStdError = error.get();
+  startup.StartupInfo.hStdOutput = outputEnd;
+  startup.StartupInfo.hStdError = outputEnd;
   startup.lpAttributeList = list.get();
 
   const std::wstring program = OwnProgramFile();
@@ -137,10 +140,31 @@ PROCESS_INFORMATION StartChild(const std::string& request, HANDLE writeEnd) {
                              std::to_wstring(reinterpret_cast<uintptr_t>(writeEnd)) + L" " +
                              QuotedArgument(WideText(request));
   PROCESS_INFORMATION process{};
+  // Suspended until it is in the job, so that nothing it starts escapes it.
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                      EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &process))
+                      EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr, &startup.StartupInfo,
+                      &process))
     RaiseLastOsError();
+  if (!AssignProcessToJobObject(job, process.hProcess) ||
+      ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
+    const DWORD code = GetLastError();
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    RaiseOsError(static_cast<int>(code));
+  }
   return process;
+}
+
+// Reads a pipe until it ends, keeping the first `keep` bytes and counting all.
+void ReadPipe(HANDLE read, std::string& bytes, size_t keep, size_t& count) {
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    count += got;
+    if (bytes.size() < keep) bytes.append(buffer, std::min<size_t>(got, keep - bytes.size()));
+  }
 }
 
 DWORD WaitMilliseconds(std::optional<double> seconds) {
@@ -235,36 +259,42 @@ bool IsolatedRun::EndedWith(char kind) const {
 
 IsolatedRun RunInChildProcess(const ChildWork& work, std::optional<double> timeoutSeconds) {
   if (work.request.empty()) throw std::invalid_argument("a child process started anew needs its request");
-  Handle readEnd, writeEnd;
+  Handle readEnd, writeEnd, outputRead, outputWrite;
   if (!CreatePipe(readEnd.out(), writeEnd.out(), nullptr, 0)) RaiseLastOsError();
+  if (!CreatePipe(outputRead.out(), outputWrite.out(), nullptr, 0)) RaiseLastOsError();
+  const Handle job = KillingJob();
   // A candidate that calls exit flushes only the child's buffers; the parent's lines go first.
   std::fflush(nullptr);
-  const PROCESS_INFORMATION started = StartChild(work.request, writeEnd.get());
+  const PROCESS_INFORMATION started = StartChild(work.request, writeEnd.get(), outputWrite.get(), job.get());
   Handle process(started.hProcess);
   CloseHandle(started.hThread);
-  // Only the child's copy is left: the pipe ends when the child does.
+  // Only the child's copies are left: the pipes end when the child's job does.
   writeEnd.Close();
+  outputWrite.Close();
 
   std::string bytes;
-  std::thread reader;
+  IsolatedRun run;
+  size_t recordBytes = 0;
+  std::thread reader, outputReader;
   try {
-    reader = std::thread([&bytes, read = readEnd.get()] {
-      char buffer[4096];
-      DWORD got = 0;
-      while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    });
+    reader = std::thread(ReadPipe, readEnd.get(), std::ref(bytes), SIZE_MAX, std::ref(recordBytes));
+    outputReader = std::thread(ReadPipe, outputRead.get(), std::ref(run.output), kKeptChildOutput,
+                               std::ref(run.outputBytes));
   } catch (...) {
-    TerminateProcess(process.get(), 1);
+    TerminateJobObject(job.get(), 1);
     WaitForSingleObject(process.get(), INFINITE);
+    if (reader.joinable()) reader.join();
     throw;
   }
-  IsolatedRun run;
   if (WaitForSingleObject(process.get(), WaitMilliseconds(timeoutSeconds)) == WAIT_TIMEOUT) {
     run.timedOut = true;
     TerminateProcess(process.get(), 1);
     WaitForSingleObject(process.get(), INFINITE);
   }
+  // What the child started ends with it, and with them the last copies of the pipes' write ends.
+  TerminateJobObject(job.get(), 1);
   reader.join();
+  outputReader.join();
   DWORD code = 0;
   if (!GetExitCodeProcess(process.get(), &code)) RaiseLastOsError();
   run.status = static_cast<int>(code);

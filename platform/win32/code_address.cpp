@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
+#include "platform/win32/wide_text.h"
+
 namespace strlenbv {
 
 // Code of a loaded module: memory of an image, committed with execute access.
@@ -22,6 +26,22 @@ bool InSameLoadedObject(const void* first, const void* second) {
   if (!GetModuleHandleExW(kFlags, static_cast<LPCWSTR>(first), &a)) return false;
   if (!GetModuleHandleExW(kFlags, static_cast<LPCWSTR>(second), &b)) return false;
   return a != nullptr && a == b;
+}
+
+std::string CodePlace(uintptr_t address) {
+  constexpr DWORD kFlags =
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+  HMODULE module = nullptr;
+  if (address == 0 || !GetModuleHandleExW(kFlags, reinterpret_cast<LPCWSTR>(address), &module)) return "";
+  std::wstring path(MAX_PATH, L'\0');
+  const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) return "";
+  path.resize(length);
+  const size_t slash = path.find_last_of(L"\\/");
+  char offset[32];
+  std::snprintf(offset, sizeof offset, "+0x%llx",
+                static_cast<unsigned long long>(address - reinterpret_cast<uintptr_t>(module)));
+  return Utf8Text(slash == std::wstring::npos ? path : path.substr(slash + 1)) + offset;
 }
 
 }  // namespace strlenbv

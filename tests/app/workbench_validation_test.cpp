@@ -168,7 +168,9 @@ TEST(ValidateAll, ObserversHearEachOutcomeBeforeItsLine) {
       EXPECT_EQ(heard.linesBefore[i], static_cast<int>(i)) << o.name;
       EXPECT_EQ(ReportLine(o), workbench.ReportRichEdit[static_cast<int>(i)]) << parallel;
       EXPECT_EQ(o.failure.rfind("Function failed in Validate", 0), 0u) << o.name << ": " << o.failure;
-      failures[parallel].push_back(o.failure);
+      // The tests' own words; a fault's addresses (of a guard page) differ from run to run.
+      const size_t fault = o.failure.find(": ", o.failure.find("page offset"));
+      failures[parallel].push_back(o.failure.substr(0, fault));
     }
   }
   EXPECT_EQ(failures[1], failures[0]);

@@ -72,7 +72,7 @@ expect 1 $'^hostile_resets_segv_handler\t[0-9A-F]\tFailed\\nhostile_reads_low_pa
 # What broke goes to stderr, one line per failed candidate; stdout keeps the exact lines.
 for mode in "" --isolate; do
   expect 1 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\n$' \
-    'strlenbv-cli: hostile_reads_low_page: Function failed in Validate on exception1 String: length 0 at page offset [0-9]+\n' \
+    'strlenbv-cli: hostile_reads_low_page: Function failed in Validate on exception1 String: length 0 at page offset [0-9]+: Access violation at address [0-9A-F]+\. Access of address [0-9A-F]+ \(code at libstrlenbv_hostile_routines\.so\+0x[0-9a-f]+\)\n' \
     $mode "${faults[@]}" validate 133
 done
 

@@ -120,7 +120,9 @@ TEST_F(HostileRoutines, TheFirstFailureNamesTheTestAndPlacesTheString) {
     }
     EXPECT_TRUE(std::regex_match(
         firstFailure,
-        std::regex("Function failed in Validate on exception1 String: length 0 at page offset [0-9]+")))
+        std::regex("Function failed in Validate on exception1 String: length 0 at page offset [0-9]+: Access "
+                   "violation at address [0-9A-F]+\\. Access of address [0-9A-F]+ \\(code at "
+                   "libstrlenbv_[a-z_]*hostile_routines\\.(so|dll)\\+0x[0-9a-f]+\\)")))
         << firstFailure << (isolate ? " (isolated)" : "");
   }
 }

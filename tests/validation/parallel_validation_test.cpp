@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,6 +138,37 @@ TEST(ParallelValidation, MoreWorkersThanCandidatesAndNoCandidates) {
             (std::vector<ValidationOutcome>{ValidationOutcome::Passed, ValidationOutcome::Failed}));
   ParallelValidation none({}, 7, 4, tests);
   EXPECT_EQ(none.StartState(0), 7u);
+}
+
+// A candidate that runs alone may end the process: it starts only after the reader has taken every
+// outcome before it, however slowly the reader writes their lines.
+TEST(ParallelValidation, ACandidateAloneStartsOnlyOnceTheOutcomesBeforeItAreTaken) {
+  const std::array<int, 1> tests = {1};
+  std::atomic<int> written{0};
+  std::vector<int> writtenAtStart(4, -1);
+  CandidateValidation validate = [&](size_t k, TStrLenFunction, ValidationReporter&, CandidateNotes&) {
+    writtenAtStart[k] = written.load();
+    return true;
+  };
+  // Two built-in candidates on workers, then two that run alone.
+  ParallelValidation validation({StrLen_RTL, StrLen_RTL, StrLen_RTL, StrLen_RTL}, 0, 2, tests, validate,
+                                {false, false, true, true});
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(validation.Outcome(k), ValidationOutcome::Passed);
+    // The line of candidate k takes its time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    written = static_cast<int>(k) + 1;
+  }
+  EXPECT_EQ(writtenAtStart[2], 2);
+  EXPECT_EQ(writtenAtStart[3], 3);
+}
+
+// A reader that waits for a suspect while a candidate alone waits for the reader: neither waits for ever.
+TEST(ParallelValidation, AReaderThatStopsEarlyLeavesNoWorkerWaiting) {
+  const std::array<int, 1> tests = {1};
+  ParallelValidation validation({StrLen_RTL, StrLen_RTL, StrLen_RTL}, 0, 2, tests, {}, {false, true, true});
+  EXPECT_EQ(validation.Outcome(0), ValidationOutcome::Passed);
+  // The destructor stops the workers; the one waiting to run candidate 2 must not block it.
 }
 
 TEST(WorkerCount, ZeroMeansEveryAllowedProcessorAndNeverMoreThanTheCandidates) {

@@ -4,7 +4,10 @@
 # the run goes on; failing candidates show the messages and leave the generator state of the run in
 # this process; the time limit ends a child; the audit in a child gives the lines of the audit here.
 # With "seventeen" first: a correct routine's full validation gives the lines of the run here.
-# Arguments: [seventeen] the emulator (a ';'-separated list), the program, the DLL.
+# A DLL whose loading ends, crashes or hangs its process is refused after a trial load in a child; what
+# a routine in a child prints reaches stderr as its own, never stdout.
+# Arguments: [seventeen] the emulator (a ';'-separated list), the program, the DLL[, the folder of the
+# constructor DLLs].
 set -u
 full=0
 if [ "$1" = seventeen ]; then
@@ -13,6 +16,7 @@ if [ "$1" = seventeen ]; then
 fi
 # shellcheck source=windows_cli.sh
 source "$(dirname "${BASH_SOURCE[0]}")/windows_cli.sh"
+constructors="${4:-}"
 
 # same NAME ARGS...: stdout and stderr of the run with --isolate are those of the run without it.
 same() {
@@ -68,7 +72,7 @@ for name in EndsProcess TerminatesProcess FaultsOnAnotherThread SmashesCallers R
   has "$name's line" "^$name"$'\t[0-9A-F]\tFailed$'
 done
 has "the run goes on to a fault under the guard" \
-  "^strlenbv-cli: ReadsNull: Function failed in Validate on exception1 String: length 0 at page offset 64$"
+  "^strlenbv-cli: ReadsNull: Function failed in Validate on exception1 String: length 0 at page offset 64: Access violation at address [0-9A-F]+\\. Access of address 0+10 \\(code at [a-z_]+\\.dll\\+0x[0-9a-f]+\\)$"
 
 run --isolate --timeout 1 --candidate "$routines:SpinForever" --candidate "$routines:ReadsNull" \
   validate SpinForever ReadsNull
@@ -98,5 +102,33 @@ program=$shipped
 same "the audit" "${dll[@]}" audit StrLen_RTL StrLen_QVR_SSE2_1_a Mine ReadsNull
 expect 1 $'^EndsProcess\t[0-9A-F]\tended its child process with status 0 before the audit ended' \
   --isolate --candidate "$routines:EndsProcess" audit EndsProcess
+
+# The child's stdout and stderr are a pipe of the parent's, shown on stderr as the routine's output.
+"$cli" --isolate --candidate "$routines:PrintsVerdict" validate PrintsVerdict >prints.raw 2>prints.err
+status=$?
+check "a routine that prints in its child: status $status, its line alone on stdout" \
+  '[ $status -eq 1 ] && [ "$(tr -d "\r" <prints.raw)" = "$(printf "PrintsVerdict\t%s\tFailed" "$(tr -d "\r" <prints.raw | cut -f2)")" ] || { cat prints.raw >&2; false; }'
+check "what it printed is on stderr, marked" \
+  'grep -qF "strlenbv-cli: PrintsVerdict wrote " prints.err && grep -qF "StrLen_X\\t0\\tPassed" prints.err && grep -qF "routine speaking" prints.err || { cat prints.err >&2; false; }'
+
+# A DLL whose loading ends, crashes or hangs its process: exit status 2, named, and stdout empty. Wine's
+# loader catches a fault in the DLL's entry point, and the load fails with ERROR_NOACCESS (998) in the
+# child and here alike.
+for case in "exits:ended its child process with status 0 before it finished loading" \
+            "crashes:(died in its child process|ended its child process with status [0-9]+ before)" \
+            "hangs:did not finish loading within 10 s"; do
+  behaviour=${case%%:*} want="loaded first in a child process, it ${case#*:}"
+  dll_file=$(ls "$constructors"/*constructor_"$behaviour".dll)
+  "$cli" --candidate "$dll_file:constructor_strlen" list >load.out 2>load.err
+  status=$?
+  check "a DLL whose loading $behaviour: status $status, stdout empty" '[ $status -eq 2 ] && [ ! -s load.out ]'
+  check "a DLL whose loading $behaviour is named with what happened" \
+    'grep -qE "cannot load .*constructor_$behaviour.dll.: ($want|.*Code: 998)" load.err || { cat load.err >&2; false; }'
+done
+"$cli" --candidate "$(ls "$constructors"/*constructor_prints.dll):constructor_strlen" list >load.out 2>load.err
+status=$?
+check "a DLL that prints as it loads: status $status, the tool's lines alone on stdout" \
+  '[ $status -eq 0 ] && ! grep -q Passed load.out && grep -q "constructor_strlen" load.out'
+check "what it printed went to stderr" 'grep -q "StrLen_X" load.err && grep -q "StrLen_Y" load.err || { cat load.err >&2; false; }'
 
 finish

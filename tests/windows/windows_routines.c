@@ -1,6 +1,7 @@
 /* Routines of a user's own DLL for the Windows tests: loaded through --candidate FILE.dll:SYMBOL, in
  * the platform's C convention. */
 #include <stdint.h>
+#include <stdio.h>
 
 __declspec(dllexport) uint32_t GoodLength(const char* s) {
   uint32_t n = 0;
@@ -69,4 +70,19 @@ __declspec(dllexport) uint32_t StopsAtStepDown(const char* s) {
   uint32_t n = 0;
   while (p[n] != 0 && !(n > 0 && p[n] + 2 == p[n - 1])) ++n;
   return n;
+}
+
+/* For --isolate: at its first call forged verdict lines on stdout (through the C runtime and the
+ * standard handle) and a word on stderr; then it fails at once with a wrong length. */
+__declspec(dllexport) uint32_t PrintsVerdict(const char* s) {
+  static int printed = 0;
+  if (!printed) {
+    printed = 1;
+    printf("StrLen_X\t0\tPassed\n");
+    fflush(stdout);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "StrLen_Y\t0\tPassed\n", 19, &written, NULL);
+    fputs("routine speaking\n", stderr);
+  }
+  return GoodLength(s) + 1;
 }
