@@ -59,11 +59,25 @@ void ValidationTests::MarkViolation(const char* s, const std::string& reason) {
   violationReason_ = reason;
 }
 
+bool ValidationTests::KeptFloatingPointControl(const FloatingPointControl& before,
+                                               const FloatingPointControl& after) const {
+  if (after == before) return true;
+  // An MMX instruction marks all eight registers in use (each tag valid, zero or special by what the
+  // register holds, never empty); EMMS marks them all empty again (0xFFFF).
+  const auto allInUse = [](uint16_t tags) {
+    for (int r = 0; r < 8; ++r)
+      if (((tags >> (2 * r)) & 3) == 3) return false;
+    return true;
+  };
+  return mmxStateTolerated_ && before.tagWord == 0xFFFF && allInUse(after.tagWord) &&
+         after.controlWord == before.controlWord && after.mxcsr == before.mxcsr;
+}
+
 bool ValidationTests::LastCallKeptTheContract(const char* s) {
   bool kept = strlenbv_thunk_area.status == 0;
   if (!watching_) return kept;
   const FloatingPointControl now = ReadFloatingPointControl();
-  if (now == watchedFrom_) return kept;
+  if (KeptFloatingPointControl(watchedFrom_, now)) return kept;
   MarkViolation(s, FloatingPointChange(watchedFrom_, now));
   LoadFloatingPointControl(watchedFrom_);
   return false;
@@ -112,7 +126,7 @@ const char* ValidationTests::Watched(Calls&& calls) {
   const FloatingPointControl before = ReadFloatingPointControl();
   const char* failing = calls();
   const FloatingPointControl after = ReadFloatingPointControl();
-  if (after == before) return failing;
+  if (KeptFloatingPointControl(before, after)) return failing;
   LoadFloatingPointControl(before);
   const char* const last = LastCandidateArgument();
   ClearViolations();
@@ -131,6 +145,7 @@ template <class Body>
 bool ValidationTests::Checked(int number, Faults faults, Body&& body) {
   ClearViolations();
   watching_ = false;
+  mmxStateTolerated_ = number < 7;
   const char* failing = nullptr;
   try {
     RunGuarded([&] { failing = Watched(body); });

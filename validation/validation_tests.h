@@ -110,6 +110,10 @@ class ValidationTests {
   std::string firstFailure_;
   bool watching_ = false;
   FloatingPointControl watchedFrom_;
+  // Tests 1 to 6 let a candidate leave the MMX state (every x87 register in use) without EMMS: test 7's
+  // floating-point step is the one that fails it, as it fails a full stack. Any other change fails at once.
+  bool mmxStateTolerated_ = false;
+  bool KeptFloatingPointControl(const FloatingPointControl& before, const FloatingPointControl& after) const;
   std::string violationReason_;  // what the marked call did, where the harness marked it
 };
 

@@ -19,7 +19,7 @@ audit=$("$cli" "${routine[@]}" audit my_strlen) || fail "audit failed: $audit"
 
 "$cli" "${routine[@]}" sweep my_strlen --lengths 0-130 --offsets 0-63 --calls 1 --repetitions 1 \
   >"$work/sweep" 2>"$work/sweep.err" || fail "sweep failed: $(grep -m3 Failed "$work/sweep")$(cat "$work/sweep.err")"
-points=$(grep -c $'^my_strlen\t[0-9]*\t[0-9]*\t[0-9.]*$' "$work/sweep")
+points=$(grep -cE $'^my_strlen\t[0-9]+\t[0-9]+\t[0-9.]+(\t|$)' "$work/sweep")
 [ "$points" -eq $((131 * 64)) ] || fail "sweep: $points timed points of $((131 * 64))"
 
 if [ "${4:-}" = --validate ]; then

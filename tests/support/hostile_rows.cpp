@@ -119,11 +119,11 @@ std::vector<HostileRow> PortableHostileRows() {
        {{"StrLen_RTL", 7}}},
       // The string is the routine's to read only.
       {"writes its first byte and puts it back", {"hostile_writes_and_restores_first_byte", 17, 1}, true, {},
-       {{"StrLen_RTL", 3}}, STRLENBV_FAULT_IN(1) "length 0 at page offset 64: wrote to its string at offset 0$"},
+       {{"StrLen_RTL", 3}}, STRLENBV_FAULT_IN(1) "length 0 at page offset 64: wrote to its string at offset 0(: .*)?$"},
       {"stores 0 over its terminator", {"hostile_rewrites_terminator", 3, 3}, true, {},
-       {{"StrLen_RTL", 3}}, STRLENBV_FAULT_IN(3) "length 0 at page offset 120: wrote to its string at offset 0$"},
+       {{"StrLen_RTL", 3}}, STRLENBV_FAULT_IN(3) "length 0 at page offset 120: wrote to its string at offset 0(: .*)?$"},
       {"stores 0 over its terminator in a guard block", {"hostile_rewrites_terminator", 14, 14}, true, {},
-       {{"StrLen_RTL", 14}}, STRLENBV_FAULT_IN(14) "length 1 at page offset 4094: wrote to its string at offset 1$"},
+       {{"StrLen_RTL", 14}}, STRLENBV_FAULT_IN(14) "length 1 at page offset 4094: wrote to its string at offset 1(: .*)?$"},
       {"leaves a byte changed past its terminator in test 11", {"hostile_marks_past_terminator", 11, 11}, true,
        {}, {{"StrLen_RTL", 12}}, STRLENBV_BROKEN_IN(11) "length 0 at page offset 64: wrote to its string at offset 2$"},
   };

@@ -67,7 +67,7 @@ const BrokenCase kBrokenCases[] = {
     {"Reads16", StrLen_Broken_Reads16, 8, 8, true},
     {"SecondCallDiffers", StrLen_Broken_SecondCallDiffers, 9, 12, false},
     {"ClobbersCalleeSaved", StrLen_Broken_ClobbersCalleeSaved, 1, 7, false},
-    {"MmxNoEmms", StrLen_Broken_MmxNoEmms, 1, 1, false},
+    {"MmxNoEmms", StrLen_Broken_MmxNoEmms, 7, 7, false},
     {"PopsTooMuch", StrLen_Broken_PopsTooMuch, 1, 7, false},
     {"Ud2", StrLen_Broken_Ud2, 1, 1, true},
     {"WrongForThree", WrongForThree, 2, 2, false},
@@ -317,19 +317,14 @@ TEST(ValidationMessages, ExceptionVariantWhenOnlyTheFirstCallFaults) {
   EXPECT_EQ(reporter.messages[0], "Function failed in Validate on exception1 String: ");
 }
 
-// MMX state left without EMMS marks the x87 registers in use: the first call fails on the tag word, and
-// test 7's x87 sequence alone still finds the full stack.
-TEST(ValidationTests, MmxWithoutEmmsFailsAtItsFirstCallOnTheTagWord) {
+// MMX state left without EMMS marks every x87 register in use: tests 1 to 6 let it pass, and test 7's x87
+// sequence finds the full stack. Any other change of the stack fails at the call that made it.
+TEST(ValidationTests, MmxWithoutEmmsPassesTheFirstSixTestsAndFailsTheSeventh) {
   RecordingReporter reporter(false);
-  ValidationTests tests(StrLen_Broken_MmxNoEmms, reporter);
-  EXPECT_FALSE(tests.RunTest(1));
-  // The tags of the MMX registers depend on what they hold.
-  const std::string expected =
-      "Function failed in Validate1 String: length 0 at page offset 64: changed the x87 tag word from 0xFFFF "
-      "to ";
-  EXPECT_EQ(tests.FirstFailure().substr(0, expected.size()), expected);
-  EXPECT_NE(tests.FirstFailure().find("(a value left on the x87 stack, or MMX state without EMMS)"),
-            std::string::npos);
+  for (int test = 1; test <= 6; ++test) {
+    ValidationTests tests(StrLen_Broken_MmxNoEmms, reporter);
+    EXPECT_TRUE(tests.RunTest(test)) << "test " << test << ": " << tests.FirstFailure();
+  }
   ValidationTests seventh(StrLen_Broken_MmxNoEmms, reporter);
   EXPECT_FALSE(seventh.RunTest(7));
   EXPECT_EQ(seventh.LastReportedTest(), 7);
