@@ -49,10 +49,10 @@ slower)
 s = [c for c in json.load(open(sys.argv[1]))["summary"] if "ratio" in c][0]["ratio"]
 print(s["median"], s["low"], s["high"])' "$work/calibration.json"
   }
-  extra=8
+  extra=2
   for step in 1 2; do
     r=$(ratio "$extra" 6 | cut -d ' ' -f 1)
-    extra=$(python3 -c 'import sys; e, r = float(sys.argv[1]), float(sys.argv[2]); print(min(100000, max(1, round(e * 0.05 / max(r - 1, 0.002)))))' "$extra" "$r")
+    extra=$(python3 -c 'import sys; e, r = float(sys.argv[1]), float(sys.argv[2]); print(min(100000, max(1, round(e * 0.05 / max(r - 1, 0.005)))))' "$extra" "$r")
     echo "calibration step $step: ratio $r, extra steps now $extra"
   done
   echo "calibrated: ratio median, low, high over $rounds rounds: $(ratio "$extra" "$rounds")"

@@ -1,13 +1,14 @@
 /* Two loaded routines for the change checks (bench/ab_compare_rounds.sh): paced_scan, the C library's
- * strlen called through a pointer, and paced_scan_slower, the same call followed by a fixed delay of
- * STRLENBV_PACED_EXTRA loop steps (read once, when the library loads). The script calibrates the steps
- * so that the slower routine's Bench is 1.05 times the plain one's. The delay is a counted loop of one
- * trip count for every call, so its exit branch is foreseen and its cost grows in a straight line with
- * the steps. */
+ * strlen called through a pointer and then a delay loop of kPadSteps steps, and paced_scan_slower, the
+ * same with STRLENBV_PACED_EXTRA steps more (read once, when the library loads). The script calibrates
+ * the extra steps so that the slower routine's Bench is 1.05 times the plain one's. The pad makes a call
+ * long enough for a step (about one cycle) to be a small share of it, and both routines run the same
+ * loop, one trip count for every call, so that its exit branch is foreseen and only the count differs. */
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
+enum { kPadSteps = 20 };
 static unsigned extraSteps;
 
 __attribute__((constructor)) static void ReadExtraSteps(void) {
@@ -29,9 +30,9 @@ static size_t Paced(const char* s, unsigned steps) {
 }
 
 __attribute__((aligned(16))) size_t paced_scan(const char* s) {
-  return Paced(s, 0);
+  return Paced(s, kPadSteps);
 }
 
 __attribute__((aligned(16))) size_t paced_scan_slower(const char* s) {
-  return Paced(s, extraSteps);
+  return Paced(s, kPadSteps + extraSteps);
 }
