@@ -148,8 +148,8 @@ int BenchInRounds(CliContext& context, const std::vector<int>& chosen, const Rou
     s.baselineIndex = rows[static_cast<size_t>(position)].index;
   }
   settings = s;
-  std::fprintf(stderr, "strlenbv-cli: %d rounds of %zu candidates in random order, seed %u\n", s.rounds,
-               positions.size(), s.seed);
+  std::fprintf(stderr, "strlenbv-cli: %d rounds of %d candidates in random order, seed %u\n", s.rounds,
+               static_cast<int>(positions.size()), s.seed);
 
   TerminalView& view = context.view;
   const int failuresBefore = context.outcomes.Failures();
