@@ -6,9 +6,9 @@
 #     GAP_SECONDS apart (default 180), judged candidate by candidate: how many are marked changed
 #     (the goal: at most 1 of 20).
 #   bench/ab_compare_rounds.sh slower BUILD_DIR [CPU] [PAIRS] [ROUNDS] [THRESHOLD]
-#     A routine made 5 % slower: paced_scan and paced_scan_slower (bench/paced_scan.c) under one name,
-#     the extra steps first calibrated so that the slower one's Bench is 1.05 times the plain one's
-#     (its ratio to the plain one in rounds); then PAIRS (default 20) pairs of documents, one of each routine, each judged:
+#     A routine made 5 % slower: paced_scan and the one of paced_scan_plus1 .. plus8 (bench/paced_scan.c)
+#     whose Bench is closest to 1.05 times paced_scan's (median ratio in one run of rounds), each loaded
+#     under one name; then PAIRS (default 20) pairs of documents, one of each routine, each judged:
 #     how many pairs mark it slower (the goal: at least 19 of 20).
 #
 # CPU (default 3) pins the runs (--pin); THRESHOLD is the change rule's percentage (default 2, compare's
@@ -41,31 +41,31 @@ slower)
   pairs=${4:-20}
   rounds=${5:-10}
   threshold=${6:-2}
-  ratio() { # EXTRA ROUNDS: the slower routine's median ratio to the plain one
-    STRLENBV_PACED_EXTRA=$1 "$cli" --pin "$cpu" --candidate "$paced:paced_scan" \
-      --candidate "$paced:paced_scan_slower" bench --rounds "$2" --baseline paced_scan paced_scan_slower \
-      --json "$work/calibration.json" >/dev/null 2>&1
-    python3 -c 'import json, sys
-s = [c for c in json.load(open(sys.argv[1]))["summary"] if "ratio" in c][0]["ratio"]
-print(s["median"], s["low"], s["high"])' "$work/calibration.json"
-  }
-  extra=2
-  for step in 1 2; do
-    r=$(ratio "$extra" 6 | cut -d ' ' -f 1)
-    extra=$(python3 -c 'import sys; e, r = float(sys.argv[1]), float(sys.argv[2]); print(min(100000, max(1, round(e * 0.05 / max(r - 1, 0.005)))))' "$extra" "$r")
-    echo "calibration step $step: ratio $r, extra steps now $extra"
-  done
-  echo "calibrated: ratio median, low, high over $rounds rounds: $(ratio "$extra" "$rounds")"
+  # Calibration: paced_scan_plus1 .. plus8 against paced_scan in one run of rounds; the one whose
+  # median ratio is closest to 1.05 is the routine made 5 % slower.
+  set --
+  for k in 1 2 3 4 5 6 7 8; do set -- "$@" --candidate "$paced:paced_scan_plus$k"; done
+  "$cli" --pin "$cpu" --candidate "$paced:paced_scan" "$@" bench --rounds "$rounds" --baseline paced_scan \
+    $(for k in 1 2 3 4 5 6 7 8; do echo paced_scan_plus$k; done) --json "$work/calibration.json" \
+    >/dev/null 2>&1
+  slower=$(python3 -c 'import json, sys
+rows = [c for c in json.load(open(sys.argv[1]))["summary"] if "ratio" in c]
+for c in rows:
+    r = c["ratio"]
+    print("calibration: %s %.4f [%.4f, %.4f]" % (c["name"], r["median"], r["low"], r["high"]), file=sys.stderr)
+print(min(rows, key=lambda c: abs(c["ratio"]["median"] - 1.05))["name"])' "$work/calibration.json")
+  echo "the routine made 5 % slower: $slower"
   marked=0
   i=1
   while [ "$i" -le "$pairs" ]; do
     # The two documents of a pair in turn, the order swapped every other pair against drift.
-    for which in plain slower; do
-      if [ $((i % 2)) -eq 0 ]; then which=$([ "$which" = plain ] && echo slower || echo plain); fi
+    order="plain slower"
+    [ $((i % 2)) -eq 0 ] && order="slower plain"
+    for which in $order; do
       symbol=paced_scan
-      [ "$which" = slower ] && symbol=paced_scan_slower
-      STRLENBV_PACED_EXTRA=$extra "$cli" --pin "$cpu" --candidate "$paced:$symbol=paced" bench \
-        --rounds "$rounds" paced --json "$work/$which.json" >/dev/null 2>&1
+      [ "$which" = slower ] && symbol=$slower
+      "$cli" --pin "$cpu" --candidate "$paced:$symbol=paced" bench --rounds "$rounds" paced \
+        --json "$work/$which.json" >/dev/null 2>&1
     done
     verdict=$("$judge" "$work/plain.json" "$work/slower.json" "$threshold" | head -1)
     echo "pair $i: $verdict"

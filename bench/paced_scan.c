@@ -1,21 +1,11 @@
-/* Two loaded routines for the change checks (bench/ab_compare_rounds.sh): paced_scan, the C library's
- * strlen called through a pointer and then a delay loop of kPadSteps steps, and paced_scan_slower, the
- * same with STRLENBV_PACED_EXTRA steps more (read once, when the library loads). The script calibrates
- * the extra steps so that the slower routine's Bench is 1.05 times the plain one's. The pad makes a call
- * long enough for a step (about one cycle) to be a small share of it, and both routines run the same
- * loop, one trip count for every call, so that its exit branch is foreseen and only the count differs. */
+/* Loaded routines for the change checks (bench/ab_compare_rounds.sh): paced_scan, the C library's
+ * strlen called through a pointer, and paced_scan_plus1 to paced_scan_plus8, the same call followed by 1
+ * to 8 additions to its result, each waiting for the one before (about a cycle each, no branch). The
+ * script times them against paced_scan and takes the one closest to 5 % slower. A loop of a few steps
+ * was tried and is no good: its exit branch costs a misprediction or not depending on the trip count,
+ * so one step more made the routine 8 to 20 % slower. */
 #include <stddef.h>
-#include <stdlib.h>
 #include <string.h>
-
-enum { kPadSteps = 20 };
-static unsigned extraSteps;
-
-__attribute__((constructor)) static void ReadExtraSteps(void) {
-  const char* text = getenv("STRLENBV_PACED_EXTRA");
-  const long steps = text ? strtol(text, NULL, 10) : 0;
-  extraSteps = steps < 0 ? 0u : steps > 100000 ? 100000u : (unsigned)steps;
-}
 
 /* The C library's strlen, called (not expanded inline): the fast scan of a real library. */
 static size_t Scan(const char* s) {
@@ -23,16 +13,20 @@ static size_t Scan(const char* s) {
   return scan(s);
 }
 
-static size_t Paced(const char* s, unsigned steps) {
-  const size_t n = Scan(s);
-  for (unsigned i = steps; i != 0; --i) __asm__ volatile("" : "+r"(i)); /* a step the compiler keeps */
-  return n;
-}
+#define STEP __asm__ volatile("add $0, %0" : "+r"(n))
+#define PACED(name, steps)                                  \
+  __attribute__((aligned(16))) size_t name(const char* s) { \
+    size_t n = Scan(s);                                     \
+    steps;                                                  \
+    return n;                                               \
+  }
 
-__attribute__((aligned(16))) size_t paced_scan(const char* s) {
-  return Paced(s, kPadSteps);
-}
-
-__attribute__((aligned(16))) size_t paced_scan_slower(const char* s) {
-  return Paced(s, kPadSteps + extraSteps);
-}
+PACED(paced_scan, (void)0)
+PACED(paced_scan_plus1, STEP)
+PACED(paced_scan_plus2, STEP; STEP)
+PACED(paced_scan_plus3, STEP; STEP; STEP)
+PACED(paced_scan_plus4, STEP; STEP; STEP; STEP)
+PACED(paced_scan_plus5, STEP; STEP; STEP; STEP; STEP)
+PACED(paced_scan_plus6, STEP; STEP; STEP; STEP; STEP; STEP)
+PACED(paced_scan_plus7, STEP; STEP; STEP; STEP; STEP; STEP; STEP)
+PACED(paced_scan_plus8, STEP; STEP; STEP; STEP; STEP; STEP; STEP; STEP)
