@@ -21,7 +21,9 @@ static size_t Scan(const char* s) {
     return n;                                               \
   }
 
-PACED(paced_scan, (void)0)
+/* The empty statement keeps the call a call: without it the plain routine ends in a jump to strlen and
+ * saves the others' return. */
+PACED(paced_scan, __asm__ volatile("" : "+r"(n)))
 PACED(paced_scan_plus1, STEP)
 PACED(paced_scan_plus2, STEP; STEP)
 PACED(paced_scan_plus3, STEP; STEP; STEP)
