@@ -1,8 +1,9 @@
 /* Loaded routines for the change checks (bench/ab_compare_rounds.sh): paced_scan, the C library's
  * strlen called through a pointer, and paced_scan_plus1 to paced_scan_plus8, the same call followed by 1
- * to 8 additions to its result, each waiting for the one before (about a cycle each, no branch). The
- * script times them against paced_scan and takes the one closest to 5 % slower. A loop of a few steps
- * was tried and is no good: its exit branch costs a misprediction or not depending on the trip count,
+ * to 8 additions to its result, each waiting for the one before (no branch). Out-of-order execution hides
+ * part of them (on one AMD EPYC guest 4 additions made 1.03 to 1.06 times, 1 to 3 less, 5 to 8 not always
+ * more), so the script times them against paced_scan and takes the one closest to 5 % slower. A loop of a few
+ * steps was tried and is no good: its exit branch costs a misprediction or not depending on the trip count,
  * so one step more made the routine 8 to 20 % slower. */
 #include <stddef.h>
 #include <string.h>
