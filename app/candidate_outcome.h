@@ -22,6 +22,8 @@ struct CandidateOutcome {
   std::string name;
   char digit = '0';
   bool failed = true;
+  // The round of a benchmark made in interleaved rounds (1-based); 0 otherwise.
+  int round = 0;
   // A benchmark that was timed: its scores and the counter ticks of each repetition of each workload.
   struct Timing {
     double subBench1 = 0, subBench2 = 0;

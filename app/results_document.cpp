@@ -4,6 +4,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "app/round_summary.h"
 #include "app/text_file.h"
 #include "app/workbench.h"
 #include "benchmark/bench_strings.h"
@@ -50,6 +51,7 @@ json MachineJson(const ResultsMachine& m) {
 json ResultJson(const CandidateResult& r) {
   json entry = {
       {"index", r.index}, {"name", r.name}, {"alignment", std::string(1, r.digit)}, {"verdict", r.verdict}};
+  if (r.round > 0) entry["round"] = r.round;
   if (r.verdict == "Timed") {
     entry["SubBench1"] = r.subBench1;
     entry["SubBench2"] = r.subBench2;
@@ -58,6 +60,28 @@ json ResultJson(const CandidateResult& r) {
     entry["SubBench2Times"] = r.subBench2Times;
   }
   return entry;
+}
+
+json EstimateJson(const Estimate& e) {
+  return {{"median", e.value}, {"low", e.low}, {"high", e.high}};
+}
+
+json SummaryJson(const RoundsSummary& summary) {
+  json candidates = json::array();
+  for (const RoundedCandidate& c : summary.candidates) {
+    json entry = {{"index", c.index},
+                  {"name", c.name},
+                  {"alignment", std::string(1, c.digit)},
+                  {"verdict", c.failed ? "Failed" : "Timed"},
+                  {"roundBench", c.roundBench}};
+    if (c.bench) entry["Bench"] = EstimateJson(*c.bench);
+    if (c.ratio) {
+      entry["ratio"] = EstimateJson(*c.ratio);
+      entry["ratio"]["verdict"] = RatioVerdict(*c.ratio);
+    }
+    candidates.push_back(std::move(entry));
+  }
+  return candidates;
 }
 
 std::vector<double> Seconds(const std::array<int64_t, RepeatCount>& ticks, int64_t ticksPerSecond) {
@@ -99,6 +123,7 @@ CandidateResult ResultOf(const CandidateOutcome& outcome, int64_t ticksPerSecond
   r.name = outcome.name;
   r.digit = outcome.digit;
   r.verdict = Verdict(outcome);
+  r.round = outcome.round;
   if (outcome.failed || !outcome.timing) return r;
   // Scores are whole numbers held in doubles.
   r.subBench1 = static_cast<int64_t>(outcome.timing->subBench1);
@@ -111,21 +136,31 @@ CandidateResult ResultOf(const CandidateOutcome& outcome, int64_t ticksPerSecond
 nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachine& machine) {
   json results = json::array();
   for (const CandidateResult& r : run.results) results.push_back(ResultJson(r));
-  return {{"format", kResultsFormat},
-          {"formatVersion", kResultsFormatVersion},
-          {"command", run.command},
-          {"tool",
-           {{"name", "StrLenBV"},
-            {"version", machine.toolVersion},
-            {"compiler", machine.compiler},
-            {"compilerSettings", machine.compilerSettings}}},
-          {"machine", MachineJson(machine)},
-          {"counterFrequency", run.counterFrequency},
-          {"benchStringPageOffsets",
-           {{"BenchString1", PageOffset(BenchString1)}, {"BenchString2", PageOffset(BenchString2)}}},
-          {"start", Iso8601(run.start)},
-          {"end", Iso8601(run.end)},
-          {"results", std::move(results)}};
+  json document = {{"format", kResultsFormat},
+                   {"formatVersion", kResultsFormatVersion},
+                   {"command", run.command},
+                   {"tool",
+                    {{"name", "StrLenBV"},
+                     {"version", machine.toolVersion},
+                     {"compiler", machine.compiler},
+                     {"compilerSettings", machine.compilerSettings}}},
+                   {"machine", MachineJson(machine)},
+                   {"counterFrequency", run.counterFrequency},
+                   {"benchStringPageOffsets",
+                    {{"BenchString1", PageOffset(BenchString1)}, {"BenchString2", PageOffset(BenchString2)}}},
+                   {"start", Iso8601(run.start)},
+                   {"end", Iso8601(run.end)}};
+  if (run.rounds) {
+    document["rounds"] = run.rounds->rounds;
+    document["seed"] = run.rounds->seed;
+    const RoundsSummary summary = SummarizeRounds(run.results, run.rounds->baselineIndex);
+    if (summary.baseline >= 0) document["baseline"] = summary.candidates[summary.baseline].name;
+    document["results"] = std::move(results);
+    document["summary"] = SummaryJson(summary);
+  } else {
+    document["results"] = std::move(results);
+  }
+  return document;
 }
 
 void CheckResultsFileWritable(const std::string& fileName) {
@@ -148,7 +183,7 @@ void CheckResultsFileWritable(const std::string& fileName) {
 }
 
 void SaveResultsDocument(const std::string& fileName, const nlohmann::ordered_json& document) {
-  SaveText(fileName, document.dump(2) + "\n");
+  SaveText(fileName, document.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
 // Gathers the entries of the outcomes a run makes.
@@ -167,7 +202,8 @@ class ResultsCollector : public CandidateObserver {
 // Machine facts first (they may measure the clock), then the start time, the command, the end time.
 int RunWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
                    const std::function<int()>& command,
-                   const std::function<nlohmann::ordered_json()>& environment) {
+                   const std::function<nlohmann::ordered_json()>& environment,
+                   const std::optional<RoundsSettings>* rounds) {
   CheckResultsFileWritable(fileName);
   const ResultsMachine machine = SystemResultsMachine();
   ResultsRun run;
@@ -183,6 +219,7 @@ int RunWithResults(Workbench& workbench, const std::string& commandName, const s
   run.counterFrequency = workbench.CounterFrequency;
   run.results = std::move(collector.results);
   if (environment) run.environment = environment();
+  if (rounds) run.rounds = *rounds;
   json document = ResultsDocument(run, machine);
   if (!run.environment.is_null()) document["environment"] = run.environment;
   SaveResultsDocument(fileName, document);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct CandidateResult {
   std::string name;
   char digit = '0';
   std::string verdict;  // "Passed" or "Failed" (validation), "Timed" or "Failed" (benchmark)
+  int round = 0;        // a benchmark's round (1-based) in a run of interleaved rounds; 0 otherwise
   // Timed only: the scores and every repetition of each sub-benchmark in seconds.
   int64_t subBench1 = 0, subBench2 = 0;
   std::vector<double> subBench1Times, subBench2Times;
@@ -53,12 +55,23 @@ std::string Iso8601(std::chrono::system_clock::time_point time);
 // The entry of an outcome; repetition ticks become seconds with `ticksPerSecond`.
 CandidateResult ResultOf(const CandidateOutcome& outcome, int64_t ticksPerSecond);
 
+// A run of interleaved rounds: how many, the seed of their orders and the baseline's list index (-1
+// without one).
+struct RoundsSettings {
+  int rounds = 0;
+  uint32_t seed = 0;
+  int baselineIndex = -1;
+};
+
 struct ResultsRun {
   std::string command;  // "validate", "bench" or "benchtest"
   std::chrono::system_clock::time_point start, end;
   int64_t counterFrequency = 0;
   std::vector<CandidateResult> results;  // in the order they were made
   nlohmann::ordered_json environment;    // the timing-noise checks; null when none were made
+  // Only for a run of interleaved rounds: then the document has `rounds`, `seed`, `baseline` and
+  // `summary`, and each entry its `round`.
+  std::optional<RoundsSettings> rounds;
 };
 
 nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachine& machine);
@@ -68,14 +81,17 @@ nlohmann::ordered_json ResultsDocument(const ResultsRun& run, const ResultsMachi
 void CheckResultsFileWritable(const std::string& fileName);
 
 // Writes the document through a temporary file renamed over `fileName`, so that a crash never
-// leaves a truncated document; raises FileError naming the file.
+// leaves a truncated document; raises FileError naming the file. Bytes of a text that are no UTF-8 (a
+// loaded routine's name may hold any byte) are written as U+FFFD, so the write never fails on them.
 void SaveResultsDocument(const std::string& fileName, const nlohmann::ordered_json& document);
 
 // Runs `command` (a run of the workbench named `commandName`) and writes the document of the outcomes
 // it made to `fileName`: checked before the command runs, written after it, whatever its status, which
-// is returned. `environment`, when given, is asked after the command for the run's environment.
+// is returned. `environment`, when given, is asked after the command for the run's environment;
+// `rounds`, when given, is read after the command (which may fill it in) for a run of rounds.
 int RunWithResults(Workbench& workbench, const std::string& commandName, const std::string& fileName,
                    const std::function<int()>& command,
-                   const std::function<nlohmann::ordered_json()>& environment = {});
+                   const std::function<nlohmann::ordered_json()>& environment = {},
+                   const std::optional<RoundsSettings>* rounds = nullptr);
 
 }  // namespace strlenbv

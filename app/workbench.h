@@ -129,6 +129,11 @@ class Workbench : public ValidationReporter {
   void BenchmarkButtonClick();
   void RunAllBenchmarksButtonClick();
   void BenchTestButtonClick();
+  // Interleaved rounds: each of `rounds` rounds benchmarks every row of `positions` once, as the
+  // Benchmark button does, in the order RoundOrder(positions.size(), seed, round) gives; each outcome
+  // carries its round (1-based). No run log is appended. Ends early, after the candidate under way,
+  // when a stop is requested.
+  void BenchmarkRounds(const std::vector<int>& positions, int rounds, uint64_t seed);
   void CleanButtonClick();
   void AlignCheckButtonClick();
 
@@ -188,6 +193,7 @@ class Workbench : public ValidationReporter {
   std::optional<MachineTexts> machineTexts_;
   std::vector<std::string> parameters_;
   std::atomic<bool> stopRequested_{false};
+  int benchmarkRound_ = 0;  // the round of BenchmarkRounds under way; 0 outside one
   std::vector<CandidateObserver*> observers_;
 };
 

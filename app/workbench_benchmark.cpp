@@ -8,6 +8,7 @@
 #include "benchmark/line_cleanup.h"
 #include "benchmark/ranking.h"
 #include "benchmark/spreads.h"
+#include "benchmark/statistics.h"
 #include "candidates/random_state.h"
 #include "platform/fault_guard.h"
 #include "platform/regional_formats.h"
@@ -56,6 +57,7 @@ double Workbench::RunSubBench2() {
 
 void Workbench::BenchmarkSelected() {
   CandidateOutcome outcome = SelectedOutcome(CandidateRun::Benchmark);
+  outcome.round = benchmarkRound_;
   CandidateNotes notes;
   const CandidateListener listener = NotingListener(notes, UnresponsiveAction(outcome.name));
   RestoreSignalProtection();
@@ -183,6 +185,25 @@ void Workbench::BenchTestButtonClick() {
     SetItemIndex(pass);
     BenchmarkButtonClick();
     view_.Repaint();
+  }
+}
+
+void Workbench::BenchmarkRounds(const std::vector<int>& positions, int rounds, uint64_t seed) {
+  ForgetStopRequest();
+  // The round number goes back to 0 on every exit, an error of a spread's included.
+  struct RoundReset {
+    int& round;
+    ~RoundReset() { round = 0; }
+  } reset{benchmarkRound_};
+  for (int round = 1; round <= rounds; ++round) {
+    for (int k : RoundOrder(static_cast<int>(positions.size()), seed, round)) {
+      if (StopRequested()) return;
+      benchmarkRound_ = round;
+      SetItemIndex(positions[k]);
+      // Each benchmark starts from the generator state 0, so the order leaves its calls as they are.
+      BenchmarkButtonClick();
+      view_.Repaint();
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
 #include "cli/results_option.h"
+#include "cli/rounds_options.h"
 
 namespace strlenbv {
 namespace {
@@ -21,6 +22,8 @@ const char* ColourName(EditColour colour) {
       return "none";
   }
 }
+
+}  // namespace
 
 // The ranked panel under its column captions, then the two spreads when there were two lines to compare.
 void PrintRanking(const Workbench& w) {
@@ -45,6 +48,8 @@ void PrintRanking(const Workbench& w) {
   }
   std::fflush(stdout);
 }
+
+namespace {
 
 int Bench(CliContext& context, const CandidateChoice& choice) {
   Workbench& w = context.workbench;
@@ -110,10 +115,20 @@ void AddBenchCommands(CLI::App& app, CommandRun& run) {
       AddCandidateChoice(*bench, "Benchmark every candidate in list order (Benchmark All)", "benchmark");
   auto benchJson = std::make_shared<std::string>();
   AddJsonOption(*bench, *benchJson);
-  bench->callback([&run, choice, benchJson] {
+  const auto benchRounds = AddRoundsOptions(*bench);
+  bench->callback([&run, choice, benchJson, benchRounds] {
     RequireOneChoice(*choice, "bench");
-    run = [choice](CliContext& context) { return Bench(context, *choice); };
-    RecordResults(run, "bench", *benchJson);
+    if (!benchRounds->Active()) {
+      run = [choice](CliContext& context) { return Bench(context, *choice); };
+      RecordResults(run, "bench", *benchJson);
+      return;
+    }
+    auto settings = std::make_shared<std::optional<RoundsSettings>>();
+    run = [choice, benchRounds, settings](CliContext& context) {
+      return BenchInRounds(context, choice->Positions(context.workbench.Candidates()), *benchRounds,
+                           *settings);
+    };
+    RecordResults(run, "bench", *benchJson, settings);
   });
 
   CLI::App* benchTest = app.add_subcommand(
@@ -123,9 +138,21 @@ void AddBenchCommands(CLI::App& app, CommandRun& run) {
       "the run-to-run spread covers repeated results; then the ranked lines and the spreads.");
   auto benchTestJson = std::make_shared<std::string>();
   AddJsonOption(*benchTest, *benchTestJson);
-  benchTest->callback([&run, benchTestJson] {
-    run = [](CliContext& context) { return BenchTest(context); };
-    RecordResults(run, "benchtest", *benchTestJson);
+  const auto benchTestRounds = AddRoundsOptions(*benchTest);
+  benchTest->callback([&run, benchTestJson, benchTestRounds] {
+    if (!benchTestRounds->Active()) {
+      run = [](CliContext& context) { return BenchTest(context); };
+      RecordResults(run, "benchtest", *benchTestJson);
+      return;
+    }
+    // In rounds, every candidate once per round in place of Bench Test's two passes.
+    auto settings = std::make_shared<std::optional<RoundsSettings>>();
+    run = [benchTestRounds, settings](CliContext& context) {
+      const CandidateChoice all{true, {}};
+      return BenchInRounds(context, all.Positions(context.workbench.Candidates()), *benchTestRounds,
+                           *settings);
+    };
+    RecordResults(run, "benchtest", *benchTestJson, settings);
   });
 
   CLI::App* alignCheck = app.add_subcommand(

@@ -19,15 +19,17 @@ void AddJsonOption(CLI::App& command, std::string& fileName) {
       ->type_name("FILE");
 }
 
-void RecordResults(CommandRun& run, const std::string& commandName, const std::string& fileName) {
+void RecordResults(CommandRun& run, const std::string& commandName, const std::string& fileName,
+                   std::shared_ptr<const std::optional<RoundsSettings>> rounds) {
   if (fileName.empty()) return;
-  run = [inner = run, commandName, fileName](CliContext& context) {
+  run = [inner = run, commandName, fileName, rounds](CliContext& context) {
     return RunWithResults(
         context.workbench, commandName, fileName, [&] { return inner(context); },
         [&]() -> nlohmann::ordered_json {
           if (!context.noiseWatch) return nullptr;
           return TimingEnvironmentJson(*context.noiseWatch);
-        });
+        },
+        rounds.get());
   };
 }
 

@@ -9,25 +9,16 @@ namespace {
 using nlohmann::json;
 
 // Annotations and the keywords below; anything else in a schema is a fault of the checker's reach.
-const std::set<std::string> kKnown = {"$schema",
-                                      "$id",
-                                      "$defs",
-                                      "title",
-                                      "description",
-                                      "type",
-                                      "const",
-                                      "enum",
-                                      "required",
-                                      "properties",
-                                      "additionalProperties",
-                                      "items",
-                                      "minItems",
-                                      "maxItems",
-                                      "minimum",
-                                      "maximum",
-                                      "minLength",
-                                      "pattern",
-                                      "oneOf",
+const std::set<std::string> kKnown = {"$schema",     "$id",
+                                      "$defs",       "title",
+                                      "description", "type",
+                                      "const",       "enum",
+                                      "required",    "dependentRequired",
+                                      "properties",  "additionalProperties",
+                                      "items",       "minItems",
+                                      "maxItems",    "minimum",
+                                      "maximum",     "minLength",
+                                      "pattern",     "oneOf",
                                       "$ref"};
 
 bool HasType(const json& value, const std::string& type) {
@@ -108,6 +99,15 @@ class Checker {
     if (schema.contains("required")) {
       for (const json& key : schema["required"]) {
         if (!value.contains(key.get<std::string>())) Fail(path, key.get<std::string>() + " is missing");
+      }
+    }
+    if (schema.contains("dependentRequired")) {
+      for (const auto& [key, needed] : schema["dependentRequired"].items()) {
+        if (!value.contains(key)) continue;
+        for (const json& other : needed) {
+          if (!value.contains(other.get<std::string>()))
+            Fail(path, other.get<std::string>() + " is missing beside " + key);
+        }
       }
     }
     const json properties = schema.value("properties", json::object());

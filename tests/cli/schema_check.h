@@ -1,6 +1,6 @@
 // A checker for the part of JSON Schema that docs/results.schema.json uses: type, const, enum,
-// required, properties, additionalProperties (false), items, minItems, maxItems, minimum, maximum,
-// minLength, pattern, oneOf and $ref to a JSON pointer within the schema.
+// required, dependentRequired, properties, additionalProperties (false), items, minItems, maxItems, minimum,
+// maximum, minLength, pattern, oneOf and $ref to a JSON pointer within the schema.
 #pragma once
 
 #include <nlohmann/json.hpp>
