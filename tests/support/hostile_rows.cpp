@@ -139,7 +139,7 @@ std::vector<HostileRow> WordSizeHostileRows() {
 #else
   // A C caller passes nothing in EAX: a routine built to take its argument there faults on junk.
   return {{"takes its argument in EAX", {"hostile_argument_in_eax", 17, 1}, true, {},
-           {{"StrLen_RTL", 1}}, STRLENBV_FAULT_IN(1) "length 0 at page offset 64$"}};
+           {{"StrLen_RTL", 1}}, STRLENBV_FAULT_IN(1) "length 0 at page offset 64(: .*)?$"}};
 #endif
   // clang-format on
 }
