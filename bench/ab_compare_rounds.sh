@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Does the change rule (JudgeChange in benchmark/statistics.h) hold its promises on this machine?
 #
 #   bench/ab_compare_rounds.sh aa BUILD_DIR [CPU] [GAP_SECONDS] [ROUNDS] [THRESHOLD]
@@ -12,16 +12,17 @@
 #     how many pairs mark it slower (the goal: at least 19 of 20).
 #
 # CPU (default 3) pins the runs (--pin); THRESHOLD is the change rule's percentage (default 2, compare's
-# default). The verdicts come from strlenbv-bench-judge, which links the rule itself.
+# default). The verdicts are those of `strlenbv-cli compare`. KEEP=DIR keeps the documents there.
 set -eu
 part=${1:?usage: ab_compare_rounds.sh aa|slower BUILD_DIR [CPU] ...}
 build=${2:?}
 cpu=${3:-3}
 cli=$build/cli/strlenbv-cli
-judge=$build/bench/strlenbv-bench-judge
 paced=$build/bench/libstrlenbv-bench-paced.so
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$work"/*.json "$KEEP"/; fi; rm -rf "$work"' EXIT
+# The candidates that compare marks changed: its lines that end in "slower (p...)" or "faster (p...)".
+changed() { grep -cE $'\t(slower|faster) \\(p' || true; }
 
 case $part in
 aa)
@@ -35,7 +36,9 @@ aa)
   # shellcheck disable=SC2086
   "$cli" --pin "$cpu" bench --rounds "$rounds" --json "$work/a2.json" $names >/dev/null 2>"$work/a2.err"
   grep -h "seed" "$work/a1.err" "$work/a2.err"
-  "$judge" "$work/a1.json" "$work/a2.json" "$threshold"
+  "$cli" compare "$work/a1.json" "$work/a2.json" --threshold "$threshold" >"$work/compare" 2>&1 || true
+  cat "$work/compare"
+  echo "marked changed: $(changed <"$work/compare") of 20 (the goal: at most 1)"
   ;;
 slower)
   pairs=${4:-20}
@@ -67,9 +70,9 @@ print(min(rows, key=lambda c: abs(c["ratio"]["median"] - 1.05))["name"])' "$work
       "$cli" --pin "$cpu" --candidate "$paced:$symbol=paced" bench --rounds "$rounds" paced \
         --json "$work/$which.json" >/dev/null 2>&1
     done
-    verdict=$("$judge" "$work/plain.json" "$work/slower.json" "$threshold" | head -1)
+    verdict=$("$cli" compare "$work/plain.json" "$work/slower.json" --threshold "$threshold" 2>&1 | grep $'^paced\t' || true)
     echo "pair $i: $verdict"
-    case $verdict in *slower) marked=$((marked + 1)) ;; esac
+    case $verdict in *"slower (p"*) marked=$((marked + 1)) ;; esac
     i=$((i + 1))
   done
   echo "marked slower in $marked of $pairs pairs"

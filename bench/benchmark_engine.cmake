@@ -53,9 +53,3 @@ add_dependencies(strlenbv-bench-fixed-loop strlenbv-bench-fixed-loop-near strlen
 # The C library's strlen behind a call and its copy made slower by a calibrated share of second scans, loaded by the
 # change checks (bench/ab_compare_rounds.sh).
 add_library(strlenbv-bench-paced MODULE ${STRLENBV_BENCH_DIR}/paced_scan.c)
-# The change rule over two documents of runs in rounds (bench/ab_compare_rounds.sh).
-if(NOT TARGET nlohmann_json::nlohmann_json)
-  find_package(nlohmann_json 3 REQUIRED)
-endif()
-add_executable(strlenbv-bench-judge ${STRLENBV_BENCH_DIR}/judge_change.cpp)
-target_link_libraries(strlenbv-bench-judge PRIVATE strlenbv_benchmark nlohmann_json::nlohmann_json)

@@ -106,8 +106,11 @@ TEST(Sweep, APointsCandidatesAreMeasuredOneAfterTheOtherInShuffledTurns) {
     for (size_t k = m; k < m + 6; ++k) {
       EXPECT_EQ(g_seen[k].length, g_seen[m].length);
       EXPECT_EQ(g_seen[k].lineOffset, g_seen[m].lineOffset);
-      if ((k - m) % 2 == 1) EXPECT_EQ(g_seen[k].candidate, g_seen[k - 1].candidate);
-      if ((k - m) % 2 == 0) turn.push_back(g_seen[k].candidate);
+      if ((k - m) % 2 == 1) {
+        EXPECT_EQ(g_seen[k].candidate, g_seen[k - 1].candidate);
+      } else {
+        turn.push_back(g_seen[k].candidate);
+      }
     }
     EXPECT_TRUE(std::is_permutation(turn.begin(), turn.end(), std::vector<int>{0, 1, 2}.begin()));
     turns.insert(turn);
@@ -240,7 +243,9 @@ TEST(Sweep, TheFixedBatchCatchesEveryBreaker) {
     FakeCounter counter;
     const CandidateSweep sweep = SweepCandidate(c.candidate, Small(5, 1), counter, 1'000'000);
     EXPECT_TRUE(sweep.failed);
-    if (c.firstFailingLength == 0) EXPECT_TRUE(sweep.points.empty());
+    if (c.firstFailingLength == 0) {
+      EXPECT_TRUE(sweep.points.empty());
+    }
     EXPECT_GE(sweep.failure.length, c.firstFailingLength);
     EXPECT_NE(sweep.failure.message.find(c.message), std::string::npos) << sweep.failure.message;
     // The guard is sound after each failure: a correct candidate sweeps on.
