@@ -9,19 +9,6 @@
 
 namespace strlenbv {
 
-namespace {
-
-char* PageUp(void* p) {
-  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kPageSize - 1) &
-                                 ~(uintptr_t{kPageSize} - 1));
-}
-
-char* PageDown(void* p) {
-  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kPageSize} - 1));
-}
-
-}  // namespace
-
 ReadOnlyPages::ReadOnlyPages(void* first, size_t bytes)
     : begin_(PageUp(first)), end_(PageDown(static_cast<char*>(first) + bytes)) {
   if (end_ <= begin_) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace strlenbv {
 
@@ -10,6 +11,15 @@ constexpr size_t kPageSize = 4096;
 // `bytes` rounded up to whole pages.
 constexpr size_t WholePages(size_t bytes) {
   return (bytes + kPageSize - 1) / kPageSize * kPageSize;
+}
+
+// The start of the first page at or above `p`, and of the page that holds `p`.
+inline char* PageUp(void* p) {
+  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kPageSize - 1) &
+                                 ~(uintptr_t{kPageSize} - 1));
+}
+inline char* PageDown(void* p) {
+  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kPageSize} - 1));
 }
 
 // Makes the whole pages of a range read-only for the life of the object.

@@ -13,10 +13,9 @@ bool IsValidUtf8(const std::string& text);
 // `text` with every byte that is not part of well-formed UTF-8 written as "\xFF"; the rest as it is.
 std::string RepairedUtf8(const std::string& text);
 
-// `text` as it may be shown: control characters (C0, DEL, C1), the bidirectional embeddings,
-// overrides and isolates (U+202A-U+202E, U+2066-U+2069) and the non-characters U+FFFE and U+FFFF as
-// "\u202E"; bytes outside well-formed UTF-8 as "\xFF". The result is well-formed UTF-8 that XML 1.0
-// allows as character data (after markup escaping).
+// `text` as it may be shown (ShownText: control, bidirectional formatting and separator characters and
+// the non-characters U+FFFE and U+FFFF as "\u202E"; bytes outside well-formed UTF-8 as "\xFF"). The
+// result is well-formed UTF-8 that XML 1.0 allows as character data (after markup escaping).
 std::string DisplayText(const std::string& text);
 
 // The first `maxCharacters` characters of `text` (a byte outside UTF-8 counts as one), never cutting

@@ -8,12 +8,13 @@ namespace {
 
 bool Hidden(uint32_t c) {
   return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f ||
-         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029 ||
+         c == 0xfffe || c == 0xffff;
 }
 
-// The length of the well-formed UTF-8 sequence at `text[i]` and its code point; 0 when the bytes
-// there are not one (a stray continuation byte, a cut sequence, an overlong form, a surrogate).
-size_t Sequence(std::string_view text, size_t i, uint32_t& c) {
+}  // namespace
+
+size_t Utf8SequenceAt(std::string_view text, size_t i, uint32_t& c) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
   size_t length = 0;
@@ -39,14 +40,12 @@ size_t Sequence(std::string_view text, size_t i, uint32_t& c) {
   return length;
 }
 
-}  // namespace
-
 std::string ShownText(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     uint32_t c = 0;
-    const size_t length = Sequence(text, i, c);
+    const size_t length = Utf8SequenceAt(text, i, c);
     char escaped[12];
     if (length == 0) {
       std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[i]));
