@@ -36,6 +36,7 @@ std::string RunTitle(const ReportRun& run) {
   const char* what = run.command == "validate"    ? "Validation"
                      : run.command == "sweep"     ? "Sweep"
                      : run.command == "benchtest" ? "Bench Test"
+                     : run.command == "lines"     ? "Align Check and other lines"
                                                   : "Benchmark";
   return std::string(what) + ": " + run.source;
 }
@@ -77,6 +78,17 @@ std::string BenchmarkSection(const ReportRun& run, const std::string& id) {
   if (failed > 0)
     html += "<table><tr><th>Function Name</th><th>Align</th><th>Verdict</th></tr>\n" + rows + "</table>\n";
   return html;
+}
+
+// The panel's other lines as they stand, a cell per tab-separated field.
+std::string LinesSection(const ReportRun& run) {
+  std::string rows;
+  for (const std::vector<std::string>& fields : run.lines) {
+    rows += "<tr>";
+    for (const std::string& field : fields) rows += "<td>" + Escape(field) + "</td>";
+    rows += "</tr>\n";
+  }
+  return "<table>\n" + rows + "</table>\n";
 }
 
 std::string ValidationSection(const ReportRun& run) {
@@ -211,6 +223,8 @@ std::string HtmlReport(const std::vector<ReportRun>& runs, const ReportOptions& 
       body += BenchmarkSection(run, id);
     } else if (run.command == "sweep") {
       body += SweepSection(run, id);
+    } else if (run.command == "lines") {
+      body += LinesSection(run);
     } else {
       body += ValidationSection(run);
     }

@@ -30,13 +30,16 @@ struct VerdictEntry {
 // characters escaped (results/shown_text.h).
 struct ReportRun {
   std::string source;     // the file it was read from, or what made it
-  std::string command;    // "bench", "benchtest", "validate" or "sweep"
+  std::string command;    // "bench", "benchtest", "validate", "sweep" or "lines"
   std::string start;      // when it started, as written; may be empty
   std::string processor;  // the processor description, for the charts' subtitles
   std::vector<std::pair<std::string, std::string>> description;  // (label, text) of the build and machine
   std::vector<std::string> noise;                                // the timing-noise findings, as warnings
   std::vector<TimedEntry> timed;       // bench and benchtest, in the order they were made
   std::vector<VerdictEntry> verdicts;  // validate
+  // "lines": the report panel's lines that are neither a benchmark's nor a validation's (Align Check's
+  // "name<TAB>digit" lines, a failure's message), each split at its tabs.
+  std::vector<std::vector<std::string>> lines;
   SweepSettings sweepSettings;
   std::vector<CandidateSweep> sweeps;
   // The document it was made from, as read; what the change between runs is taken from. Empty for
