@@ -48,7 +48,10 @@ Timed TimeOnShortWorkload(TStrLenFunction routine) {
 class BatchPlacementOfLoadedRoutines : public testing::Test {
  protected:
   BatchPlacementOfLoadedRoutines() : candidates_({{0, "StrLen_RTL", StrLen_RTL}}) {
-    candidates_.Load({kRoutines + ":" STRLENBV_LENGTH_ROUTINE, kRoutines + ":" STRLENBV_QUICK_ROUTINE});
+    // The tests' own library, loaded without the trial in a child process (which has tests of its own;
+    // on Windows the child is the program started anew, which a test program is not made to serve).
+    candidates_.Load({kRoutines + ":" STRLENBV_LENGTH_ROUTINE, kRoutines + ":" STRLENBV_QUICK_ROUTINE},
+                     LoadTrial::kNone);
   }
   TStrLenFunction Loaded(int row) const { return candidates_.Rows()[row].entry; }
 

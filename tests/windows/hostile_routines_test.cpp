@@ -67,7 +67,9 @@ class WindowsHostileRoutines : public testing::TestWithParam<HostileRow> {
     };
     load(GetParam().hostile.routine);
     for (const auto& follower : GetParam().followers) load(follower.routine);
-    candidates_.Load(options);
+    // Without the trial load in a child: that child is the program started anew, which a test program
+    // is not made to serve (the trial load has tests of its own, windows.isolate).
+    candidates_.Load(options, LoadTrial::kNone);
   }
 
   UserCandidates candidates_{{{0, "StrLen_RTL", StrLen_RTL}}};
