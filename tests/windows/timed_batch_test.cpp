@@ -82,20 +82,24 @@ uint32_t LastLength(uint32_t start, uint32_t calls) {
   return calls == 0 ? 0u : kLength - offset;
 }
 
-TEST(WindowsTimedBatch, DrawsAsTheGeneratorAndRecordsWhatTheHarnessChecks) {
-  struct Case {
-    const char* name;
-    const void* candidate;
-    bool cConvention;
-  } const cases[] = {
-      {"StrLen_RTL", Address(StrLen_RTL), false},
+// The routines both batches are tried with: a built-in one, and on x64 one that writes its home space,
+// on i686 one in the C convention.
+struct BatchCase {
+  const char* name;
+  const void* candidate;
+  bool cConvention;
+};
+const BatchCase kBatchCases[] = {
+    {"StrLen_RTL", Address(StrLen_RTL), false},
 #ifdef _WIN64
-      {"home space written", reinterpret_cast<const void*>(StrLen_WinWritesHomeSpace), false},
+    {"home space written", reinterpret_cast<const void*>(StrLen_WinWritesHomeSpace), false},
 #else
-      {"C convention", reinterpret_cast<const void*>(CConventionLength), true},
+    {"C convention", reinterpret_cast<const void*>(CConventionLength), true},
 #endif
-  };
-  for (const Case& c : cases) {
+};
+
+TEST(WindowsTimedBatch, DrawsAsTheGeneratorAndRecordsWhatTheHarnessChecks) {
+  for (const BatchCase& c : kBatchCases) {
     for (uint32_t calls : {0u, 1u, 7u, 100000u}) {
       SCOPED_TRACE(std::string(c.name) + ", calls " + std::to_string(calls));
       EXPECT_EQ(Batch(c.candidate, calls, 12345, c.cConvention), LastLength(12345, calls));
@@ -125,20 +129,8 @@ TEST(WindowsTimedBatch, BrokenCandidatesEndTheBatchAndTheHarnessGoesOn) {
 // The fixed batch: every call on the one string, its calls counted in the state register, the bound
 // held for the check; a candidate that unbalances its stack or faults ends it as it ends the drawn one.
 TEST(WindowsTimedBatch, TheFixedBatchCallsOnOnePointerAndCountsItsCalls) {
-  struct Case {
-    const char* name;
-    const void* candidate;
-    bool cConvention;
-  } const cases[] = {
-      {"StrLen_RTL", Address(StrLen_RTL), false},
-#ifdef _WIN64
-      {"home space written", reinterpret_cast<const void*>(StrLen_WinWritesHomeSpace), false},
-#else
-      {"C convention", reinterpret_cast<const void*>(CConventionLength), true},
-#endif
-  };
   const StrLenBVBatchArea& area = strlenbv_batch_area;
-  for (const Case& c : cases) {
+  for (const BatchCase& c : kBatchCases) {
     for (uint32_t calls : {0u, 1u, 7u, 100000u}) {
       SCOPED_TRACE(std::string(c.name) + ", calls " + std::to_string(calls));
       EXPECT_EQ(Batch(c.candidate, calls, 12345, c.cConvention, true), calls == 0 ? 0 : kLength);
