@@ -20,7 +20,8 @@ namespace strlenbv {
 
 using TStrLenFunction = uint32_t(STRLENBV_CANDIDATE_CC*)(const char*);
 
-// Every call of a candidate by the harness goes through the thunk (platform/call_thunk.S).
+// Every call of a candidate by the harness goes through the thunk (platform/call_thunk_x86_64.S,
+// call_thunk_i386.S).
 inline uint32_t CallCandidate(TStrLenFunction candidate, const char* s) {
   return strlenbv_call_candidate(reinterpret_cast<const void*>(candidate), s);
 }

@@ -1,4 +1,5 @@
-// The thunk through which every candidate call passes (call_thunk.S), and what it saw.
+// The thunk through which every candidate call passes (call_thunk_x86_64.S, call_thunk_i386.S), and what it
+// saw.
 #pragma once
 
 #include <cstddef>

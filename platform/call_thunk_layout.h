@@ -1,5 +1,5 @@
-/* The call thunk's thread-local area and poison values, read by call_thunk.S and by call_thunk.h (whose
- * struct checks itself against these numbers), so the assembler and C++ cannot drift apart.
+/* The call thunk's thread-local area and poison values, read by the call thunk sources and by call_thunk.h
+ * (whose struct checks itself against these numbers), so the assembler and C++ cannot drift apart.
  * Preprocessor definitions only: the assembler includes this file. Slots are PTR_SIZE bytes. */
 #ifndef STRLENBV_PLATFORM_CALL_THUNK_LAYOUT_H
 #define STRLENBV_PLATFORM_CALL_THUNK_LAYOUT_H
