@@ -15,6 +15,9 @@
  * in RCX; RDI, RSI and XMM6 to XMM15 preserved as well, the XMM registers put back for the harness) and
  * gives the candidate its 32 bytes of home space above the sentinel.
  *
+ * The call runs on the stack whose top the record gives (the candidate stack, below the fence the
+ * harness wrote there); the record keeps the sentinel's value for the harness to compare.
+ *
  * Record offsets (slots of PTR_SIZE bytes), shared with platform/audit_thunk.h. */
 #include "platform/asm.h"
 #include "platform/audit_thunk_layout.h"
@@ -31,6 +34,8 @@
 #define R_FPU_BEFORE R_MXCSR_BEFORE + 8
 #define R_FPU_AFTER R_MXCSR_BEFORE + 36
 #define R_YMM ((R_MXCSR_BEFORE + 64 + 15) / 16 * 16)
+#define R_STACK_TOP (R_YMM + 16 * 16)
+#define R_SENTINEL (R_STACK_TOP + PTR_SIZE)
 
 /* Thread-local area: the harness's callee-saved registers and stack pointer, the record, the candidate
  * (Windows x64: then the harness's XMM6 to XMM15). */
@@ -115,6 +120,8 @@ ENTRY_ALIGNED(strlenbv_audit_call)
   /* The sentinel (above the home space on Windows) also brings the stack to the 16-byte alignment the
    * call needs. */
   lea rax, [rip + .Lreturned]
+  mov [C_ARG3 + R_SENTINEL], rax
+  mov rsp, [C_ARG3 + R_STACK_TOP]
   sub rsp, HOME_SPACE
   push rax
   mov [C_ARG3 + R_EXPECTED_SP], rsp
@@ -214,6 +221,8 @@ L(no_ymm_before):
 L(here):
   pop ebx
   lea ebx, [ebx + L(returned) - L(here)]
+  mov [edi + R_SENTINEL], ebx
+  mov esp, [edi + R_STACK_TOP]
   .if \c_convention
   sub esp, 20
   push ebx

@@ -21,10 +21,11 @@
 #define POISON_ESI STRLENBV_THUNK_POISON(1)
 #define POISON_EDI STRLENBV_THUNK_POISON(2)
 #define POISON_EBP STRLENBV_THUNK_POISON(3)
-/* The sentinel and 8 bytes of padding keep the stack 16-byte aligned at the call. */
-#define SENTINEL_BYTES 12
-/* C convention: the argument at the call's stack pointer, the sentinel above it, 20 bytes of padding. */
-#define C_FRAME_BYTES 28
+/* Every frame on the candidate stack: the sentinel and seven fence words, or in the C convention the
+ * argument at the call's stack pointer, the sentinel, the call's target and five fence words; 16-byte
+ * aligned at the call either way. */
+#define FRAME_BYTES STRLENBV_THUNK_FRAME_BYTES
+#define FENCE_SET STRLENBV_THUNK_FRAME_WRITTEN
 
 /* The registers free for addresses before a call. On Windows EDX holds the area, so ECX and EAX, and
  * EAX takes the argument again before a call (RELOAD_ARG). */
@@ -49,6 +50,55 @@
   mov TLS(STATUS), 0
 .endm
 
+/* Moves to the candidate stack, once the arguments on the harness's stack are read, and writes the
+ * fence at its top (`cconv` 1: the C convention's five words and the slot of the call's target below
+ * them): the harness's frames are out of the candidate's reach. */
+.macro ENTER_CANDIDATE_STACK cconv
+  mov esp, TLS(STACK_TOP)
+.if \cconv
+  .set .L_word, STRLENBV_THUNK_C_FENCE_WORDS
+.else
+  .set .L_word, STRLENBV_THUNK_FENCE_WORDS
+.endif
+  .rept .L_word
+  .set .L_word, .L_word - 1
+  push STRLENBV_THUNK_FENCE(.L_word)
+  .endr
+.if \cconv
+  sub esp, 4
+.endif
+.endm
+
+/* Goes to `broken` unless the caller's frame above the return address is as the thunk left it: the
+ * sentinel, in the C convention the call's target, and the fence. ESP is the stack pointer a
+ * balanced call returns with. Changes ECX. */
+.macro CHECK_FRAME broken, cconv
+.if \cconv
+  mov ecx, TLS(SENTINEL)
+  cmp [esp + 4], ecx
+  jne \broken
+  mov ecx, TLS(FN)
+  cmp [esp + 8], ecx
+  jne \broken
+  .set .L_word, 0
+  .rept STRLENBV_THUNK_C_FENCE_WORDS
+  cmp dword ptr [esp + 12 + 4 * .L_word], STRLENBV_THUNK_FENCE(.L_word)
+  jne \broken
+  .set .L_word, .L_word + 1
+  .endr
+.else
+  mov ecx, TLS(SENTINEL)
+  cmp [esp], ecx
+  jne \broken
+  .set .L_word, 0
+  .rept STRLENBV_THUNK_FENCE_WORDS
+  cmp dword ptr [esp + 4 + 4 * .L_word], STRLENBV_THUNK_FENCE(.L_word)
+  jne \broken
+  .set .L_word, .L_word + 1
+  .endr
+.endif
+.endm
+
 .macro POISON
   mov ebx, POISON_EBX
   mov esi, POISON_ESI
@@ -56,23 +106,23 @@
   mov ebp, POISON_EBP
 .endm
 
-/* Pushes the sentinel (the address in SPARE_1) and the padding that keeps the call 16-byte aligned. */
+/* Pushes the sentinel, the address in SPARE_1, and keeps it as the value the slot must hold. */
 .macro PUSH_SENTINEL
-  sub esp, SENTINEL_BYTES - 4
   push SPARE_1
+  mov TLS(SENTINEL), SPARE_1
 .endm
 
-/* As on x86-64; `frame` is how far below the thunk's entry stack pointer a correct routine returns. */
-.macro RECORD_BROKEN_CALL frame
+/* As on x86-64. */
+.macro RECORD_BROKEN_CALL
   mov TLS(AFTER + 0), ebx
   mov TLS(AFTER + 1), esi
   mov TLS(AFTER + 2), edi
   mov TLS(AFTER + 3), ebp
   mov TLS(AFTER + STACK), esp
-  mov TLS(STATUS), 1
+  or TLS(STATUS), STRLENBV_THUNK_BROKEN
   POISON
-  mov esp, TLS(SAVED + STACK)
-  sub esp, \frame
+  mov esp, TLS(STACK_TOP)
+  sub esp, FRAME_BYTES
   mov TLS(EXPECTED_SP), esp
   pushfd
   pop ecx
@@ -84,11 +134,13 @@
   jne 1f
   mov ecx, TLS(ARG)
   mov TLS(FIRST_VIOLATION), ecx
+  mov ecx, TLS(STATUS)
+  mov TLS(FIRST_STATUS), ecx
   mov TLS(VIOLATIONS), 1
 1:
 .endm
 
-.macro CHECK_AFTER_CALL frame
+.macro CHECK_AFTER_CALL cconv
   AREA_BASE
   cmp ebx, POISON_EBX
   jne 8f
@@ -98,16 +150,20 @@
   jne 8f
   cmp ebp, POISON_EBP
   jne 8f
-  mov ecx, TLS(SAVED + STACK)
-  sub ecx, \frame
+  mov ecx, TLS(STACK_TOP)
+  sub ecx, FRAME_BYTES
   cmp esp, ecx
   jne 8f
+  CHECK_FRAME 7f, \cconv
   pushfd
   pop ecx
   test ecx, EFLAGS_DF | EFLAGS_AC
   jz 9f
+  jmp 8f
+7:
+  or TLS(STATUS), FENCE_SET
 8:
-  RECORD_BROKEN_CALL \frame
+  RECORD_BROKEN_CALL
 9:
 .endm
 
@@ -139,6 +195,7 @@
 /* uint32_t strlenbv_call_candidate(const void* fn, const char* s) */
 ENTRY_ALIGNED(strlenbv_call_candidate)
   SAVE_HARNESS
+  ENTER_CANDIDATE_STACK 0
   /* The sentinel's address, position-independent. */
   call .Lhere
 .Lhere:
@@ -148,7 +205,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   POISON
   call TLS(FN)
 .Lreturned:
-  CHECK_AFTER_CALL SENTINEL_BYTES
+  CHECK_AFTER_CALL 0
   RESTORE_HARNESS
 END(strlenbv_call_candidate)
 
@@ -156,6 +213,7 @@ END(strlenbv_call_candidate)
  * second in EDX. */
 ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   SAVE_HARNESS
+  ENTER_CANDIDATE_STACK 0
   call .Lhere_twice
 .Lhere_twice:
   pop SPARE_1
@@ -167,14 +225,15 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   RELOAD_ARG
   call TLS(FN)
 .Lfirst_returned:
-  CHECK_AFTER_CALL SENTINEL_BYTES
+  CHECK_AFTER_CALL 0
   mov TLS(FIRST_RESULT), eax
   mov ecx, TLS(SECOND_SENTINEL)
   mov [esp], ecx
+  mov TLS(SENTINEL), ecx
   mov eax, TLS(ARG)
   call TLS(FN)
 .Lsecond_returned:
-  CHECK_AFTER_CALL SENTINEL_BYTES
+  CHECK_AFTER_CALL 0
   RETURN_BOTH
 END(strlenbv_call_candidate_twice)
 
@@ -190,16 +249,16 @@ END(strlenbv_call_candidate_twice)
   call dword ptr [esp + 8]
 .endm
 
-/* The C convention. The routine owns its argument slot and may change it, so each call writes it
- * anew; the sentinel above it resumes at the address in RESUME, the end of the call that popped too
- * much. Leaves the address of .Lc_popped in SPARE_1. */
+/* The C convention, on the candidate stack. The routine owns its argument slot and may change it, so
+ * each call writes it anew; the sentinel above it resumes at the address in RESUME, the end of the
+ * call that popped too much. Leaves the address of .Lc_popped in SPARE_1. */
 .macro PUSH_C_FRAME
+  ENTER_CANDIDATE_STACK 1
   call 1f
 1:
   pop SPARE_1
   lea SPARE_1, [SPARE_1 + .Lc_popped - 1b]
-  sub esp, C_FRAME_BYTES - 8
-  push SPARE_1
+  PUSH_SENTINEL
   push eax
 .endm
 
@@ -212,7 +271,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate_c)
   POISON
   CALL_C_ROUTINE
 .Lc_returned:
-  CHECK_AFTER_CALL C_FRAME_BYTES
+  CHECK_AFTER_CALL 1
   RESTORE_HARNESS
 END(strlenbv_call_candidate_c)
 
@@ -227,7 +286,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
   POISON
   CALL_C_ROUTINE
 .Lc_first_returned:
-  CHECK_AFTER_CALL C_FRAME_BYTES
+  CHECK_AFTER_CALL 1
   mov TLS(FIRST_RESULT), eax
   mov ecx, TLS(SECOND_SENTINEL)
   mov TLS(RESUME), ecx
@@ -235,7 +294,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice_c)
   mov [esp], eax
   CALL_C_ROUTINE
 .Lc_second_returned:
-  CHECK_AFTER_CALL C_FRAME_BYTES
+  CHECK_AFTER_CALL 1
   RETURN_BOTH
 
 /* Rare path: a RET into the sentinel; the check after the call sees the stack pointer. */
@@ -270,14 +329,14 @@ END(strlenbv_call_candidate_twice_c)
 
 /* The batch's frame with the sentinel (the broken path's address, in SPARE_2), then the poison; an
  * empty batch goes to `end` at once. */
-.macro BATCH_FRAME frame, end, cconv
+.macro BATCH_FRAME end, cconv
   mov TLS(BATCH_INDEX), 0
   mov TLS(BATCH_FLAGS), 0
-  sub esp, \frame
+  ENTER_CANDIDATE_STACK \cconv
+  push SPARE_2
+  mov TLS(SENTINEL), SPARE_2
 .if \cconv
-  mov [esp + 4], SPARE_2
-.else
-  mov [esp], SPARE_2
+  sub esp, 4
 .endif
   mov TLS(EXPECTED_SP), esp
   POISON
@@ -295,25 +354,30 @@ END(strlenbv_call_candidate_twice_c)
 .endm
 
 /* As on x86-64. */
-.macro BATCH_END broken, frame
+.macro BATCH_END broken, cconv
   pushfd
   pop ecx
   test ecx, EFLAGS_DF | EFLAGS_AC
   jz 6f
-  mov TLS(BATCH_FLAGS), ecx
+  or TLS(BATCH_FLAGS), ecx
   and ecx, ~(EFLAGS_DF | EFLAGS_AC)
   push ecx
   popfd
 6:
+  CHECK_FRAME 5f, \cconv
+  jmp 4f
+5:
+  or TLS(BATCH_FLAGS), STRLENBV_THUNK_BATCH_FRAME
+4:
   mov eax, TLS(BATCH_INDEX)
   RESTORE_HARNESS
 \broken:
   AREA_BASE
-  RECORD_BROKEN_CALL \frame
+  RECORD_BROKEN_CALL
   mov ecx, TLS(FLAGS_AFTER)
   test ecx, EFLAGS_DF | EFLAGS_AC
   jz 6b
-  mov TLS(BATCH_FLAGS), ecx
+  or TLS(BATCH_FLAGS), ecx
   jmp 6b
 .endm
 
@@ -326,13 +390,13 @@ END(strlenbv_call_candidate_twice_c)
 .endm
 
 /* uint32_t name(const void* fn, const char* s, uint32_t count) */
-.macro BATCH_SWEEP name, cconv, frame
+.macro BATCH_SWEEP name, cconv
 ENTRY_ALIGNED(\name)
   SAVE_HARNESS
   mov ecx, [esp + 12]
   mov TLS(BATCH_COUNT), ecx
   BROKEN_PATH_ADDRESS .L\name\()_broken
-  BATCH_FRAME \frame, .L\name\()_end, \cconv
+  BATCH_FRAME .L\name\()_end, \cconv
 .L\name\()_next:
   BATCH_CALL .L\name\()_broken, \cconv
   mov ecx, TLS(BATCH_COUNT)
@@ -343,12 +407,12 @@ ENTRY_ALIGNED(\name)
   inc TLS(ARG)
   BATCH_ADVANCE .L\name\()_next
 .L\name\()_end:
-  BATCH_END .L\name\()_broken, \frame
+  BATCH_END .L\name\()_broken, \cconv
 END(\name)
 .endm
 
 /* uint32_t name(const void* fn, const char* s, uintptr_t stride, uint32_t* word, uint32_t count) */
-.macro BATCH_REPEAT name, cconv, frame
+.macro BATCH_REPEAT name, cconv
 ENTRY_ALIGNED(\name)
   SAVE_HARNESS
   mov ecx, [esp + 12]
@@ -358,7 +422,7 @@ ENTRY_ALIGNED(\name)
   mov ecx, [esp + 20]
   mov TLS(BATCH_COUNT), ecx
   BROKEN_PATH_ADDRESS .L\name\()_broken
-  BATCH_FRAME \frame, .L\name\()_end, \cconv
+  BATCH_FRAME .L\name\()_end, \cconv
 .L\name\()_next:
   mov SPARE_2, TLS(BATCH_WORD)
   mov SPARE_1, TLS(BATCH_INDEX)
@@ -372,13 +436,13 @@ ENTRY_ALIGNED(\name)
   add TLS(ARG), ecx
   BATCH_ADVANCE .L\name\()_next
 .L\name\()_end:
-  BATCH_END .L\name\()_broken, \frame
+  BATCH_END .L\name\()_broken, \cconv
 END(\name)
 .endm
 
-BATCH_SWEEP strlenbv_sweep_candidate, 0, SENTINEL_BYTES
-BATCH_REPEAT strlenbv_repeat_candidate, 0, SENTINEL_BYTES
-BATCH_SWEEP strlenbv_sweep_candidate_c, 1, C_FRAME_BYTES
-BATCH_REPEAT strlenbv_repeat_candidate_c, 1, C_FRAME_BYTES
+BATCH_SWEEP strlenbv_sweep_candidate, 0
+BATCH_REPEAT strlenbv_repeat_candidate, 0
+BATCH_SWEEP strlenbv_sweep_candidate_c, 1
+BATCH_REPEAT strlenbv_repeat_candidate_c, 1
 
 NO_EXEC_STACK

@@ -38,9 +38,20 @@
 #define SCRATCH r11
 #define SCRATCH_32 r11d
 #endif
-/* A balanced candidate returns with the stack pointer one sentinel and the home space below the
- * thunk's entry value. */
-#define SENTINEL_BYTES (8 + HOME_SPACE)
+/* A balanced candidate returns with the stack pointer on the sentinel, FRAME_BYTES below the top of
+ * the candidate stack. Microsoft x64: the sentinel is the first slot of the callee's home space, the
+ * thunk reserves the other three (HOME_REST), and the fence starts just above the home space. */
+#define HOME_REST (HOME_SPACE - 8 * (HOME_SPACE / 32))
+#define SENTINEL_BYTES (8 + HOME_REST)
+#define FENCE_WORDS STRLENBV_THUNK_FENCE_WORDS
+#define FRAME_BYTES (8 * FENCE_WORDS + SENTINEL_BYTES)
+
+.macro RESERVE_HOME_REST
+.if HOME_REST
+  sub rsp, HOME_REST
+.endif
+.endm
+#define FENCE_SET STRLENBV_THUNK_FRAME_WRITTEN
 
 /* Keeps the harness's registers and the call's target and argument. */
 .macro SAVE_HARNESS
@@ -49,6 +60,23 @@
   mov TLS(FN), C_ARG1
   mov TLS(ARG), C_ARG2
   mov TLS(STATUS), 0
+.endm
+
+/* Moves to the candidate stack, once the arguments on the harness's stack are read, and writes the
+ * fence at its top: the harness's frames are out of the candidate's reach. */
+.macro ENTER_CANDIDATE_STACK
+  mov rsp, TLS(STACK_TOP)
+  .set .L_word, FENCE_WORDS
+  .rept FENCE_WORDS
+  .set .L_word, .L_word - 1
+  push STRLENBV_THUNK_FENCE(.L_word)
+  .endr
+.endm
+
+/* Pushes the sentinel, the address in `reg`, and keeps it as the value the slot must hold. */
+.macro PUSH_SENTINEL reg
+  push \reg
+  mov TLS(SENTINEL), \reg
 .endm
 
 .macro POISON
@@ -66,6 +94,30 @@
   cmp \r, STRLENBV_THUNK_POISON(.L_slot)
   jne \broken
   .set .L_slot, .L_slot + 1
+  .endr
+.endm
+
+/* Goes to `broken` unless the caller's frame above the return address is as the thunk left it: the
+ * sentinel (System V: Microsoft x64 gives the callee that slot, in its home space) and the fence.
+ * `rsp` is the stack pointer a balanced call returns with. */
+#ifdef _WIN32
+.macro CHECK_SENTINEL broken
+.endm
+#else
+.macro CHECK_SENTINEL broken
+  mov SCRATCH, TLS(SENTINEL)
+  cmp [rsp], SCRATCH
+  jne \broken
+.endm
+#endif
+
+.macro CHECK_FRAME broken
+  CHECK_SENTINEL \broken
+  .set .L_word, 0
+  .rept FENCE_WORDS
+  cmp qword ptr [rsp + SENTINEL_BYTES + 8 * .L_word], STRLENBV_THUNK_FENCE(.L_word)
+  jne \broken
+  .set .L_word, .L_word + 1
   .endr
 .endm
 
@@ -120,10 +172,10 @@
   .endr
   mov TLS(AFTER + STACK), rsp
   RECORD_XMM
-  mov TLS(STATUS), 1
+  or TLS(STATUS), STRLENBV_THUNK_BROKEN
   POISON
-  mov rsp, TLS(SAVED + STACK)
-  sub rsp, SENTINEL_BYTES
+  mov rsp, TLS(STACK_TOP)
+  sub rsp, FRAME_BYTES
   mov TLS(EXPECTED_SP), rsp
   pushfq
   pop SCRATCH
@@ -135,24 +187,30 @@
   jne 1f
   mov SCRATCH, TLS(ARG)
   mov TLS(FIRST_VIOLATION), SCRATCH
+  mov SCRATCH, TLS(STATUS)
+  mov TLS(FIRST_STATUS), SCRATCH
   mov TLS(VIOLATIONS), 1
 1:
 .endm
 
-/* After a call: a correct candidate left the poison, the stack pointer, XMM6 to XMM15 (Windows), DF
- * and AC as they were. */
+/* After a call: a correct candidate left the poison, the stack pointer, its caller's frame, XMM6 to
+ * XMM15 (Windows), DF and AC as they were. */
 .macro CHECK_AFTER_CALL
   AREA_BASE
   CHECK_POISON 8f
-  mov SCRATCH, TLS(SAVED + STACK)
-  sub SCRATCH, SENTINEL_BYTES
+  mov SCRATCH, TLS(STACK_TOP)
+  sub SCRATCH, FRAME_BYTES
   cmp rsp, SCRATCH
   jne 8f
+  CHECK_FRAME 7f
   CHECK_XMM 8f
   pushfq
   pop SCRATCH
   test SCRATCH_32, EFLAGS_DF | EFLAGS_AC
   jz 9f
+  jmp 8f
+7:
+  or TLS(STATUS), FENCE_SET
 8:
   RECORD_BROKEN_CALL
 9:
@@ -171,10 +229,11 @@
 ENTRY_ALIGNED(strlenbv_call_candidate)
 ENTRY(strlenbv_call_candidate_c)
   SAVE_HARNESS
+  ENTER_CANDIDATE_STACK
   /* One sentinel: it also brings the stack to the 16-byte alignment the call needs. */
-  RESERVE_HOME_SPACE
+  RESERVE_HOME_REST
   lea rax, [rip + .Lreturned]
-  push rax
+  PUSH_SENTINEL rax
   POISON
   mov CANDIDATE_ARG, C_ARG2
   call TLS(FN)
@@ -191,9 +250,10 @@ END(strlenbv_call_candidate_c)
 .macro CALL_TWICE name, wide
 ENTRY_ALIGNED(\name)
   SAVE_HARNESS
-  RESERVE_HOME_SPACE
+  ENTER_CANDIDATE_STACK
+  RESERVE_HOME_REST
   lea rax, [rip + .L\name\()_first_returned]
-  push rax
+  PUSH_SENTINEL rax
   POISON
   mov CANDIDATE_ARG, C_ARG2
   call TLS(FN)
@@ -203,6 +263,7 @@ ENTRY_ALIGNED(\name)
   /* The sentinel now leads to the end of the second call. */
   lea rax, [rip + .L\name\()_second_returned]
   mov [rsp], rax
+  mov TLS(SENTINEL), rax
   mov CANDIDATE_ARG, TLS(ARG)
   call TLS(FN)
 .L\name\()_second_returned:
@@ -238,9 +299,9 @@ CALL_TWICE strlenbv_call_candidate_twice_c, 1
 .macro BATCH_FRAME broken
   mov TLS(BATCH_INDEX), 0
   mov TLS(BATCH_FLAGS), 0
-  RESERVE_HOME_SPACE
+  RESERVE_HOME_REST
   lea SCRATCH, [rip + \broken]
-  push SCRATCH
+  PUSH_SENTINEL SCRATCH
   mov TLS(EXPECTED_SP), rsp
 .endm
 
@@ -253,7 +314,8 @@ CALL_TWICE strlenbv_call_candidate_twice_c, 1
   jb \next
 .endm
 
-/* Ends a batch: DF or AC found set are kept in BATCH_FLAGS and cleared; returns the steps made. A broken
+/* Ends a batch: DF or AC found set are kept in BATCH_FLAGS and cleared, and so is a change of the
+ * caller's frame (BATCH_FRAME), which the batch looks at once here; returns the steps made. A broken
  * call comes here once its record has put the stack pointer back, with the flags it left; a RET into
  * the sentinel comes straight from the candidate. */
 .macro BATCH_END broken
@@ -261,11 +323,16 @@ CALL_TWICE strlenbv_call_candidate_twice_c, 1
   pop SCRATCH
   test SCRATCH_32, EFLAGS_DF | EFLAGS_AC
   jz 6f
-  mov TLS(BATCH_FLAGS), SCRATCH
+  or TLS(BATCH_FLAGS), SCRATCH
   and SCRATCH, ~(EFLAGS_DF | EFLAGS_AC)
   push SCRATCH
   popfq
 6:
+  CHECK_FRAME 5f
+  jmp 4f
+5:
+  or TLS(BATCH_FLAGS), STRLENBV_THUNK_BATCH_FRAME
+4:
   mov eax, TLS32(BATCH_INDEX)
   RESTORE_HARNESS
 \broken:
@@ -274,7 +341,7 @@ CALL_TWICE strlenbv_call_candidate_twice_c, 1
   mov SCRATCH, TLS(FLAGS_AFTER)
   test SCRATCH_32, EFLAGS_DF | EFLAGS_AC
   jz 6b
-  mov TLS(BATCH_FLAGS), SCRATCH
+  or TLS(BATCH_FLAGS), SCRATCH
   jmp 6b
 .endm
 
@@ -284,6 +351,7 @@ ENTRY_ALIGNED(\name)
   SAVE_HARNESS
   mov C_ARG3_32, C_ARG3_32
   mov TLS(BATCH_COUNT), C_ARG3
+  ENTER_CANDIDATE_STACK
   BATCH_FRAME .L\name\()_broken
   POISON
   test C_ARG3_32, C_ARG3_32
@@ -315,6 +383,7 @@ ENTRY_ALIGNED(\name)
   mov TLS(BATCH_WORD), C_ARG4
   mov r8d, C_ARG5_32
   mov TLS(BATCH_COUNT), r8
+  ENTER_CANDIDATE_STACK
   BATCH_FRAME .L\name\()_broken
   POISON
   test r8d, r8d

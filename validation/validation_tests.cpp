@@ -159,7 +159,7 @@ bool ValidationTests::Checked(int number, Faults faults, Body&& body) {
   std::string reason;
   if (const char* const s = FirstContractViolation()) {
     failing = s;
-    reason = violationReason_;
+    reason = violationReason_.empty() ? FirstContractViolationReason() : violationReason_;
   }
   if (failing == nullptr) return true;
   ReportValidationFailure(number, failing, reason);
