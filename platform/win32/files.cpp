@@ -142,34 +142,12 @@ int OpenForReading(const std::string& path, FileDescriptor& file, FileFacts& fac
   return 0;
 }
 
-int ReadToEnd(const FileDescriptor& file, uint64_t limit, std::string& content) {
-  content.clear();
-  char chunk[65536];
-  for (;;) {
-    const int n = _read(file.get(), chunk, sizeof chunk);
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    if (static_cast<uint64_t>(n) > limit - content.size()) return EFBIG;
-    content.append(chunk, static_cast<size_t>(n));
-  }
-}
-
 int CheckWritable(const std::string& path) {
   HANDLE const file = CreateFileW(WideText(path).c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastErrno();
   CloseHandle(file);
-  return 0;
-}
-
-int WriteAll(const FileDescriptor& file, std::string_view data) {
-  while (!data.empty()) {
-    const unsigned chunk = data.size() > (1u << 30) ? (1u << 30) : static_cast<unsigned>(data.size());
-    const int n = _write(file.get(), data.data(), chunk);
-    if (n < 0) return errno;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
   return 0;
 }
 
