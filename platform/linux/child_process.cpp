@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -222,6 +223,10 @@ void PrepareStartedChild(std::intptr_t channel) {
 }
 
 }  // namespace detail
+
+void OnForkedChild(void (*handler)()) {
+  pthread_atfork(nullptr, nullptr, handler);
+}
 
 std::string DeathNotice(int status, const std::string& result) {
   if (WIFSIGNALED(status)) {

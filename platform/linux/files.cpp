@@ -99,6 +99,10 @@ int SyncFile(const FileDescriptor& file) {
   return fsync(file.get()) == 0 ? 0 : errno;
 }
 
+int RemoveFile(const std::string& path) {
+  return std::remove(path.c_str()) == 0 ? 0 : errno;
+}
+
 uint32_t NewFilePermissions() {
   const mode_t mask = umask(0);
   umask(mask);

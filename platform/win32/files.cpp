@@ -155,6 +155,10 @@ int SyncFile(const FileDescriptor& file) {
   return FlushFileBuffers(HandleOf(file)) ? 0 : LastErrno();
 }
 
+int RemoveFile(const std::string& path) {
+  return _wremove(WideText(path).c_str()) == 0 ? 0 : errno;
+}
+
 // Windows files have no permission bits beyond read-only: a new file is writable.
 uint32_t NewFilePermissions() {
   return 0666;
