@@ -4,6 +4,7 @@
 
 #include "app/command_line_switches.h"
 #include "app/workbench.h"
+#include "platform/files.h"
 
 namespace strlenbv {
 namespace {
@@ -34,7 +35,7 @@ void Workbench::FormCreate(std::vector<std::string> parameters) {
 
 void Workbench::DeleteRunLogs() {
   // A log that cannot be deleted (in use, no right) is skipped: the next run appends to it.
-  for (const std::string* name : {&ValidationLogName, &BenchmarkLogName}) std::remove(name->c_str());
+  for (const std::string* name : {&ValidationLogName, &BenchmarkLogName}) RemoveFile(*name);
 }
 
 void Workbench::HandleCommandLine() {

@@ -2,7 +2,6 @@
 
 #include <cpuid.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>

@@ -1,7 +1,6 @@
 #include "validation/validation_tests.h"
 
 #include <array>
-#include <csignal>
 #include <cstring>
 #include <iterator>
 

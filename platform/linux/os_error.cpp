@@ -1,21 +1,11 @@
-#include "platform/os_error.h"
-
-#include <cstdio>
 #include <cstring>
+
+#include "platform/os_error.h"
 
 namespace strlenbv {
 
-OsError::OsError(int code) : std::runtime_error(OsErrorText(code)), code_(code) {}
-
-std::string OsErrorText(int code) {
-  if (code == 0) return "A call to an OS function failed";
-  char head[64];
-  std::snprintf(head, sizeof head, "System Error.  Code: %d.", code);
-  return std::string(head) + "\n" + std::strerror(code);
-}
-
-void RaiseOsError(int code) {
-  throw OsError(code);
+std::string SystemErrorMessage(int code) {
+  return std::strerror(code);
 }
 
 }  // namespace strlenbv

@@ -3,7 +3,6 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <memory>
 
@@ -35,8 +34,6 @@ class ProcessorSet {
 
 constexpr int kMaxProcessors = 1 << 16;
 
-std::atomic<ThreadStarter> g_threadStarter{pthread_create};
-
 void* RunBody(void* argument) {
   std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(argument));
   (*body)();
@@ -59,10 +56,6 @@ class ThreadAttributes {
 };
 
 }  // namespace
-
-ThreadStarter SetThreadStarter(ThreadStarter starter) {
-  return g_threadStarter.exchange(starter != nullptr ? starter : pthread_create);
-}
 
 std::vector<int> AllowedProcessors() {
   for (int count = CPU_SETSIZE;; count *= 2) {
@@ -96,21 +89,12 @@ PinnedThread::PinnedThread(int processor, std::function<void()> body) {
     RaiseOsError(error);
   }
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
-  if (const int error = g_threadStarter.load()(&handle_, attributes.get(), RunBody, owned.get());
+  if (const int error = detail::CurrentThreadStarter()(&handle_, attributes.get(), RunBody, owned.get());
       error != 0) {
     RaiseOsError(error);
   }
   owned.release();  // the thread owns its body now
   joinable_ = true;
-}
-
-PinnedThread::~PinnedThread() {
-  if (joinable_) pthread_detach(handle_);
-}
-
-PinnedThread::PinnedThread(PinnedThread&& other) noexcept
-    : handle_(other.handle_), joinable_(other.joinable_) {
-  other.joinable_ = false;
 }
 
 bool PinnedThread::JoinBefore(std::chrono::steady_clock::time_point deadline) {
