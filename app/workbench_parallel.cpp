@@ -60,7 +60,7 @@ void Workbench::AddParallelOutcome(const ParallelValidation& validation, size_t 
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
   RunningCaption running(ValidateButton, view_);
-  ForgetStopRequest();
+  const RunScope scope(run_, RunKind::Validate, static_cast<int>(positions.size()));
   ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                 WorkerCount(jobs, positions.size()), AllValidationTests(),
                                 WithinLimits(positions), LoadedAt(candidates_, positions));
@@ -70,9 +70,11 @@ void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) 
       RandomState = validation.StartState(k);
       return;
     }
+    run_.Starting(candidates_.at(static_cast<size_t>(positions[k])).name);
     const ValidationOutcome outcome = validation.Outcome(k);
     SetItemIndex(positions[k]);
     AddParallelOutcome(validation, k, outcome);
+    run_.Finished();
     view_.Repaint();
   }
   RandomState = validation.StartState(positions.size());
@@ -82,7 +84,7 @@ void Workbench::ValidateAllInParallel(int jobs) {
   const auto start = std::chrono::steady_clock::now();
   {
     RunningCaption running(ValidateAllButton, view_);
-    ForgetStopRequest();
+    const RunScope scope(run_, RunKind::Validate, static_cast<int>(candidates_.size()));
     std::vector<int> positions(candidates_.size());
     std::iota(positions.begin(), positions.end(), 0);
     ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
@@ -93,9 +95,11 @@ void Workbench::ValidateAllInParallel(int jobs) {
         RandomState = validation.StartState(static_cast<size_t>(i));
         return;
       }
+      run_.Starting(candidates_.at(static_cast<size_t>(i)).name);
       const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
       SetItemIndex(i);
       AddParallelOutcome(validation, static_cast<size_t>(i), outcome);
+      run_.Finished();
       // As in the one-thread run, a candidate whose fault left its tests does not update the time.
       if (outcome != ValidationOutcome::FailedByException) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

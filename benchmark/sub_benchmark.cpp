@@ -102,7 +102,7 @@ namespace {
 // `warmUpCalls` calls where that is not 0; returns the last result.
 uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& workload,
                     HighResolutionCounter& counter, int64_t frequency, std::span<int64_t> runTimes,
-                    uint32_t& state, uint32_t warmUpCalls = 0) {
+                    uint32_t& state, uint32_t warmUpCalls = 0, const RepetitionDone& repetitionDone = {}) {
   static const bool observing = (SetFaultObserver(NoteBatchFault), true);
   (void)observing;
   // Without a frequency there is no time; the division would give infinity or NaN.
@@ -141,6 +141,7 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
             static_cast<int64_t>(static_cast<uint64_t>(end) - static_cast<uint64_t>(begin));
         if (elapsed < 0) throw std::runtime_error("Tick counter wrapped around");
         ticks = elapsed;
+        if (repetitionDone) repetitionDone(static_cast<int>(&ticks - runTimes.data()) + 1);
       }
     });
   } catch (const CandidateFault&) {
@@ -157,9 +158,10 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
 
 SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& workload,
                                    HighResolutionCounter& counter, int64_t frequency,
-                                   std::span<int64_t> runTimes, uint32_t& state) {
-  const uint32_t last =
-      RunBatches(candidate, BatchKind::kDrawn, workload, counter, frequency, runTimes, state);
+                                   std::span<int64_t> runTimes, uint32_t& state,
+                                   const RepetitionDone& repetitionDone) {
+  const uint32_t last = RunBatches(candidate, BatchKind::kDrawn, workload, counter, frequency, runTimes,
+                                   state, 0, repetitionDone);
   const std::span<const int64_t> times(runTimes);
   return {Score(FastestRepetition(times), frequency, workload.scale), last};
 }
