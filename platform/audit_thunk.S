@@ -215,8 +215,9 @@ ENTRY_ALIGNED(\name)
   je L(no_ymm_before)
   vzeroupper
 L(no_ymm_before):
-  /* The sentinel's address, position-independent; with the padding the stack is 16-byte aligned at
-   * the call. */
+  /* The sentinel's address, position-independent. The frame ends right below the fence, whose size
+   * keeps the stack 16-byte aligned at the call: every word above the return address that is not the
+   * routine's own is the sentinel, the call's target or the fence, and the harness checks them. */
   call L(here)
 L(here):
   pop ebx
@@ -224,11 +225,10 @@ L(here):
   mov [edi + R_SENTINEL], ebx
   mov esp, [edi + R_STACK_TOP]
   .if \c_convention
-  sub esp, 20
+  push ecx
   push ebx
   push eax
   .else
-  sub esp, 8
   push ebx
   .endif
   mov [edi + R_EXPECTED_SP], esp
@@ -238,8 +238,7 @@ L(here):
   mov ebp, POISON(3)
   cld
   .if \c_convention
-  /* As the call thunk calls a C function: the target in the frame's padding, junk in EAX, ECX, EDX. */
-  mov [esp + 8], ecx
+  /* As the call thunk calls a C function: the target above the sentinel, junk in EAX, ECX, EDX. */
   mov eax, STRLENBV_THUNK_JUNK(0)
   mov ecx, STRLENBV_THUNK_JUNK(1)
   mov edx, STRLENBV_THUNK_JUNK(2)

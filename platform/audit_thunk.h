@@ -20,8 +20,7 @@ struct StrLenBVAuditRecord {
   uint32_t mxcsrBefore, mxcsrAfter;
   uint8_t fpuBefore[28], fpuAfter[28];   // FNSTENV images: control word at 0, status at 4, tag at 8
   alignas(16) uint8_t ymmUpper[16][16];  // i386: the first 8
-  uintptr_t
-      stackTop;  // in: where the call's frame starts, in the fence (kAuditFenceBytes, kAuditFenceInside)
+  uintptr_t stackTop;  // in: where the call's frame starts, in the fence (AuditFenceWords, kAuditFenceInside)
   uintptr_t sentinel;  // what the thunk put in the sentinel slot above the return address
 };
 
@@ -82,9 +81,20 @@ constexpr size_t kAuditFenceInside = kAuditSlot;
 constexpr int kAuditFenceWords = 7;
 constexpr size_t kAuditFenceInside = 0;
 #else
-constexpr int kAuditFenceWords = 5;
+// i386: the sentinel right below the fence, or in the C convention the argument, the sentinel and the
+// call's target; the fence fills the rest up to a 16-byte aligned stack at the call.
+constexpr int kAuditFenceWords = 7;
+constexpr int kAuditFenceWordsC = 5;
 constexpr size_t kAuditFenceInside = 0;
 #endif
-constexpr size_t kAuditFenceBytes = kAuditFenceWords * kAuditSlot;
+
+// The fence's words for a routine of the built-in convention or, on i386, of the C convention.
+constexpr int AuditFenceWords([[maybe_unused]] bool cConvention) {
+#if defined(__i386__)
+  return cConvention ? kAuditFenceWordsC : kAuditFenceWords;
+#else
+  return kAuditFenceWords;
+#endif
+}
 
 }  // namespace strlenbv

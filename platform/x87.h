@@ -51,4 +51,33 @@ inline void ResetFloatingPointAndFlags() {
 #endif
 }
 
+// Inside a batch of candidate calls, between two calls, the harness's own code (a progress report) runs
+// under the harness's floating-point state: the whole x87, MMX and SSE state the candidate left is kept
+// aside and put back afterwards, so that the check after the batch still sees it, and an x87 stack a
+// routine left full (MMX without EMMS) cannot raise an exception in the harness's arithmetic.
+class CandidateFloatingPointAside {
+ public:
+  CandidateFloatingPointAside() {
+    asm volatile("fxsave %0" : "=m"(state_));
+    ResetFloatingPointState();
+  }
+  ~CandidateFloatingPointAside() {
+    asm volatile("fxrstor %0"
+                 :
+                 : "m"(state_)
+                 : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "xmm0", "xmm1",
+                   "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
+#ifdef __x86_64__
+                   ,
+                   "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15"
+#endif
+    );
+  }
+  CandidateFloatingPointAside(const CandidateFloatingPointAside&) = delete;
+  CandidateFloatingPointAside& operator=(const CandidateFloatingPointAside&) = delete;
+
+ private:
+  alignas(16) unsigned char state_[512];
+};
+
 }  // namespace strlenbv

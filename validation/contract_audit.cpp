@@ -87,9 +87,10 @@ class Auditor {
   }
 
   // The call's frame at the top of the candidate stack, the fence above it.
-  static uintptr_t* PrepareFence(StrLenBVAuditRecord& record) {
-    auto* const fence = reinterpret_cast<uintptr_t*>(CandidateStackTop() - kAuditFenceBytes);
-    for (int i = 0; i < kAuditFenceWords; ++i) fence[i] = STRLENBV_THUNK_FENCE(i);
+  uintptr_t* PrepareFence(StrLenBVAuditRecord& record) const {
+    const int words = AuditFenceWords(cConvention_);
+    auto* const fence = reinterpret_cast<uintptr_t*>(CandidateStackTop() - words * kAuditSlot);
+    for (int i = 0; i < words; ++i) fence[i] = STRLENBV_THUNK_FENCE(i);
     record.stackTop = reinterpret_cast<uintptr_t>(fence) + kAuditFenceInside;
     return fence;
   }
@@ -98,7 +99,7 @@ class Auditor {
   // and the harness put them: the sentinel (the Microsoft x64 home space holds it, and on i386 a C
   // routine's argument comes before it) and the fence.
   bool KeptCallerFrame(const StrLenBVAuditRecord& record, const uintptr_t* fence) const {
-    for (int i = 0; i < kAuditFenceWords; ++i) {
+    for (int i = 0; i < AuditFenceWords(cConvention_); ++i) {
       if (fence[i] != static_cast<uintptr_t>(STRLENBV_THUNK_FENCE(i))) return false;
     }
     if (record.after[kAuditPreservedCount] != record.expectedStackPointer) return true;
