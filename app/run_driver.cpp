@@ -20,7 +20,7 @@ void RunDriver::Begin(RunKind command, int total, bool stopsBetweenTests) {
 
 void RunDriver::End() {
   if (--depth_ > 0) return;
-  progress_ = RunProgress{};
+  progress_.ended = true;
   Show(true);
 }
 

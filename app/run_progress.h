@@ -22,8 +22,10 @@ struct RunProgress {
   // A sweep counts the points it measured, of all candidates and rounds.
   long long points = 0, pointsTotal = 0;
   double seconds = 0;  // since the run began, on a monotonic clock
+  // The run is over; the counts are where it ended (a stopped run's last).
+  bool ended = false;
 
-  bool Going() const { return total > 0; }
+  bool Going() const { return total > 0 && !ended; }
 };
 
 // The window's status line: "candidate 37 of 133, about 16 min left" for a run over many candidates,

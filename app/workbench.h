@@ -49,7 +49,8 @@ class Workbench : public ValidationReporter {
   void FormCreate(std::vector<std::string> parameters = {});
   void FormDestroy() { RunLogLines.clear(); }
   // Switch C deletes the two run logs; B runs Benchmark All, else V Validate All, and then the view
-  // ends the program with exit code 0. An error of the run leaves the program running.
+  // ends the program with exit code 0; both run as their buttons do (ButtonRequest). An error of the
+  // run is shown in the error box and leaves the program running.
   void HandleCommandLine();
   // Deletes the validation and the benchmark run log where they exist, skipping one that cannot go.
   void DeleteRunLogs();
@@ -95,8 +96,14 @@ class Workbench : public ValidationReporter {
 
   // The one entry of the front ends: `request`'s command over its rows, as the buttons run it. An
   // error that the command does not catch is shown in the error box (a benchmark of chosen rows goes
-  // on with the next row); false when one was shown.
+  // on with the next row); false when one was shown. A stop requested meanwhile ends the run before
+  // its next row, and a lone validation at its next test boundary. While ShowErrorDialogCheckBox is
+  // checked, validations run on this thread alone.
   bool Run(const RunRequest& request);
+  // What a run button asks Run for: its command over the selected row, or with `all` over every row
+  // in list order, Validate All on ValidationJobs worker threads. The window's buttons and the
+  // unattended switches run these.
+  RunRequest ButtonRequest(RunKind command, bool all) const;
   // How far the run under way is; the view hears every change (WorkbenchView::ShowProgress).
   const RunProgress& Progress() const { return run_.Progress(); }
 

@@ -64,18 +64,19 @@ void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) 
   ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                 WorkerCount(jobs, positions.size()), AllValidationTests(),
                                 WithinLimits(positions), LoadedAt(candidates_, positions));
+  // The candidate the lines wait for is the one under way: a stop ends the run after its line.
   for (size_t k = 0; k < positions.size(); ++k) {
-    if (StopRequested()) {
-      // The workers finish the candidates under way; the next run starts where this one ended.
-      RandomState = validation.StartState(k);
-      return;
-    }
     run_.Starting(candidates_.at(static_cast<size_t>(positions[k])).name);
     const ValidationOutcome outcome = validation.Outcome(k);
     SetItemIndex(positions[k]);
     AddParallelOutcome(validation, k, outcome);
     run_.Finished();
     view_.Repaint();
+    if (k + 1 < positions.size() && StopRequested()) {
+      // The workers finish the candidates under way; the next run starts where this one ended.
+      RandomState = validation.StartState(k + 1);
+      return;
+    }
   }
   RandomState = validation.StartState(positions.size());
 }
@@ -91,10 +92,6 @@ void Workbench::ValidateAllInParallel(int jobs) {
                                   WorkerCount(jobs, positions.size()), AllValidationTests(),
                                   WithinLimits(positions), LoadedAt(candidates_, positions));
     for (int i : positions) {
-      if (StopRequested()) {
-        RandomState = validation.StartState(static_cast<size_t>(i));
-        return;
-      }
       run_.Starting(candidates_.at(static_cast<size_t>(i)).name);
       const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
       SetItemIndex(i);
@@ -106,6 +103,10 @@ void Workbench::ValidateAllInParallel(int jobs) {
         RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
       }
       view_.Repaint();
+      if (i + 1 < static_cast<int>(positions.size()) && StopRequested()) {
+        RandomState = validation.StartState(static_cast<size_t>(i) + 1);
+        return;
+      }
     }
     RandomState = validation.StartState(positions.size());
   }

@@ -7,10 +7,12 @@ namespace strlenbv {
 bool Workbench::Run(const RunRequest& request) {
   const std::vector<int>& positions = request.positions;
   const int count = static_cast<int>(positions.size());
-  // The chosen rows one after the other as one run, each as its button runs the selected one.
+  // The chosen rows one after the other as one run, each as its button runs the selected one. A stop
+  // ends the run before its next row; a lone validation it ends at its next test boundary.
   const auto each = [&](RunKind command, const std::function<void()>& one) {
-    const RunScope scope(run_, command, count);
+    const RunScope scope(run_, command, count, command == RunKind::Validate && count == 1);
     for (int position : positions) {
+      if (StopRequested()) return;
       SetItemIndex(position);
       run_.Starting(SelectedName());
       one();
@@ -20,10 +22,12 @@ bool Workbench::Run(const RunRequest& request) {
   switch (request.command) {
     case RunKind::Validate:
       return RunCommand([&] {
+        // A failure message shown as its test fails is shown by this thread's tests alone.
+        const int jobs = ShowErrorDialog() ? 1 : request.jobs;
         if (request.all) {
-          ValidateAll(request.jobs);
-        } else if (request.jobs != 1) {
-          ValidateInParallel(positions, request.jobs);
+          ValidateAll(jobs);
+        } else if (jobs != 1) {
+          ValidateInParallel(positions, jobs);
         } else {
           each(RunKind::Validate, [this] { ValidateButtonClick(); });
         }
@@ -53,6 +57,16 @@ bool Workbench::Run(const RunRequest& request) {
       break;
   }
   throw std::invalid_argument("this command is not run over the rows alone");
+}
+
+RunRequest Workbench::ButtonRequest(RunKind command, bool all) const {
+  RunRequest request{command, all, {}, 1};
+  if (all) {
+    request.jobs = ValidationJobs;
+  } else {
+    request.positions = {itemIndex_};
+  }
+  return request;
 }
 
 void Workbench::AuditSelected() {

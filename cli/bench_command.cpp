@@ -64,14 +64,14 @@ int Bench(CliContext& context, const CandidateChoice& choice) {
 int BenchTest(CliContext& context) {
   Workbench& w = context.workbench;
   const int failuresBefore = context.outcomes.Failures();
-  const bool completed = w.Run({RunKind::BenchTest, false, {}, 1});
+  const bool completed = w.Run({RunKind::BenchTest, true, {}, 1});
   PrintRanking(w);
   return completed && context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
 }
 
 int AlignCheck(CliContext& context) {
   Workbench& w = context.workbench;
-  if (!w.Run({RunKind::AlignCheck, false, {}, 1})) return kExitFailed;
+  if (!w.Run({RunKind::AlignCheck, true, {}, 1})) return kExitFailed;
   if (w.AlignCheckEdit.colour == EditColour::Red) {
     std::printf("\nAlign Check: red, two copies of %s share an alignment\n", w.AlignCheckEdit.text.c_str());
     return kExitFailed;

@@ -95,6 +95,8 @@ class TMainForm : public QWidget {
   // Runs: one at a time. A click on the button that reads "Running" asks the run to stop; a click on
   // another run button while a run is going starts nothing and says so in the status line.
   void StartRun(QPushButton* button, std::function<void(Workbench&)> command);
+  // The run of a button through the workbench's one entry.
+  void RunButton(const char* button, RunKind command, bool all);
   void RunEnded();
   void StopRun();
   bool AskStopAndQuit();

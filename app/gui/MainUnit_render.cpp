@@ -64,7 +64,9 @@ void TMainForm::TrackProgress() {
     if (!lastProgress_.Going()) lastRunText_.clear();
     lastProgress_ = progress;
   } else if (lastProgress_.Going()) {
-    if (stopRequested_) lastRunText_ = QString::fromStdString(StoppedRunText(lastProgress_));
+    // The ended run's own counts: the window may not have shown its last step.
+    if (stopRequested_)
+      lastRunText_ = QString::fromStdString(StoppedRunText(progress.ended ? progress : lastProgress_));
     lastProgress_ = RunProgress{};
   }
 }
