@@ -10,6 +10,7 @@
 
 #include "candidates/candidate_caller.h"
 #include "candidates/strlen_function.h"
+#include "platform/x87.h"
 #include "validation/floating_point_control.h"
 #include "validation/test_progress.h"
 
@@ -75,9 +76,12 @@ class ValidationTests {
 
  private:
   void Report(const char* prefix, int number, const char* s, const std::string& reason);
-  // The test under way has done `done` of its `total` steps.
+  // The test under way has done `done` of its `total` steps. The report comes between two candidate
+  // calls, so it runs with the candidate's floating-point state put aside.
   void Advance(long long done, long long total) {
-    if (progress_ != nullptr) progress_->TestAdvanced(current_, done, total);
+    if (progress_ == nullptr) return;
+    const CandidateFloatingPointAside aside;
+    progress_->TestAdvanced(current_, done, total);
   }
   // What a fault does after its report: end the test with false, or leave it (tests 14 to 17).
   enum class Faults { kEndTheTest, kThrowOn };
