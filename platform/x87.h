@@ -51,33 +51,28 @@ inline void ResetFloatingPointAndFlags() {
 #endif
 }
 
-// Inside a batch of candidate calls, between two calls, the harness's own code (a progress report) runs
-// under the harness's floating-point state: the whole x87, MMX and SSE state the candidate left is kept
-// aside and put back afterwards, so that the check after the batch still sees it, and an x87 stack a
-// routine left full (MMX without EMMS) cannot raise an exception in the harness's arithmetic.
+// For the life of the scope, the floating-point state a candidate left (the x87 registers, their
+// tags, control and status words, and MXCSR) is put aside and the scope runs under the reset state;
+// on leaving, the candidate's state is back bit for bit. Harness code that runs between two calls of
+// a test, such as a progress report, may then compute in floating point: a full x87 stack that a
+// routine left without EMMS neither faults it, nor does the check after the calls see anything but
+// what the candidate did.
 class CandidateFloatingPointAside {
  public:
   CandidateFloatingPointAside() {
-    asm volatile("fxsave %0" : "=m"(state_));
+    // FNSAVE initialises the x87 unit once it has stored it.
+    asm volatile("fnsave %0\n\tstmxcsr %1" : "=m"(x87_), "=m"(mxcsr_));
     ResetFloatingPointState();
   }
-  ~CandidateFloatingPointAside() {
-    asm volatile("fxrstor %0"
-                 :
-                 : "m"(state_)
-                 : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "xmm0", "xmm1",
-                   "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
-#ifdef __x86_64__
-                   ,
-                   "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15"
-#endif
-    );
-  }
+  ~CandidateFloatingPointAside() { asm volatile("ldmxcsr %1\n\tfrstor %0" : : "m"(x87_), "m"(mxcsr_)); }
   CandidateFloatingPointAside(const CandidateFloatingPointAside&) = delete;
   CandidateFloatingPointAside& operator=(const CandidateFloatingPointAside&) = delete;
 
  private:
-  alignas(16) unsigned char state_[512];
+  struct {
+    uint8_t bytes[108];  // the 32-bit protected-mode image FNSAVE stores, in either mode
+  } x87_;
+  uint32_t mxcsr_ = 0;
 };
 
 }  // namespace strlenbv

@@ -76,8 +76,8 @@ class ValidationTests {
 
  private:
   void Report(const char* prefix, int number, const char* s, const std::string& reason);
-  // The test under way has done `done` of its `total` steps.
-  // Called between two candidate calls of a batch, before the batch's floating-point check.
+  // The test under way has done `done` of its `total` steps. The report comes between two candidate
+  // calls, so it runs with the candidate's floating-point state put aside.
   void Advance(long long done, long long total) {
     if (progress_ == nullptr) return;
     const CandidateFloatingPointAside aside;

@@ -150,7 +150,10 @@ TEST_F(LoneValidationStopTest, EndsAtTheNextTestBoundaryWithAStoppedLine) {
     std::function<void(Workbench&)> run;
   } cases[] = {
       {"Validate button", [](Workbench& w) { w.ValidateButtonClick(); }},
-      {"validate of one chosen row", [](Workbench& w) { w.Run({RunKind::Validate, false, {0}, 1}); }},
+      {"validate of one chosen row",
+       [](Workbench& w) {
+         w.Run({RunKind::Validate, false, {0}, 1});
+       }},
       {"the button's request", [](Workbench& w) { w.Run(w.ButtonRequest(RunKind::Validate, false)); }},
   };
   for (const auto& c : cases) {

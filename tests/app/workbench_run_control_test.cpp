@@ -94,13 +94,22 @@ TEST_F(RunControlTest, EndsAtTheNextCandidateKeepsTheLinesAndAppendsNoLog) {
          w.ValidateInParallel({0, 1, 2}, 2);
        },
        [](Workbench& w) -> const Button& { return w.ValidateButton; }, "Validate", 2},
-      {"validate of chosen rows", [](Workbench& w) { w.Run({RunKind::Validate, false, {0, 1, 2}, 1}); },
+      {"validate of chosen rows",
+       [](Workbench& w) {
+         w.Run({RunKind::Validate, false, {0, 1, 2}, 1});
+       },
        [](Workbench& w) -> const Button& { return w.ValidateButton; }, "Validate", 2},
       {"Benchmark All", &Workbench::RunAllBenchmarksButtonClick,
        [](Workbench& w) -> const Button& { return w.RunAllBenchmarksButton; }, "Benchmark All", 1},
-      {"benchmark of chosen rows", [](Workbench& w) { w.Run({RunKind::Bench, false, {0, 1, 2}, 1}); },
+      {"benchmark of chosen rows",
+       [](Workbench& w) {
+         w.Run({RunKind::Bench, false, {0, 1, 2}, 1});
+       },
        [](Workbench& w) -> const Button& { return w.BenchmarkButton; }, "Benchmark", 2},
-      {"audit of every row", [](Workbench& w) { w.Run({RunKind::Audit, true, {}, 1}); },
+      {"audit of every row",
+       [](Workbench& w) {
+         w.Run({RunKind::Audit, true, {}, 1});
+       },
        [](Workbench& w) -> const Button& { return w.ValidateButton; }, "Validate", 1},
       {"Bench Test, within a pass", &Workbench::BenchTestButtonClick,
        [](Workbench& w) -> const Button& { return w.BenchTestButton; }, "Bench Test", 2},
