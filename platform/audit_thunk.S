@@ -215,8 +215,10 @@ ENTRY_ALIGNED(\name)
   je L(no_ymm_before)
   vzeroupper
 L(no_ymm_before):
-  /* The sentinel's address, position-independent; with the padding the stack is 16-byte aligned at
-   * the call. */
+  /* The sentinel's address, position-independent. The frame at the call, 16-byte aligned: the C
+   * convention's argument, the sentinel and the slot of the call's target right below the fence, as the
+   * call thunk builds it, so that every word above those is the fence's; the candidate convention's
+   * sentinel and two words of padding. */
   call L(here)
 L(here):
   pop ebx
@@ -224,7 +226,7 @@ L(here):
   mov [edi + R_SENTINEL], ebx
   mov esp, [edi + R_STACK_TOP]
   .if \c_convention
-  sub esp, 20
+  sub esp, 4
   push ebx
   push eax
   .else
