@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
+#include <QToolTip>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -58,7 +61,7 @@ void StartHeldValidateAll(TMainForm& form) {
   QVERIFY(WaitIdle(form));
   held = true;
   QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);
-  QTRY_COMPARE_WITH_TIMEOUT(Button(form, "ValidateAllButton")->text(), QString("Running"), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(Caption(form, "ValidateAllButton"), QString("Running"), 10000);
 }
 
 QByteArray FileContents(const std::string& name) {
@@ -106,13 +109,13 @@ class MainFormTest : public QObject {
     QVERIFY(WaitIdle(form));
     held = true;
     QTest::mouseClick(Button(form, qPrintable(button)), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Button(form, qPrintable(button))->text(), QString("Running"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Caption(form, qPrintable(button)), QString("Running"), 10000);
     QVERIFY(PanelLines(form).isEmpty());
     QCOMPARE(StatusLine(form), status);
     QCOMPARE(Button(form, qPrintable(button))->toolTip(), QString(kStopHint));
     held = false;
     QVERIFY(WaitIdle(form));
-    QVERIFY(Button(form, qPrintable(button))->text() != "Running");
+    QVERIFY(Caption(form, qPrintable(button)) != "Running");
     QVERIFY(Button(form, qPrintable(button))->toolTip().isEmpty());
   }
 
@@ -128,28 +131,114 @@ class MainFormTest : public QObject {
     held = false;
     QVERIFY(WaitIdle(form));
     QCOMPARE(PanelLines(form), QStringList({ValidationLine("StrLen_Held", HeldThenPlusOne, "Failed")}));
-    QCOMPARE(Button(form, "ValidateAllButton")->text(), QString("Validate All"));
+    QCOMPARE(Caption(form, "ValidateAllButton"), QString("Validate All"));
     QCOMPARE(FileContents(logName), logBefore);
     QCOMPARE(StatusLine(form), QString("Stopped after 1 of 4 candidates"));
     QVERIFY(!form.RunGoing());
   }
 
-  // Regression: clicks during a run queued further runs that started, unseen, when it ended.
-  void clicksOnOtherRunButtonsDuringARunStartNothing() {
+  // Regression: clicks during a run queued further runs that started, unseen, when it ended; later they
+  // were dropped with a passing note. The other run buttons are disabled now and their hint says why.
+  void otherRunButtonsAreDisabledDuringARunAndSayWhy() {
     TMainForm form(HeldRows(), {});
     StartHeldValidateAll(form);
     if (QTest::currentTestFailed()) return;
-    for (const char* other : {"ValidateButton", "BenchmarkButton", "RunAllBenchmarksButton",
-                              "BenchTestButton", "AlignCheckButton"}) {
+    const char* const others[] = {"ValidateButton", "BenchmarkButton", "RunAllBenchmarksButton",
+                                  "BenchTestButton", "AlignCheckButton"};
+    for (const char* other : others) {
+      QVERIFY2(!Button(form, other)->isEnabled(), other);
+      QCOMPARE(Button(form, other)->toolTip(), QString(kBusyHint));
       QTest::mouseClick(Button(form, other), Qt::LeftButton);
-      QCOMPARE(StatusLine(form), QString("Ignored: a run is going (click \"Running\" to stop it)"));
-      QCOMPARE(Button(form, other)->text() == "Running", false);
     }
+    // A disabled button still shows its hint when the pointer rests on it.
+    QPushButton* validate = Button(form, "ValidateButton");
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), validate->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(validate, &hover);
+    QTRY_COMPARE(QToolTip::text(), QString(kBusyHint));
+    QToolTip::hideText();
+    QVERIFY(Button(form, "ValidateAllButton")->isEnabled());
+    QVERIFY(Button(form, "ClearButton")->isEnabled());
     held = false;
     QVERIFY(WaitIdle(form));
     QCOMPARE(PanelLines(form).size(), 4);  // the four validation lines, and nothing after them
     QVERIFY(!form.Host().Busy());
     QVERIFY(!form.RunGoing());
+    for (const char* other : others) {
+      QVERIFY2(Button(form, other)->isEnabled(), other);
+      QVERIFY(Button(form, other)->toolTip().isEmpty());
+    }
+  }
+
+  // Regression: a Clear clicked during a run that was then stopped wiped the run's lines, and the status
+  // line read "Stopped after 0 of ...". What is clicked during a run waits for its end, says so, and
+  // Clear then takes only the lines from before the run.
+  void smallCommandsClickedDuringARunWaitForItsEndAndSaySo() {
+    TMainForm form(HeldRows(), {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    OnWorker(form, [](Workbench& workbench) {
+      workbench.ReportRichEdit.Add("StrLen_Earlier\t0\tPassed");
+      workbench.ReportRichEdit.Add("StrLen_Earlier\t0\tPassed");
+    });
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);
+    QCOMPARE(StatusLine(form), QString("candidate 1 of 4; Clear after the run"));
+    QTest::mouseClick(Button(form, "CleanButton"), Qt::LeftButton);
+    Select(form, 2);
+    auto* checkBox = form.findChild<QCheckBox*>("ShowErrorDialogCheckBox");
+    QTest::mouseClick(checkBox, Qt::LeftButton, {}, QPoint(6, checkBox->height() / 2));
+    QCOMPARE(StatusLine(form), QString("candidate 1 of 4; StrLen_Broken_ZeroesStackPointer for the next run; "
+                                       "error dialog on from the next run; Clear after the run; Clean after "
+                                       "the run"));
+    QTest::qWait(50);
+    QCOMPARE(PanelLines(form).size(), 2);  // nothing done yet, and the choice keeps its check mark
+    QVERIFY(form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup")->button(2)->isChecked());
+
+    QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);  // "Running": stop
+    QVERIFY(StatusLine(form).startsWith("Stopping after the current candidate; "));
+    held = false;
+    QVERIFY(WaitIdle(form));
+    QCOMPARE(PanelLines(form), QStringList({ValidationLine("StrLen_Held", HeldThenPlusOne, "Failed")}));
+    QCOMPARE(StatusLine(form), QString("Stopped after 1 of 4 candidates"));
+    int index = -1;
+    bool errorDialog = false;
+    OnWorker(form, [&](Workbench& workbench) {
+      index = workbench.ItemIndex();
+      errorDialog = workbench.ShowErrorDialogCheckBox.checked;
+    });
+    QCOMPARE(index, 2);
+    QVERIFY(errorDialog);
+    QVERIFY(form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup")->button(2)->isChecked());
+  }
+
+  // About, Save and Print act at once during a run, on what the window shows.
+  void aboutSaveAndPrintActAtOnceDuringARun() {
+    TMainForm form(HeldRows(), {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    OnWorker(form, [](Workbench& workbench) { workbench.ReportRichEdit.Add("StrLen_Earlier\t0\tPassed"); });
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    const QString saved = workingDir_.filePath("during-the-run.txt");
+    ModalAnswerer answerer([&](QWidget& modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(&modal)) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(saved);
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else if (auto* dialog = qobject_cast<QDialog*>(&modal)) {
+        dialog->reject();
+      }
+    });
+    QTest::mouseClick(form.findChild<QToolButton*>("AboutSpeedButton"), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QToolButton*>("SaveAsSpeedButton"), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QToolButton*>("PrintSpeedButton"), Qt::LeftButton);
+    QCOMPARE(answerer.seen.size(), size_t{3});
+    QCOMPARE(answerer.seen[0].title, QString("About"));
+    QCOMPARE(FileContents(saved.toStdString()), QByteArray("StrLen_Earlier\t0\tPassed\r\n"));
+    QVERIFY(answerer.seen[2].title.startsWith("Print Results"));
+    QCOMPARE(Caption(form, "ValidateAllButton"), QString("Running"));  // all while the run was held
+    held = false;
+    QVERIFY(WaitIdle(form));
   }
 
   void closeDuringARunAsksThenStopsAndQuits() {
@@ -302,7 +391,7 @@ class MainFormTest : public QObject {
     QCOMPARE(form.windowTitle(), QString::fromStdString(caption));
     for (const EditBoxControl& control : kEditBoxControls) QCOMPARE(EditText(form, control.name), QString());
     QVERIFY(PanelLines(form).isEmpty());
-    QCOMPARE(Button(form, "RunAllBenchmarksButton")->text(), QString("Benchmark All"));
+    QCOMPARE(Caption(form, "RunAllBenchmarksButton"), QString("Benchmark All"));
     // Info-tip colours on the report panel and the spread boxes; ResultEdit keeps the normal ones.
     const QColor infoTip(0xff, 0xff, 0xe1);
     QCOMPARE(form.findChild<QPlainTextEdit*>("ReportRichEdit")->palette().color(QPalette::Base), infoTip);
@@ -336,7 +425,7 @@ class MainFormTest : public QObject {
     QVERIFY(WaitIdle(form));
     const QString failed = ValidationLine("StrLen_Broken_PlusOne", StrLen_Broken_PlusOne, "Failed");
     QCOMPARE(PanelLines(form), QStringList({failed, failed}));
-    QCOMPARE(Button(form, "ValidateButton")->text(), QString("Validate"));
+    QCOMPARE(Caption(form, "ValidateButton"), QString("Validate"));
 
     TMainForm empty(RowsWithReference(), {});
     empty.show();
@@ -346,7 +435,7 @@ class MainFormTest : public QObject {
     QVERIFY(WaitIdle(empty));
     QCOMPARE(PanelLines(empty), QStringList({"StrLen_Broken_Ud2\tFailed\t9999\t9999\t9999"}));
     QCOMPARE(EditText(empty, "MaxSpreadBenchPercentageEdit"), QString());  // spreads need two lines
-    QCOMPARE(Button(empty, "BenchmarkButton")->text(), QString("Benchmark"));
+    QCOMPARE(Caption(empty, "BenchmarkButton"), QString("Benchmark"));
   }
 
   void clearEmptiesOnlyThePanel() {
@@ -354,7 +443,8 @@ class MainFormTest : public QObject {
     form.show();
     QVERIFY(WaitIdle(form));
     QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);
-    QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);  // queued behind the run
+    QVERIFY(WaitIdle(form));
+    QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);
     Select(form, 1);
     QVERIFY(WaitIdle(form));
     QTest::mouseClick(Button(form, "BenchmarkButton"), Qt::LeftButton);
@@ -443,7 +533,7 @@ class MainFormTest : public QObject {
     answerer.inspect = [&] {
       QCoreApplication::processEvents();
       linesWhileOpen = PanelLines(form).size();
-      captionWhileOpen = Button(form, "ValidateButton")->text();
+      captionWhileOpen = Caption(form, "ValidateButton");
     };
     QVERIFY(WaitIdle(form));
     QCOMPARE(answerer.seen.size(), size_t{1});
@@ -486,7 +576,7 @@ class MainFormTest : public QObject {
     QCOMPARE(answerer.seen.size(), size_t{1});
     QCOMPARE(answerer.seen[0].title, QCoreApplication::applicationName());
     QCOMPARE(answerer.seen[0].text, QString("'Failed' is not a valid floating point value"));
-    QCOMPARE(Button(form, "BenchmarkButton")->text(), QString("Benchmark"));
+    QCOMPARE(Caption(form, "BenchmarkButton"), QString("Benchmark"));
     QCOMPARE(PanelLines(form).size(), 2);
     QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);
     QVERIFY(WaitIdle(form));
