@@ -112,7 +112,8 @@ void TMainForm::ShowErrorDialogCheckBoxClick() {
 
 void TMainForm::SaveButtonClick() {
   Render();
-  const std::string fileName = AskSaveFileName(shown_->resultsLogName);
+  const std::string proposed = shown_->resultsLogName;  // a copy: a run may replace the state meanwhile
+  const std::string fileName = AskSaveFileName(proposed);
   if (fileName.empty()) return;
   // What the window shows once the dialog has closed.
   Render();
@@ -149,7 +150,9 @@ std::string TMainForm::AskSaveFileName(const std::string& proposedName) {
 
 void TMainForm::PrintSpeedButtonClick() {
   Render();  // the newest lines
-  PrintReport(shown_->reportLines);
+  // Held here: a run may show newer lines, and replace the state shown, while the preview is open.
+  const std::shared_ptr<const WorkbenchState> state = shown_;
+  PrintReport(state->reportLines);
 }
 
 void TMainForm::PrintReport(const std::vector<std::string>& lines) {

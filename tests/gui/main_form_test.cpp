@@ -1,16 +1,22 @@
 // The main window over a reduced candidate list: what it shows at start, how clicks become workbench
 // commands on the worker thread, the boxes that commands open, and the report panel's columns.
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -239,6 +245,44 @@ class MainFormTest : public QObject {
     QCOMPARE(Caption(form, "ValidateAllButton"), QString("Running"));  // all while the run was held
     held = false;
     QVERIFY(WaitIdle(form));
+  }
+
+  // Regression: the lines Print was given belonged to the state shown at the click, which the run
+  // replaced while the preview was open; the printed page was blank and a bad_alloc box followed.
+  void printDuringARunPrintsTheLinesOfTheClickAfterTheRunHasEnded() {
+    const QString pdfText = QStandardPaths::findExecutable("pdftotext");
+    if (pdfText.isEmpty()) QSKIP("reading the PDF needs pdftotext (poppler-utils)");
+    TMainForm form(HeldRows(), {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    OnWorker(form, [](Workbench& workbench) { workbench.ReportRichEdit.Add("StrLen_Earlier\t0\tPassed"); });
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    const QString pdf = workingDir_.filePath("during-the-run.pdf");
+    bool runEndedWhileOpen = false;
+    ModalAnswerer answerer([&](QWidget& modal) {
+      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&modal)) {
+        // The run ends and its lines are shown behind the preview; then the user prints.
+        held = false;
+        runEndedWhileOpen = WaitIdle(form) && PanelLines(form).size() == 5;
+        for (QAction* action : preview->findChildren<QAction*>()) {
+          if (action->text() == "Print") action->trigger();
+        }
+      } else if (auto* dialog = qobject_cast<QPrintDialog*>(&modal)) {
+        dialog->findChild<QLineEdit*>("filename")->setText(pdf);
+        dialog->accept();
+      }
+    });
+    QTest::mouseClick(form.findChild<QToolButton*>("PrintSpeedButton"), Qt::LeftButton);
+    QVERIFY(WaitIdle(form));
+    QVERIFY(runEndedWhileOpen);
+    QCOMPARE(answerer.seen.size(), size_t{2});  // the preview and the print dialog, no error box
+    QProcess text;
+    text.start(pdfText, {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QRegularExpression("StrLen_Earlier\\s+0\\s+Passed")), qPrintable(printed));
+    QVERIFY2(!printed.contains("StrLen_Held"), qPrintable(printed));  // shown after the click
   }
 
   void closeDuringARunAsksThenStopsAndQuits() {
