@@ -464,7 +464,7 @@ class MainFormTest : public QObject {
     QVERIFY(WaitIdle(form));
     Select(form, 1);
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
-    QVERIFY(WaitIdle(form));  // a click during the run would start nothing
+    QVERIFY(WaitIdle(form));  // the run buttons are disabled while a run goes
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
     QVERIFY(WaitIdle(form));
     const QString failed = ValidationLine("StrLen_Broken_PlusOne", StrLen_Broken_PlusOne, "Failed");

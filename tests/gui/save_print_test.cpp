@@ -36,7 +36,7 @@ class SavePrintTest : public QObject {
   static void ValidateTwo(TMainForm& form) {
     form.show();
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
-    QVERIFY(WaitIdle(form));  // a click during the run would start nothing
+    QVERIFY(WaitIdle(form));  // the run buttons are disabled while a run goes
     QTest::mouseClick(form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup")->button(1),
                       Qt::LeftButton);
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);

@@ -42,7 +42,11 @@ void SelectAnd(TMainForm& form, const char* candidate, const char* button) {
 // The window with the window manager's frame.
 void Shoot(const QWidget& window, const QString& path) {
   QTest::qWait(300);
-  const QRect frame = window.frameGeometry();
+  // The frame in the screen's pixels: under a scale factor the window's geometry is in scaled ones.
+  const qreal ratio = window.devicePixelRatioF();
+  const QRect logical = window.frameGeometry();
+  const QRect frame(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                    QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
   const QString crop =
       QString("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
   QProcess::execute("import", {"-window", "root", "-crop", crop, "+repage", path});
@@ -62,6 +66,10 @@ QPalette DarkPalette() {
   dark.setColor(QPalette::ToolTipText, Qt::white);
   dark.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
   dark.setColor(QPalette::HighlightedText, Qt::white);
+  // Disabled controls in grey, as a desktop's dark theme draws them.
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+    dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+  }
   return dark;
 }
 
