@@ -308,6 +308,36 @@ class SavePrintTest : public QObject {
   }
 
   // On paper as on the screen, each field starts at its tab stop.
+  // Every other line on a band in the panel's info-tip colour; a grey-scale printer gets a light grey,
+  // which prints as the same light band.
+  void printedBandsFollowThePrintersColourMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QColor>("band");
+    QTest::addRow("colour") << int(QPrinter::Color) << QColor(0xff, 0xff, 0xe1);
+    QTest::addRow("grey scale") << int(QPrinter::GrayScale) << QColor(0xeb, 0xeb, 0xeb);
+  }
+  void printedBandsFollowThePrintersColourMode() {
+    QFETCH(int, mode);
+    QFETCH(QColor, band);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(workingDir_.filePath("bands.pdf"));
+    printer.setColorMode(static_cast<QPrinter::ColorMode>(mode));
+    const auto document =
+        ReportDocument({"StrLen_A\t0\tPassed", "StrLen_B\t4\tPassed", "StrLen_C\t8\tPassed"}, QFont(), {95},
+                       printer, printer.pageRect(QPrinter::DevicePixel).size());
+    QTextBlock block = document->firstBlock();
+    for (int i = 0; i < 3; ++i, block = block.next()) {
+      QVERIFY(block.isValid());
+      const QBrush background = block.blockFormat().background();
+      if (i % 2 == 0) {
+        QCOMPARE(background.style(), Qt::NoBrush);
+      } else {
+        QCOMPARE(background.color(), band);
+      }
+    }
+  }
+
   void printedFieldsStandAtTheTabStops() {
     TMainForm form(BrokenRows(), {});
     QVERIFY(WaitIdle(form));
