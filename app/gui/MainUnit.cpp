@@ -88,7 +88,6 @@ TMainForm::TMainForm(std::vector<CandidateRow> candidates, std::vector<std::stri
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(clientScrollArea_);
-  clock_.start();
   CreateControls();
   CreateRightColumn();
   ConnectControls();

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/gui/run_progress.h"
 #include "app/gui/workbench_host.h"
+#include "app/run_progress.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -101,8 +101,9 @@ class TMainForm : public QWidget {
   // Runs: one at a time. A click on the button that reads "Running" (or Esc) asks the run to stop; the
   // other run buttons are disabled while a run is going.
   void StartRun(QPushButton* button, std::function<void(Workbench&)> command);
-  // `linesAdded`: the lines the run added to the report, counted on the worker as the run ended.
-  void RunEnded(int linesAdded);
+  // The run of a button through the workbench's one entry.
+  void RunButton(const char* button, RunKind command, bool all);
+  void RunEnded();
   void StopRun();
   bool AskStopAndQuit();
   // The status line: where the run is, and what it will do once the run has ended.
@@ -110,9 +111,8 @@ class TMainForm : public QWidget {
   QString StatusText() const;
   // The run buttons' states and hints, from the captions shown and whether a run is going.
   void RenderRunButtons();
-  // Follows the runs over many candidates through the rendered states.
+  // Follows the run's progress through the rendered states; keeps what a stopped run did.
   void TrackProgress();
-  double Seconds() const { return static_cast<double>(clock_.elapsed()) / 1000; }
   QPushButton* ButtonNamed(const char* name) const;
 
   // Save and Print act on the lines the window shows, at once, also during a run.
@@ -129,9 +129,7 @@ class TMainForm : public QWidget {
   bool runGoing_ = false;
   bool stopRequested_ = false;
   QPushButton* runButton_ = nullptr;  // the button that started the run going; none for the command line
-  RunProgress progress_;
-  int progressSteps_ = 0;  // the steps of the last run that showed progress
-  QElapsedTimer clock_;    // the progress's time base
+  RunProgress lastProgress_;          // the last progress of the run under way, as the worker reported it
   QString lastRunText_;
   // What was clicked during the run and is done once it has ended, as the status line lists it.
   struct AfterRun {

@@ -57,29 +57,27 @@ void TMainForm::FunctionSelectionRadioGroupClick() {
 }
 
 void TMainForm::ValidateButtonClick() {
-  StartRun(ButtonNamed("ValidateButton"), [](Workbench& workbench) { workbench.ValidateButtonClick(); });
+  RunButton("ValidateButton", RunKind::Validate, false);
 }
 
 void TMainForm::ValidateAllButtonClick() {
-  StartRun(ButtonNamed("ValidateAllButton"),
-           [](Workbench& workbench) { workbench.ValidateAllButtonClick(); });
+  RunButton("ValidateAllButton", RunKind::Validate, true);
 }
 
 void TMainForm::BenchmarkButtonClick() {
-  StartRun(ButtonNamed("BenchmarkButton"), [](Workbench& workbench) { workbench.BenchmarkButtonClick(); });
+  RunButton("BenchmarkButton", RunKind::Bench, false);
 }
 
 void TMainForm::RunAllBenchmarksButtonClick() {
-  StartRun(ButtonNamed("RunAllBenchmarksButton"),
-           [](Workbench& workbench) { workbench.RunAllBenchmarksButtonClick(); });
+  RunButton("RunAllBenchmarksButton", RunKind::Bench, true);
 }
 
 void TMainForm::BenchTestButtonClick() {
-  StartRun(ButtonNamed("BenchTestButton"), [](Workbench& workbench) { workbench.BenchTestButtonClick(); });
+  RunButton("BenchTestButton", RunKind::BenchTest, true);
 }
 
 void TMainForm::AlignCheckButtonClick() {
-  StartRun(ButtonNamed("AlignCheckButton"), [](Workbench& workbench) { workbench.AlignCheckButtonClick(); });
+  RunButton("AlignCheckButton", RunKind::AlignCheck, true);
 }
 
 void TMainForm::CleanButtonClick() {
@@ -188,6 +186,12 @@ void TMainForm::HandleCommandLine() {
   StartRun(nullptr, [](Workbench& workbench) { workbench.HandleCommandLine(); });
 }
 
+void TMainForm::RunButton(const char* button, RunKind command, bool all) {
+  // The request is made on the worker, where the selection of an earlier click has arrived.
+  StartRun(ButtonNamed(button),
+           [command, all](Workbench& workbench) { workbench.Run(workbench.ButtonRequest(command, all)); });
+}
+
 void TMainForm::StartRun(QPushButton* button, std::function<void(Workbench&)> command) {
   if (runGoing_) {
     // Only the button that reads "Running" is enabled during a run: its click stops the run.
@@ -197,31 +201,20 @@ void TMainForm::StartRun(QPushButton* button, std::function<void(Workbench&)> co
   runGoing_ = true;
   stopRequested_ = false;
   runButton_ = button;
-  progressSteps_ = 0;
   lastRunText_.clear();
   host_->Post([this](Workbench& workbench) { linesBeforeRun_ = workbench.ReportRichEdit.Lines(); });
   host_->Queue(std::move(command));
   // Queued behind the command's last state, so the window has shown that state when the run ends.
-  host_->Post([this](Workbench& workbench) {
-    const int added =
-        std::max(workbench.ReportRichEdit.Count() - static_cast<int>(linesBeforeRun_.size()), 0);
-    QMetaObject::invokeMethod(
-        this, [this, added] { RunEnded(added); }, Qt::QueuedConnection);
-  });
+  host_->Post(
+      [this](Workbench&) { QMetaObject::invokeMethod(this, &TMainForm::RunEnded, Qt::QueuedConnection); });
   RenderRunButtons();
   RenderStatus();
 }
 
-void TMainForm::RunEnded(int linesAdded) {
-  if (stopRequested_ && progressSteps_ > 0) {
-    lastRunText_ = QString("Stopped after %1 of %2 candidates")
-                       .arg(std::min(linesAdded, progressSteps_))
-                       .arg(progressSteps_);
-  }
+void TMainForm::RunEnded() {
   runGoing_ = false;
   stopRequested_ = false;
   runButton_ = nullptr;
-  progress_.Stop();
   // What was clicked during the run, in an order that keeps the run's lines: Clear takes the lines
   // from before the run, then Clean the duplicates.
   const AfterRun after = afterRun_;

@@ -91,35 +91,24 @@ void TMainForm::RenderRunButtons() {
 }
 
 void TMainForm::TrackProgress() {
-  // The runs over many candidates add one line per candidate step.
-  const int n = static_cast<int>(host_->Candidates().size());
-  const struct {
-    size_t button;
-    int steps;
-  } kRuns[] = {{ButtonPosition("ValidateAllButton"), n},
-               {ButtonPosition("RunAllBenchmarksButton"), n},
-               {ButtonPosition("BenchTestButton"), 2 * (n + 1)}};
-  int steps = 0;
-  for (const auto& run : kRuns) {
-    if (shown_->buttonCaptions[run.button] == kRunningCaption) steps = run.steps;
-  }
-  const int lines = static_cast<int>(shown_->reportLines.size());
-  // The run's end (RunEnded) says how many candidates it finished; the lines shown by then may already
-  // have been changed by what was clicked during the run.
-  if (steps > 0 && !progress_.Going()) {
-    progress_.Start(steps, lines, Seconds());
-    progressSteps_ = steps;
-  } else if (steps == 0 && progress_.Going()) {
-    progress_.Stop();
+  const RunProgress& progress = shown_->progress;
+  if (progress.Going()) {
+    if (!lastProgress_.Going()) lastRunText_.clear();
+    lastProgress_ = progress;
+  } else if (lastProgress_.Going()) {
+    // The ended run's own counts: the window may not have shown its last step.
+    if (stopRequested_)
+      lastRunText_ = QString::fromStdString(StoppedRunText(progress.ended ? progress : lastProgress_));
+    lastProgress_ = RunProgress{};
   }
 }
 
 QString TMainForm::StatusText() const {
   QStringList parts;
   if (runGoing_ && stopRequested_) {
-    parts << "Stopping after the current candidate";
-  } else if (progress_.Going()) {
-    parts << QString::fromStdString(progress_.Text(static_cast<int>(shown_->reportLines.size()), Seconds()));
+    parts << QString::fromStdString(StoppingText(lastProgress_));
+  } else if (const std::string progress = RunProgressText(lastProgress_); !progress.empty()) {
+    parts << QString::fromStdString(progress);
   }
   if (afterRun_.selection >= 0) {
     parts << ToolText(host_->Candidates()[static_cast<size_t>(afterRun_.selection)].name) +

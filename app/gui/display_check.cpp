@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "platform/environment.h"
+
 namespace strlenbv {
 namespace {
 
@@ -75,7 +77,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 std::string DisplayFailureMessage(const std::string& reason) {
   std::string where;
   for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
-    if (const char* value = std::getenv(variable); Set(value)) {
+    if (const char* value = EnvironmentValue(variable); Set(value)) {
       where = std::string(variable) + '=' + value;
       break;
     }

@@ -65,6 +65,7 @@ struct WorkbenchState {
   std::string caption;
   std::string resultsLogName;  // the name Save proposes
   int scrollsToTop = 0;        // counts the requests to show the top of the report panel
+  RunProgress progress;        // how far the run under way is
 
   static WorkbenchState Of(const Workbench& workbench, int scrollsToTop);
 };
