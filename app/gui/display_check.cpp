@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
-#include <unistd.h>
-
 #include "platform/environment.h"
+#include "platform/standard_output.h"
 
 namespace strlenbv {
 namespace {
@@ -28,38 +28,13 @@ std::mutex g_startupMutex;
 std::string g_firstReason;  // the first warning Qt gave while the platform was opening
 QtMessageHandler g_previousHandler = nullptr;
 // What the display libraries write to stderr themselves while the platform opens ("Authorization
-// required, ..."): held in a file, and written out only once the platform is open.
-int g_stderr = -1;            // the real stderr meanwhile
-std::FILE* g_held = nullptr;  // what was written to stderr meanwhile
+// required, ..."): held, and written out only once the platform is open.
+std::optional<HeldStandardError> g_held;
 
-void HoldStderr() {
-  std::fflush(stderr);
-  g_held = std::tmpfile();
-  if (g_held == nullptr) return;
-  g_stderr = dup(STDERR_FILENO);
-  if (g_stderr < 0 || dup2(fileno(g_held), STDERR_FILENO) < 0) {
-    if (g_stderr >= 0) close(g_stderr);
-    g_stderr = -1;
-    std::fclose(g_held);
-    g_held = nullptr;
-  }
-}
-
-// Puts the real stderr back; `replay` writes out what was held.
 void ReleaseStderr(bool replay) {
-  if (g_held == nullptr) return;
-  std::fflush(stderr);
-  dup2(g_stderr, STDERR_FILENO);
-  close(g_stderr);
-  g_stderr = -1;
-  if (replay) {
-    std::rewind(g_held);
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, g_held)) > 0;) std::fwrite(buffer, 1, n, stderr);
-    std::fflush(stderr);
-  }
-  std::fclose(g_held);
-  g_held = nullptr;
+  if (!g_held) return;
+  g_held->Release(replay);
+  g_held.reset();
 }
 
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -89,7 +64,7 @@ std::string DisplayFailureMessage(const std::string& reason) {
 }
 
 DisplayStartupGuard::DisplayStartupGuard() {
-  HoldStderr();
+  g_held.emplace();
   g_previousHandler = qInstallMessageHandler(StartupMessageHandler);
 }
 
