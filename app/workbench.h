@@ -175,6 +175,10 @@ class Workbench : public ValidationReporter {
   // Validates the selected candidate and adds its outcome. A fault thrown on by tests 14 to 17 or by a
   // report's repeated call fails it and gives false: the runs then leave their elapsed time as it was.
   bool ValidateSelected();
+  // When the selected row's routine cannot run on this processor: adds the line that says why for a run
+  // of kind `run` (no outcome: the observers, the results documents and the exit status do not count
+  // it) and gives true.
+  bool AddedNotRunLine(CandidateRun run);
   // Validate All ends by appending the report panel to the validation run log.
   void AppendValidationRunLog();
   // Benchmark runs and spreads: Benchmark All ends by appending the panel to the benchmark run log.

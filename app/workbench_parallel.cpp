@@ -34,6 +34,14 @@ std::vector<bool> LoadedAt(const std::vector<CandidateRow>& rows, const std::vec
   return loaded;
 }
 
+// The positions whose routine can run here: the others are never handed to a worker.
+std::vector<int> RunnableAt(const std::vector<CandidateRow>& rows, const std::vector<int>& positions) {
+  std::vector<int> runnable;
+  for (int position : positions)
+    if (Runnable(rows.at(static_cast<size_t>(position)))) runnable.push_back(position);
+  return runnable;
+}
+
 }  // namespace
 
 // A worker's validation of one candidate: as in the one-thread runs, within the run's limits; what it
@@ -61,21 +69,28 @@ void Workbench::AddParallelOutcome(const ParallelValidation& validation, size_t 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
   RunningCaption running(ValidateButton, view_);
   ForgetStopRequest();
-  ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
-                                WorkerCount(jobs, positions.size()), AllValidationTests(),
-                                WithinLimits(positions), LoadedAt(candidates_, positions));
-  for (size_t k = 0; k < positions.size(); ++k) {
+  const std::vector<int> runnable = RunnableAt(candidates_, positions);
+  ParallelValidation validation(EntriesAt(candidates_, runnable), RandomState,
+                                WorkerCount(jobs, runnable.size()), AllValidationTests(),
+                                WithinLimits(runnable), LoadedAt(candidates_, runnable));
+  size_t k = 0;  // the place among the runnable positions
+  for (int position : positions) {
     if (StopRequested()) {
       // The workers finish the candidates under way; the next run starts where this one ended.
       RandomState = validation.StartState(k);
       return;
     }
+    SetItemIndex(position);
+    if (AddedNotRunLine(CandidateRun::Validation)) {
+      view_.Repaint();
+      continue;
+    }
     const ValidationOutcome outcome = validation.Outcome(k);
-    SetItemIndex(positions[k]);
     AddParallelOutcome(validation, k, outcome);
+    ++k;
     view_.Repaint();
   }
-  RandomState = validation.StartState(positions.size());
+  RandomState = validation.StartState(runnable.size());
 }
 
 void Workbench::ValidateAllInParallel(int jobs) {
@@ -85,17 +100,24 @@ void Workbench::ValidateAllInParallel(int jobs) {
     ForgetStopRequest();
     std::vector<int> positions(candidates_.size());
     std::iota(positions.begin(), positions.end(), 0);
-    ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
-                                  WorkerCount(jobs, positions.size()), AllValidationTests(),
-                                  WithinLimits(positions), LoadedAt(candidates_, positions));
+    const std::vector<int> runnable = RunnableAt(candidates_, positions);
+    ParallelValidation validation(EntriesAt(candidates_, runnable), RandomState,
+                                  WorkerCount(jobs, runnable.size()), AllValidationTests(),
+                                  WithinLimits(runnable), LoadedAt(candidates_, runnable));
+    size_t k = 0;  // the place among the runnable positions
     for (int i : positions) {
       if (StopRequested()) {
-        RandomState = validation.StartState(static_cast<size_t>(i));
+        RandomState = validation.StartState(k);
         return;
       }
-      const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
       SetItemIndex(i);
-      AddParallelOutcome(validation, static_cast<size_t>(i), outcome);
+      if (AddedNotRunLine(CandidateRun::Validation)) {
+        view_.Repaint();
+        continue;
+      }
+      const ValidationOutcome outcome = validation.Outcome(k);
+      AddParallelOutcome(validation, k, outcome);
+      ++k;
       // As in the one-thread run, a candidate whose fault left its tests does not update the time.
       if (outcome != ValidationOutcome::FailedByException) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -103,7 +125,7 @@ void Workbench::ValidateAllInParallel(int jobs) {
       }
       view_.Repaint();
     }
-    RandomState = validation.StartState(positions.size());
+    RandomState = validation.StartState(runnable.size());
   }
   AppendValidationRunLog();
 }

@@ -19,6 +19,11 @@ int Audit(CliContext& context, const CandidateChoice& choice) {
   for (int position : positions) {
     w.SetItemIndex(position);
     view.Progress(done++, w.SelectedName());
+    const CandidateRow& row = w.Candidates().at(static_cast<size_t>(position));
+    if (!Runnable(row)) {
+      view.ReportLineAdded(w.SelectedName() + '\t' + w.SelectedAlignmentDigit() + "\tneeds " + row.missing);
+      continue;
+    }
     const std::vector<std::string> deviations = AuditWithinLimits(w.StrLenFunction, w.Limits);
     clean = clean && deviations.empty();
     view.ReportLineAdded(AuditLine(w.SelectedName(), w.SelectedAlignmentDigit(), deviations));

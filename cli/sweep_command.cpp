@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/text_file.h"
+#include "benchmark/load_limit.h"
 #include "benchmark/sweep.h"
 #include "benchmark/sweep_analysis.h"
 #include "cli/candidate_selection.h"
@@ -31,7 +32,24 @@ struct SweepOptions {
   std::string baseline;
   SweepSettings settings;
   std::string jsonFile, svgFile, csvFile;
+  bool loadLimit = false;
 };
+
+// "Yard_AVX2  to the load limit (AVX (32 bytes) loads): 64: 1.52×, 256: 1.10×" at the lengths of
+// kLoadLimitLengths that the sweep has.
+std::string LoadLimitLine(const CandidateSweep& sweep, const CandidateSweep& limit) {
+  std::string line = sweep.name + "  to the load limit (" + LoadLimitWidth() + " loads):";
+  bool any = false;
+  for (const int length : kLoadLimitLengths) {
+    const std::optional<double> ratio = LoadLimitRatio(sweep, limit, length);
+    if (!ratio) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d: %.2f×", any ? "," : "", length, *ratio);
+    line += text;
+    any = true;
+  }
+  return any ? line : line + " none of the lengths 64, 256, 1024, 4096 swept";
+}
 
 bool ParseInt(std::string_view text, int& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -117,6 +135,13 @@ int Sweep(CliContext& context, SweepOptions o) {
   SweepSettings& s = o.settings;
   ReadSettings(o);
   std::vector<int> positions = ResolveCandidates(w.Candidates(), o.targets);
+  // A routine this processor cannot run is named and left out.
+  std::erase_if(positions, [&](int position) {
+    const CandidateRow& row = w.Candidates().at(static_cast<size_t>(position));
+    if (Runnable(row)) return false;
+    view.ReportLineAdded(std::string(row.name) + "\tneeds " + row.missing);
+    return true;
+  });
   int baseline = -1;
   if (!o.baseline.empty()) {
     int row = 0;
@@ -124,6 +149,11 @@ int Sweep(CliContext& context, SweepOptions o) {
       row = ResolveCandidates(w.Candidates(), {o.baseline}).front();
     } catch (const std::invalid_argument& error) {
       throw std::invalid_argument(std::string("--baseline: ") + error.what());
+    }
+    const CandidateRow& chosen = w.Candidates().at(static_cast<size_t>(row));
+    if (!Runnable(chosen)) {
+      throw std::invalid_argument(std::string("--baseline: ") + chosen.name + " needs " + chosen.missing +
+                                  ", which this processor lacks");
     }
     const auto it = std::find(positions.begin(), positions.end(), row);
     // A baseline that is not among the candidates is swept with them, last.
@@ -148,6 +178,12 @@ int Sweep(CliContext& context, SweepOptions o) {
     digits.push_back(w.SelectedAlignmentDigit());
   }
   if (baseline >= 0) s.baseline = names[static_cast<size_t>(baseline)];
+  // The load limit is swept as one more candidate, last, and kept apart from them afterwards.
+  if (o.loadLimit) {
+    functions.push_back(LoadLimitKernel());
+    names.emplace_back(kLoadLimitName);
+    digits.push_back(AlignmentDigit(LoadLimitKernel()));
+  }
   std::fprintf(stderr, "strlenbv-cli: sweep of %d rounds in the order of seed %u (--seed %u repeats it)\n",
                s.rounds, s.seed, s.seed);
 
@@ -186,6 +222,13 @@ int Sweep(CliContext& context, SweepOptions o) {
   run.candidates = SweepCandidates(functions, s, w.Counter(), w.CounterFrequency, hooks);
   run.end = std::chrono::system_clock::now();
   view.EndProgress();
+  if (o.loadLimit) {
+    run.loadLimit = std::move(run.candidates.back());
+    run.loadLimit->name = kLoadLimitName;
+    run.loadLimit->digit = digits.back();
+    run.loadLimitWidth = LoadLimitWidth();
+    run.candidates.pop_back();
+  }
   run.settings = s;
   run.indices = positions;
   run.baseline = baseline;
@@ -210,6 +253,20 @@ int Sweep(CliContext& context, SweepOptions o) {
                            "\tFailed");
     }
   }
+  if (run.loadLimit) {
+    const CandidateSweep& limit = *run.loadLimit;
+    for (const SweepPoint& p : limit.points) {
+      view.ReportLineAdded(limit.name + '\t' + std::to_string(p.length) + '\t' + std::to_string(p.offset) + '\t' +
+                           NsText(p.nsPerCall) + '\t' + IntervalText(p));
+    }
+    if (limit.failed) {
+      anyFailed = true;
+      view.ReportLineAdded(limit.name + '\t' + std::to_string(limit.failure.length) + '\t' +
+                           std::to_string(limit.failure.offset) + "\tFailed");
+    } else {
+      for (const CandidateSweep& sweep : run.candidates) view.ReportLineAdded(LoadLimitLine(sweep, limit));
+    }
+  }
   if (baseline >= 0) {
     const CandidateSweep& base = run.candidates[static_cast<size_t>(baseline)];
     for (size_t c = 0; c < run.candidates.size(); ++c) {
@@ -228,7 +285,9 @@ int Sweep(CliContext& context, SweepOptions o) {
   if (!o.jsonFile.empty()) SaveResultsDocument(o.jsonFile, SweepDocument(run, machine));
   if (!o.csvFile.empty()) SaveText(o.csvFile, SweepCsv(run));
   if (!o.svgFile.empty()) {
-    SaveText(o.svgFile, svg::Render(SweepLengthChart(run.candidates, s, machine.processorDescription), true));
+    SaveText(o.svgFile, svg::Render(SweepLengthChart(run.candidates, s, machine.processorDescription, std::nullopt,
+                                                     run.loadLimit ? &*run.loadLimit : nullptr),
+                                    true));
   }
   return anyFailed ? kExitFailed : kExitPassed;
 }
@@ -289,6 +348,12 @@ void AddSweepCommand(CLI::App& app, CommandRun& run) {
                    "candidate's (index or display name; swept too when not among the candidates), paired "
                    "by round")
       ->type_name("NAME");
+  sweep->add_flag("--load-limit", o->loadLimit,
+                  "Also sweep the load limit: a kernel that reads each string's bytes up to its terminator in "
+                  "aligned blocks of the widest loads the processor has, and compares nothing. Its points "
+                  "come as lines of \"load limit\", then a line per candidate with its time over the "
+                  "limit's at lengths 64, 256, 1024 and 4096 where swept; the chart draws it as a line and "
+                  "the --json document keeps it in \"loadLimit\"");
   AddJsonOption(*sweep, o->jsonFile);
   sweep
       ->add_option("--svg", o->svgFile,
