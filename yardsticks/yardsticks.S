@@ -170,11 +170,10 @@ ENTRY_ALIGNED(strlenbv_yard_avx2)
   vpminub ymm5, ymm5, ymm4
   vpcmpeqb ymm5, ymm5, ymm0
   vpmovmskb ecx, ymm5
-  test ecx, ecx
-  jnz .Lavx2_in_pass
   sub PDX, -128
-  jmp .Lavx2_passes
-.Lavx2_in_pass:
+  test ecx, ecx
+  jz .Lavx2_passes
+  add PDX, -128
   /* The four masks as one 128-bit pattern is more than a register holds on i386: block by block. */
   vpcmpeqb ymm1, ymm1, ymm0
   vpmovmskb ecx, ymm1
