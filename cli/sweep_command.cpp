@@ -189,13 +189,13 @@ int Sweep(CliContext& context, SweepOptions o) {
 
   // Up to 2^20 points times 1000 rounds per candidate: the progress counts in units that fit an int.
   const long long perCandidate = static_cast<long long>(s.PointCount()) * s.rounds;
-  const long long total = perCandidate * static_cast<long long>(positions.size());
+  const long long total = perCandidate * static_cast<long long>(functions.size());
   const long long unit = total / INT_MAX + 1;
   view.StartProgress(static_cast<int>(total / unit));
   long long done = 0;
-  std::vector<long long> measured(positions.size(), 0);
+  std::vector<long long> measured(functions.size(), 0);
   // Each candidate's time limit covers all its measurements, spread over the rounds.
-  std::vector<double> secondsLeft(positions.size(), w.Limits.timeoutSeconds.value_or(0));
+  std::vector<double> secondsLeft(functions.size(), w.Limits.timeoutSeconds.value_or(0));
   SweepHooks hooks;
   if (w.Limits.timeoutSeconds) {
     hooks.around = [&](int c, const std::function<void()>& measure) {

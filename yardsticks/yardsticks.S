@@ -116,9 +116,12 @@ END(strlenbv_yard_sse42)
 NEEDS strlenbv_yard_sse42, "SSE2 SSE4.2"
 
 /* 32-byte blocks, four per pass. The head reads the first 32 bytes unaligned when they lie in the
- * string's first page, else the aligned block that holds the first byte; single aligned blocks follow
- * up to a 128-byte boundary, from where a pass takes four blocks folded by VPMINUB. */
-ENTRY_ALIGNED(strlenbv_yard_avx2)
+ * string's first page, else (out of line) the aligned block that holds the first byte; four single
+ * aligned blocks follow, then passes of four blocks folded by VPMINUB from the next 128-byte boundary,
+ * which may read some of the single blocks again (they hold no zero byte). The paths of short strings
+ * fall through, and the first 64 bytes of code hold the path of a string under 32 bytes. */
+  .balign 64
+ENTRY(strlenbv_yard_avx2)
   LOAD_ARG
   vpxor xmm0, xmm0, xmm0
   mov ecx, eax
@@ -128,12 +131,96 @@ ENTRY_ALIGNED(strlenbv_yard_avx2)
   vpcmpeqb ymm1, ymm0, ymmword ptr [PAX]
   vpmovmskb ecx, ymm1
   test ecx, ecx
-  jnz .Lavx2_at_start
+  jz .Lavx2_beyond_start
+  tzcnt eax, ecx
+  vzeroupper
+  ret
+.Lavx2_beyond_start:
   mov PDX, PAX
   and PDX, -32
-  add PDX, 32
-  jmp .Lavx2_to_line
+.Lavx2_singles:  /* PDX + 32 is the first block not yet read */
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 32]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found1
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 64]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found2
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 96]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found3
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 128]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found4
+  add PDX, 160
+  and PDX, -128
+  .p2align 5
+.Lavx2_passes:
+  vmovdqa ymm1, ymmword ptr [PDX]
+  vpminub ymm2, ymm1, ymmword ptr [PDX + 32]
+  vmovdqa ymm3, ymmword ptr [PDX + 64]
+  vpminub ymm4, ymm3, ymmword ptr [PDX + 96]
+  vpminub ymm5, ymm2, ymm4
+  vpcmpeqb ymm5, ymm5, ymm0
+  vpmovmskb ecx, ymm5
+  sub PDX, -128
+  test ecx, ecx
+  jz .Lavx2_passes
+  /* Block by block: YMM1 and YMM3 hold blocks 1 and 3, blocks 2 and 4 are read again. */
+  vpcmpeqb ymm1, ymm1, ymm0
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found_minus128
+  vpcmpeqb ymm2, ymm0, ymmword ptr [PDX - 96]
+  vpmovmskb ecx, ymm2
+  test ecx, ecx
+  jnz .Lavx2_found_minus96
+  vpcmpeqb ymm3, ymm3, ymm0
+  vpmovmskb ecx, ymm3
+  test ecx, ecx
+  jnz .Lavx2_found_minus64
+  vpcmpeqb ymm4, ymm0, ymmword ptr [PDX - 32]
+  vpmovmskb ecx, ymm4
+  tzcnt ecx, ecx
+  lea PDX, [PDX + PCX - 32]
+  jmp .Lavx2_result
+.Lavx2_found_minus64:
+  tzcnt ecx, ecx
+  lea PDX, [PDX + PCX - 64]
+  jmp .Lavx2_result
+.Lavx2_found_minus96:
+  tzcnt ecx, ecx
+  lea PDX, [PDX + PCX - 96]
+  jmp .Lavx2_result
+.Lavx2_found_minus128:
+  tzcnt ecx, ecx
+  lea PDX, [PDX + PCX - 128]
+  jmp .Lavx2_result
+.Lavx2_found4:
+  tzcnt ecx, ecx
+  lea PDX, [PDX + PCX + 128]
+  jmp .Lavx2_result
+.Lavx2_found3:
+  tzcnt ecx, ecx
+  lea PDX, [PDX + PCX + 96]
+  jmp .Lavx2_result
+.Lavx2_found2:
+  tzcnt ecx, ecx
+  lea PDX, [PDX + PCX + 64]
+  jmp .Lavx2_result
+.Lavx2_found1:
+  tzcnt ecx, ecx
+  lea PDX, [PDX + PCX + 32]
+.Lavx2_result:
+  sub PDX, PAX
+  mov PAX, PDX
+  vzeroupper
+  ret
 .Lavx2_page_end:
+  /* The aligned block that holds the first byte, its bits below the string shifted out. */
   mov PDX, PAX
   and PDX, -32
   vpcmpeqb ymm1, ymm0, ymmword ptr [PDX]
@@ -145,65 +232,14 @@ ENTRY_ALIGNED(strlenbv_yard_avx2)
   pop PCX
   test eax, eax
   jz .Lavx2_after_head
-  bsf eax, eax
+  tzcnt eax, eax
   vzeroupper
   ret
 .Lavx2_after_head:
   mov PAX, PCX
-  add PDX, 32
-.Lavx2_to_line:
-  test edx, 127
-  jz .Lavx2_passes
-  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX]
-  vpmovmskb ecx, ymm1
-  test ecx, ecx
-  jnz .Lavx2_found
-  add PDX, 32
-  jmp .Lavx2_to_line
-.Lavx2_passes:
-  vmovdqa ymm1, ymmword ptr [PDX]
-  vmovdqa ymm2, ymmword ptr [PDX + 32]
-  vmovdqa ymm3, ymmword ptr [PDX + 64]
-  vmovdqa ymm4, ymmword ptr [PDX + 96]
-  vpminub ymm5, ymm1, ymm2
-  vpminub ymm5, ymm5, ymm3
-  vpminub ymm5, ymm5, ymm4
-  vpcmpeqb ymm5, ymm5, ymm0
-  vpmovmskb ecx, ymm5
-  sub PDX, -128
-  test ecx, ecx
-  jz .Lavx2_passes
-  add PDX, -128
-  /* The four masks as one 128-bit pattern is more than a register holds on i386: block by block. */
-  vpcmpeqb ymm1, ymm1, ymm0
-  vpmovmskb ecx, ymm1
-  test ecx, ecx
-  jnz .Lavx2_found
-  add PDX, 32
-  vpcmpeqb ymm2, ymm2, ymm0
-  vpmovmskb ecx, ymm2
-  test ecx, ecx
-  jnz .Lavx2_found
-  add PDX, 32
-  vpcmpeqb ymm3, ymm3, ymm0
-  vpmovmskb ecx, ymm3
-  test ecx, ecx
-  jnz .Lavx2_found
-  add PDX, 32
-  vpcmpeqb ymm4, ymm4, ymm0
-  vpmovmskb ecx, ymm4
-.Lavx2_found:
-  bsf ecx, ecx
-  sub PDX, PAX
-  lea PAX, [PDX + PCX]
-  vzeroupper
-  ret
-.Lavx2_at_start:
-  bsf eax, ecx
-  vzeroupper
-  ret
+  jmp .Lavx2_singles
 END(strlenbv_yard_avx2)
-NEEDS strlenbv_yard_avx2, "AVX2"
+NEEDS strlenbv_yard_avx2, "AVX2 BMI1"
 
 /* 64-byte aligned blocks, VPTESTNMB into a mask register. The first block's bits below the string's
  * first byte are cleared by a shift of the mask; the 64-bit mask goes through the stack on i386,

@@ -1,0 +1,98 @@
+#!/bin/sh
+# The yardsticks against the C library's strlen, the fastest of the built-in candidates and the load
+# limit, in one pinned sweep with rounds: the AVX2 routine's ratio to strlen per length (with its 95 %
+# interval) at every length swept, each routine's ratio to the load limit at 64, 256, 1024 and 4096,
+# and the sweep chart as an SVG.
+#   bench/yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [SVG]
+# The fastest built-in candidate is found first by a short sweep of all of them (lengths 64, 1024 and
+# 4096, offset 0) on the same processor.
+set -eu
+build=${1:?usage: yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [SVG]}
+cpu=${2:-14}
+rounds=${3:-10}
+lengths=${4:-0-4096}
+offsets=${5:-0-7}
+svg=${6:-}
+cli="$build/cli/strlenbv-cli"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+libc=$(ldd "$cli" | sed -n 's/.*libc\.so\.6 => \([^ ]*\).*/\1/p')
+
+# The fastest of the built-in rows: the lowest geometric mean of its times at the three lengths.
+"$cli" --pin "$cpu" sweep $(seq 0 132) --lengths 64-4096:960 --offsets 0-0 --rounds 3 --seed 1 \
+  --json "$out/all.json" >/dev/null 2>&1
+fastest=$(python3 - "$out/all.json" <<'PY'
+import json, math, sys
+doc = json.load(open(sys.argv[1]))
+def score(c):
+    return sum(math.log(p[2]) for p in c["points"]) / len(c["points"])
+best = min((c for c in doc["candidates"] if c["verdict"] == "Swept"), key=score)
+print(best["name"])
+PY
+)
+echo "fastest built-in candidate (lengths 64, 1024, 4064 at offset 0): $fastest"
+
+svgOption=""
+[ -n "$svg" ] && svgOption="--svg $svg"
+# shellcheck disable=SC2086
+"$cli" --pin "$cpu" --yardsticks --candidate "$libc:strlen=StrLen_LIBC" \
+  sweep Yard_SSE2 Yard_SSE42_PCMPISTRI Yard_AVX2 Yard_AVX512BW "$fastest" StrLen_LIBC \
+  --lengths "$lengths" --offsets "$offsets" --rounds "$rounds" --baseline StrLen_LIBC --load-limit \
+  --json "$out/yard.json" $svgOption >"$out/lines" 2>"$out/err"
+grep "needs" "$out/lines" || true
+grep "to the load limit" "$out/lines"
+grep "  0\.\|  1\.\|no ratio" "$out/lines" | grep -v "to the load limit" || true
+python3 - "$out/yard.json" <<'PY'
+import json, math, sys
+from statistics import median
+
+doc = json.load(open(sys.argv[1]))
+rounds = doc["settings"]["rounds"]
+by_name = {c["name"]: c for c in doc["candidates"]}
+
+def binom_cdf(k, n):
+    return sum(math.comb(n, i) for i in range(k + 1)) / 2 ** n
+
+def interval(values):
+    # The distribution-free 95 % interval of the median: order statistics j and n - 1 - j.
+    v = sorted(values)
+    n = len(v)
+    j = -1
+    while binom_cdf(j + 1, n) <= 0.025:
+        j += 1
+    if j < 0:
+        return v[0], v[-1]
+    return v[j], v[n - 1 - j]
+
+def per_length(name, base):
+    # Per round the geometric mean over the offsets of the point ratios, then the median of the rounds.
+    c, b = by_name[name], by_name[base]
+    grid = {}
+    for (length, offset, _), rt, (_, _, _), bt in zip(c["points"], c["roundTimes"], b["points"], b["roundTimes"]):
+        grid.setdefault(length, []).append((rt, bt))
+    out = {}
+    for length, pairs in grid.items():
+        per_round = []
+        for r in range(rounds):
+            logs = [math.log(rt[r] / bt[r]) for rt, bt in pairs if r < len(rt) and r < len(bt)]
+            if logs:
+                per_round.append(math.exp(sum(logs) / len(logs)))
+        out[length] = (median(per_round), *interval(per_round))
+    return out
+
+avx2 = per_length("Yard_AVX2", "StrLen_LIBC")
+lengths = sorted(avx2)
+above = [l for l in lengths if avx2[l][0] > 1.0]
+shown_slower = [l for l in lengths if avx2[l][1] > 1.0]
+worst = max(lengths, key=lambda l: avx2[l][0])
+print(f"Yard_AVX2 / StrLen_LIBC per length, {len(lengths)} lengths {lengths[0]}-{lengths[-1]}, "
+      f"offsets {doc['settings']['offsets']['first']}-{doc['settings']['offsets']['last']}, {rounds} rounds:")
+print(f"  median ratio above 1.00 at {len(above)} lengths; interval wholly above 1.00 (shown slower) at "
+      f"{len(shown_slower)} lengths")
+print(f"  highest: length {worst}: {avx2[worst][0]:.3f} [{avx2[worst][1]:.3f}, {avx2[worst][2]:.3f}]")
+for l in (0, 16, 64, 256, 1024, 4096):
+    if l in avx2:
+        print(f"  length {l}: {avx2[l][0]:.3f} [{avx2[l][1]:.3f}, {avx2[l][2]:.3f}]")
+if above:
+    print("  lengths with the median above 1.00:", " ".join(map(str, above[:40])), "..." if len(above) > 40 else "")
+PY
