@@ -2,23 +2,26 @@
 # The yardsticks against the C library's strlen, the fastest of the built-in candidates and the load
 # limit, in one pinned sweep with rounds: the AVX2 routine's ratio to strlen per length (with its 95 %
 # interval) at every length swept, each routine's ratio to the load limit at 64, 256, 1024 and 4096,
-# and the sweep chart as an SVG.
-#   bench/yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [SVG]
-# The fastest built-in candidate is found first by a short sweep of all of them (lengths 64, 1024 and
-# 4096, offset 0) on the same processor.
+# and the sweep chart (the ratio to strlen by length) as an SVG.
+#   bench/yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [CALLS] [SVG]
+# The fastest built-in candidate is found first by a short sweep of all of them (lengths 64, 1024,
+# 1984, 2944 and 3904, offset 0) on the same processor. Every length from 0 to 4096 with eight offsets
+# and a thousand calls a point would take days: the default grid is every 16th length.
 set -eu
-build=${1:?usage: yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [SVG]}
-cpu=${2:-14}
+usage="usage: yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [CALLS] [SVG]"
+build=${1:?$usage}
+cpu=${2:-6}
 rounds=${3:-10}
-lengths=${4:-0-4096}
+lengths=${4:-0-4096:16}
 offsets=${5:-0-7}
-svg=${6:-}
+calls=${6:-200}
+svg=${7:-}
 cli="$build/cli/strlenbv-cli"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 libc=$(ldd "$cli" | sed -n 's/.*libc\.so\.6 => \([^ ]*\).*/\1/p')
 
-# The fastest of the built-in rows: the lowest geometric mean of its times at the three lengths.
+# The fastest of the built-in rows: the lowest geometric mean of its times at the five lengths.
 "$cli" --pin "$cpu" sweep $(seq 0 132) --lengths 64-4096:960 --offsets 0-0 --rounds 3 --seed 1 \
   --json "$out/all.json" >/dev/null 2>&1
 fastest=$(python3 - "$out/all.json" <<'PY'
@@ -30,14 +33,15 @@ best = min((c for c in doc["candidates"] if c["verdict"] == "Swept"), key=score)
 print(best["name"])
 PY
 )
-echo "fastest built-in candidate (lengths 64, 1024, 4064 at offset 0): $fastest"
+echo "processor $cpu; sweep of lengths $lengths, offsets $offsets, $rounds rounds, $calls calls a repetition"
+echo "fastest built-in candidate (lengths 64, 1024, 1984, 2944, 3904 at offset 0): $fastest"
 
 svgOption=""
 [ -n "$svg" ] && svgOption="--svg $svg"
 # shellcheck disable=SC2086
 "$cli" --pin "$cpu" --yardsticks --candidate "$libc:strlen=StrLen_LIBC" \
   sweep Yard_SSE2 Yard_SSE42_PCMPISTRI Yard_AVX2 Yard_AVX512BW "$fastest" StrLen_LIBC \
-  --lengths "$lengths" --offsets "$offsets" --rounds "$rounds" --baseline StrLen_LIBC --load-limit \
+  --lengths "$lengths" --offsets "$offsets" --rounds "$rounds" --calls "$calls" --baseline StrLen_LIBC --load-limit \
   --json "$out/yard.json" $svgOption >"$out/lines" 2>"$out/err"
 grep "needs" "$out/lines" || true
 grep "to the load limit" "$out/lines"
@@ -95,4 +99,7 @@ for l in (0, 16, 64, 256, 1024, 4096):
         print(f"  length {l}: {avx2[l][0]:.3f} [{avx2[l][1]:.3f}, {avx2[l][2]:.3f}]")
 if above:
     print("  lengths with the median above 1.00:", " ".join(map(str, above[:40])), "..." if len(above) > 40 else "")
+print(f"Yard_AVX2 at least as fast as StrLen_LIBC at every length swept (median ratio <= 1.00): "
+      f"{'yes' if not above else 'no'}; shown slower (interval above 1.00) at none: "
+      f"{'yes' if not shown_slower else 'no'}")
 PY

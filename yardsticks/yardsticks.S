@@ -185,38 +185,50 @@ ENTRY(strlenbv_yard_avx2)
   vpcmpeqb ymm4, ymm0, ymmword ptr [PDX - 32]
   vpmovmskb ecx, ymm4
   tzcnt ecx, ecx
-  lea PDX, [PDX + PCX - 32]
-  jmp .Lavx2_result
+  sub PDX, PAX
+  lea PAX, [PDX + PCX - 32]
+  vzeroupper
+  ret
 .Lavx2_found_minus64:
   tzcnt ecx, ecx
-  lea PDX, [PDX + PCX - 64]
-  jmp .Lavx2_result
+  sub PDX, PAX
+  lea PAX, [PDX + PCX - 64]
+  vzeroupper
+  ret
 .Lavx2_found_minus96:
   tzcnt ecx, ecx
-  lea PDX, [PDX + PCX - 96]
-  jmp .Lavx2_result
+  sub PDX, PAX
+  lea PAX, [PDX + PCX - 96]
+  vzeroupper
+  ret
 .Lavx2_found_minus128:
   tzcnt ecx, ecx
-  lea PDX, [PDX + PCX - 128]
-  jmp .Lavx2_result
+  sub PDX, PAX
+  lea PAX, [PDX + PCX - 128]
+  vzeroupper
+  ret
 .Lavx2_found4:
   tzcnt ecx, ecx
-  lea PDX, [PDX + PCX + 128]
-  jmp .Lavx2_result
+  sub PDX, PAX
+  lea PAX, [PDX + PCX + 128]
+  vzeroupper
+  ret
 .Lavx2_found3:
   tzcnt ecx, ecx
-  lea PDX, [PDX + PCX + 96]
-  jmp .Lavx2_result
+  sub PDX, PAX
+  lea PAX, [PDX + PCX + 96]
+  vzeroupper
+  ret
 .Lavx2_found2:
   tzcnt ecx, ecx
-  lea PDX, [PDX + PCX + 64]
-  jmp .Lavx2_result
+  sub PDX, PAX
+  lea PAX, [PDX + PCX + 64]
+  vzeroupper
+  ret
 .Lavx2_found1:
   tzcnt ecx, ecx
-  lea PDX, [PDX + PCX + 32]
-.Lavx2_result:
   sub PDX, PAX
-  mov PAX, PDX
+  lea PAX, [PDX + PCX + 32]
   vzeroupper
   ret
 .Lavx2_page_end:
