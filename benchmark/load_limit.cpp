@@ -2,34 +2,31 @@
 
 #include <immintrin.h>
 
-#include <atomic>
-
+#include "benchmark/placed_length.h"
 #include "candidates/instruction_needs.h"
 
 namespace strlenbv {
 namespace {
-
-std::atomic<uint32_t> g_length{0};
 
 // Keeps a loaded value alive without an instruction: the load stays, and nothing is computed from it.
 #define STRLENBV_KEEP(value) asm volatile("" : : "x"(value))
 
 // The blocks of type V (WIDTH bytes each, LOAD(address)) from the one that holds s to the one that holds
 // s + length: four a pass, then the rest one by one.
-#define STRLENBV_READ_BLOCKS(V, WIDTH, LOAD)                                                            \
-  const uint32_t length = g_length.load(std::memory_order_relaxed);                                    \
+#define STRLENBV_READ_BLOCKS(V, WIDTH, LOAD)                                                         \
+  const uint32_t length = PlacedLength();                                                            \
   const uintptr_t end = ((reinterpret_cast<uintptr_t>(s) + length) & ~uintptr_t{WIDTH - 1}) + WIDTH; \
-  uintptr_t p = reinterpret_cast<uintptr_t>(s) & ~uintptr_t{WIDTH - 1};                               \
-  for (; end - p >= 4 * WIDTH; p += 4 * WIDTH) {                                                       \
-    const V a = LOAD(p), b = LOAD(p + WIDTH), c = LOAD(p + 2 * WIDTH), d = LOAD(p + 3 * WIDTH);        \
-    STRLENBV_KEEP(a);                                                                                  \
-    STRLENBV_KEEP(b);                                                                                  \
-    STRLENBV_KEEP(c);                                                                                  \
-    STRLENBV_KEEP(d);                                                                                  \
-  }                                                                                                    \
-  for (; p != end; p += WIDTH) {                                                                       \
-    const V a = LOAD(p);                                                                               \
-    STRLENBV_KEEP(a);                                                                                  \
+  uintptr_t p = reinterpret_cast<uintptr_t>(s) & ~uintptr_t{WIDTH - 1};                              \
+  for (; end - p >= 4 * WIDTH; p += 4 * WIDTH) {                                                     \
+    const V a = LOAD(p), b = LOAD(p + WIDTH), c = LOAD(p + 2 * WIDTH), d = LOAD(p + 3 * WIDTH);      \
+    STRLENBV_KEEP(a);                                                                                \
+    STRLENBV_KEEP(b);                                                                                \
+    STRLENBV_KEEP(c);                                                                                \
+    STRLENBV_KEEP(d);                                                                                \
+  }                                                                                                  \
+  for (; p != end; p += WIDTH) {                                                                     \
+    const V a = LOAD(p);                                                                             \
+    STRLENBV_KEEP(a);                                                                                \
   }
 
 #define STRLENBV_LOAD128(p) _mm_load_si128(reinterpret_cast<const __m128i*>(p))
@@ -65,14 +62,6 @@ const char* LoadLimitWidth() {
   if (HasInstructionSet("AVX-512F")) return "AVX-512 (64 bytes)";
   if (HasInstructionSet("AVX")) return "AVX (32 bytes)";
   return "SSE2 (16 bytes)";
-}
-
-void SetLoadLimitLength(uint32_t length) {
-  g_length.store(length, std::memory_order_relaxed);
-}
-
-uint32_t LoadLimitLength() {
-  return g_length.load(std::memory_order_relaxed);
 }
 
 }  // namespace strlenbv

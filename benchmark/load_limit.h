@@ -14,15 +14,11 @@ constexpr const char* kLoadLimitName = "load limit";
 
 // The kernel for this processor, in the candidate convention: it reads every aligned block of its
 // width from the one that holds the string's first byte to the one that holds byte number
-// LoadLimitLength() (the terminator's place), and returns that length. No read crosses into a page
-// beyond the terminator's.
+// PlacedLength() (the terminator's place, benchmark/placed_length.h), and returns that length. No read
+// crosses into a page beyond the terminator's.
 TStrLenFunction LoadLimitKernel();
 
 // The width of its loads: "AVX-512 (64 bytes)", "AVX (32 bytes)" or "SSE2 (16 bytes)".
 const char* LoadLimitWidth();
-
-// The length the kernel takes the string to have: the sweep sets it for each string it places.
-void SetLoadLimitLength(uint32_t length);
-uint32_t LoadLimitLength();
 
 }  // namespace strlenbv

@@ -155,4 +155,11 @@ std::optional<double> LoadLimitRatio(const CandidateSweep& sweep, const Candidat
   return *time / *floor;
 }
 
+std::optional<double> FloorTime(const CandidateSweep& floor) {
+  std::vector<double> times;
+  for (const LengthFigure& f : TimeByLength(floor)) times.push_back(f.value.value);
+  if (times.empty()) return std::nullopt;
+  return Median(times);
+}
+
 }  // namespace strlenbv

@@ -50,4 +50,8 @@ constexpr int kLoadLimitLengths[] = {64, 256, 1024, 4096};
 // either lacks the length.
 std::optional<double> LoadLimitRatio(const CandidateSweep& sweep, const CandidateSweep& limit, int length);
 
+// The harness floor's one figure: the median over the lengths of its time per call at each
+// (TimeByLength); none for a sweep without points.
+std::optional<double> FloorTime(const CandidateSweep& floor);
+
 }  // namespace strlenbv

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/text_file.h"
+#include "benchmark/harness_floor_kernel.h"
 #include "benchmark/load_limit.h"
 #include "benchmark/sweep.h"
 #include "benchmark/sweep_analysis.h"
@@ -33,6 +34,7 @@ struct SweepOptions {
   SweepSettings settings;
   std::string jsonFile, svgFile, csvFile;
   bool loadLimit = false;
+  bool floor = false;
 };
 
 // "Yard_AVX2  to the load limit (AVX (32 bytes) loads): 64: 1.52×, 256: 1.10×" at the lengths of
@@ -184,6 +186,12 @@ int Sweep(CliContext& context, SweepOptions o) {
     names.emplace_back(kLoadLimitName);
     digits.push_back(AlignmentDigit(LoadLimitKernel()));
   }
+  // So is the harness floor, after it.
+  if (o.floor) {
+    functions.push_back(HarnessFloorKernel());
+    names.emplace_back(kHarnessFloorName);
+    digits.push_back(AlignmentDigit(HarnessFloorKernel()));
+  }
   std::fprintf(stderr, "strlenbv-cli: sweep of %d rounds in the order of seed %u (--seed %u repeats it)\n",
                s.rounds, s.seed, s.seed);
 
@@ -222,12 +230,18 @@ int Sweep(CliContext& context, SweepOptions o) {
   run.candidates = SweepCandidates(functions, s, w.Counter(), w.CounterFrequency, hooks);
   run.end = std::chrono::system_clock::now();
   view.EndProgress();
-  if (o.loadLimit) {
-    run.loadLimit = std::move(run.candidates.back());
-    run.loadLimit->name = kLoadLimitName;
-    run.loadLimit->digit = digits.back();
-    run.loadLimitWidth = LoadLimitWidth();
+  const auto takeLast = [&](const char* name) {
+    CandidateSweep sweep = std::move(run.candidates.back());
+    sweep.name = name;
+    sweep.digit = digits.back();
     run.candidates.pop_back();
+    digits.pop_back();
+    return sweep;
+  };
+  if (o.floor) run.floor = takeLast(kHarnessFloorName);
+  if (o.loadLimit) {
+    run.loadLimit = takeLast(kLoadLimitName);
+    run.loadLimitWidth = LoadLimitWidth();
   }
   run.settings = s;
   run.indices = positions;
@@ -253,18 +267,29 @@ int Sweep(CliContext& context, SweepOptions o) {
                            "\tFailed");
     }
   }
-  if (run.loadLimit) {
-    const CandidateSweep& limit = *run.loadLimit;
-    for (const SweepPoint& p : limit.points) {
-      view.ReportLineAdded(limit.name + '\t' + std::to_string(p.length) + '\t' + std::to_string(p.offset) + '\t' +
-                           NsText(p.nsPerCall) + '\t' + IntervalText(p));
+  // A kernel's points come as a candidate's do, without ratios.
+  const auto kernelLines = [&](const CandidateSweep& kernel) {
+    for (const SweepPoint& p : kernel.points) {
+      view.ReportLineAdded(kernel.name + '\t' + std::to_string(p.length) + '\t' + std::to_string(p.offset) +
+                           '\t' + NsText(p.nsPerCall) + '\t' + IntervalText(p));
     }
-    if (limit.failed) {
+    if (kernel.failed) {
       anyFailed = true;
-      view.ReportLineAdded(limit.name + '\t' + std::to_string(limit.failure.length) + '\t' +
-                           std::to_string(limit.failure.offset) + "\tFailed");
-    } else {
-      for (const CandidateSweep& sweep : run.candidates) view.ReportLineAdded(LoadLimitLine(sweep, limit));
+      view.ReportLineAdded(kernel.name + '\t' + std::to_string(kernel.failure.length) + '\t' +
+                           std::to_string(kernel.failure.offset) + "\tFailed");
+    }
+    return !kernel.failed;
+  };
+  if (run.loadLimit && kernelLines(*run.loadLimit)) {
+    for (const CandidateSweep& sweep : run.candidates)
+      view.ReportLineAdded(LoadLimitLine(sweep, *run.loadLimit));
+  }
+  std::optional<double> floorTime;
+  if (run.floor && kernelLines(*run.floor)) {
+    floorTime = FloorTime(*run.floor);
+    if (floorTime) {
+      view.ReportLineAdded(std::string(kHarnessFloorName) + "  " + NsText(*floorTime) +
+                           " ns per call (a routine that returns at once; the median over the lengths)");
     }
   }
   if (baseline >= 0) {
@@ -285,8 +310,8 @@ int Sweep(CliContext& context, SweepOptions o) {
   if (!o.jsonFile.empty()) SaveResultsDocument(o.jsonFile, SweepDocument(run, machine));
   if (!o.csvFile.empty()) SaveText(o.csvFile, SweepCsv(run));
   if (!o.svgFile.empty()) {
-    SaveText(o.svgFile, svg::Render(SweepLengthChart(run.candidates, s, machine.processorDescription, std::nullopt,
-                                                     run.loadLimit ? &*run.loadLimit : nullptr),
+    SaveText(o.svgFile, svg::Render(SweepLengthChart(run.candidates, s, machine.processorDescription,
+                                                     floorTime, run.loadLimit ? &*run.loadLimit : nullptr),
                                     true));
   }
   return anyFailed ? kExitFailed : kExitPassed;
@@ -348,12 +373,19 @@ void AddSweepCommand(CLI::App& app, CommandRun& run) {
                    "candidate's (index or display name; swept too when not among the candidates), paired "
                    "by round")
       ->type_name("NAME");
-  sweep->add_flag("--load-limit", o->loadLimit,
-                  "Also sweep the load limit: a kernel that reads each string's bytes up to its terminator in "
-                  "aligned blocks of the widest loads the processor has, and compares nothing. Its points "
-                  "come as lines of \"load limit\", then a line per candidate with its time over the "
-                  "limit's at lengths 64, 256, 1024 and 4096 where swept; the chart draws it as a line and "
-                  "the --json document keeps it in \"loadLimit\"");
+  sweep->add_flag(
+      "--load-limit", o->loadLimit,
+      "Also sweep the load limit: a kernel that reads each string's bytes up to its terminator in "
+      "aligned blocks of the widest loads the processor has, and compares nothing. Its points "
+      "come as lines of \"load limit\", then a line per candidate with its time over the "
+      "limit's at lengths 64, 256, 1024 and 4096 where swept; the chart draws it as a line and "
+      "the --json document keeps it in \"loadLimit\"");
+  sweep->add_flag("--floor", o->floor,
+                  "Also sweep the harness floor: a kernel that returns at once with the string's length, so "
+                  "that its time per call is what the timed loop and the call cost without any routine. Its "
+                  "points come as lines of \"harness floor\", then one line with its median over the "
+                  "lengths; the chart of time per call draws that as a line and the --json document keeps "
+                  "its sweep in \"floor\"");
   AddJsonOption(*sweep, o->jsonFile);
   sweep
       ->add_option("--svg", o->svgFile,

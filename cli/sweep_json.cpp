@@ -99,6 +99,11 @@ json SweepDocument(const SweepRun& run, const ResultsMachine& machine) {
     limit["width"] = run.loadLimitWidth;
     document["loadLimit"] = std::move(limit);
   }
+  if (run.floor) {
+    json floor = CandidateJson(0, *run.floor, nullptr);
+    floor.erase("index");
+    document["floor"] = std::move(floor);
+  }
   return document;
 }
 

@@ -128,10 +128,11 @@ std::optional<SweepSettings> HeatMapGrid(const CandidateSweep& sweep, const Swee
 
 // Each candidate's time per call over the load limit's at the lengths of kLoadLimitLengths.
 std::string LoadLimitTable(const ReportRun& run, const CandidateSweep& limit) {
-  std::string html = "<h3>Against the load limit</h3>\n<p>Time per call over that of the load limit (" +
-                     Escape(run.loadLimitWidth) +
-                     " loads of the string's bytes up to its terminator, nothing compared): 1.00 would be a scan "
-                     "as fast as reading the string.</p>\n<table><tr><th>Function Name</th>";
+  std::string html =
+      "<h3>Against the load limit</h3>\n<p>Time per call over that of the load limit (" +
+      Escape(run.loadLimitWidth) +
+      " loads of the string's bytes up to its terminator, nothing compared): 1.00 would be a scan "
+      "as fast as reading the string.</p>\n<table><tr><th>Function Name</th>";
   for (const int length : kLoadLimitLengths) html += "<th>" + std::to_string(length) + " bytes</th>";
   html += "</tr>\n";
   for (const CandidateSweep& s : run.sweeps) {
@@ -148,12 +149,19 @@ std::string LoadLimitTable(const ReportRun& run, const CandidateSweep& limit) {
 }
 
 std::string SweepSection(const ReportRun& run, const std::string& id) {
+  const std::optional<double> floor = run.floor ? FloorTime(*run.floor) : std::nullopt;
   std::string html =
       "<h3>Time per call by length</h3>\n" +
-      Figure(id + "-lengths",
-             svg::Render(SweepLengthChart(run.sweeps, run.sweepSettings, run.processor, std::nullopt,
-                                          run.loadLimit ? &*run.loadLimit : nullptr),
-                         false));
+      Figure(id + "-lengths", svg::Render(SweepLengthChart(run.sweeps, run.sweepSettings, run.processor,
+                                                           floor, run.loadLimit ? &*run.loadLimit : nullptr),
+                                          false));
+  if (floor) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f ns per call", *floor);
+    html += "<p>Harness floor: " + std::string(text) +
+            " (a routine that returns at once, swept with the candidates; the median over the lengths): what "
+            "the timed loop and the call cost without any routine.</p>\n";
+  }
   if (run.loadLimit) html += LoadLimitTable(run, *run.loadLimit);
   html += "<h3>Length by start offset</h3>\n";
   // One colour scale for all the run's maps, each over the grid its candidate measured.

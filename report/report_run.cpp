@@ -102,6 +102,7 @@ ReportRun ReportRunOf(RunDocument document) {
     run.loadLimit = shown(*d.loadLimit);
     run.loadLimitWidth = ShownText(d.loadLimitWidth);
   }
+  if (d.floor) run.floor = shown(*d.floor);
   run.document = std::make_shared<const RunDocument>(std::move(document));
   return run;
 }

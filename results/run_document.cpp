@@ -339,6 +339,11 @@ void ReadSweep(const json& d, RunDocument& run, const Where& where) {
     run.sweeps.pop_back();
     run.loadLimitWidth = Text(*limit, "width", inLimit, kMaxDocumentName);
   }
+  if (const json* floor = Find(d, "floor")) {
+    ReadSweepCandidate(*floor, run, grid, where.At("floor"));
+    run.floor = std::move(run.sweeps.back());
+    run.sweeps.pop_back();
+  }
 }
 
 }  // namespace
