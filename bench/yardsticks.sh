@@ -5,7 +5,8 @@
 # and the sweep chart (the ratio to strlen by length) as an SVG.
 #   bench/yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [CALLS] [SVG]
 # The fastest built-in candidate is found first by a short sweep of all of them (lengths 64, 1024,
-# 1984, 2944 and 3904, offset 0) on the same processor. Every length from 0 to 4096 with eight offsets
+# 1984, 2944 and 3904, offset 0) on the same processor. With KEEP=DIR the sweep's document and lines
+# stay in DIR. Every length from 0 to 4096 with eight offsets
 # and a thousand calls a point would take days: the default grid is every 16th length.
 set -eu
 usage="usage: yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [CALLS] [SVG]"
@@ -19,6 +20,7 @@ svg=${7:-}
 cli="$build/cli/strlenbv-cli"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+keep=${KEEP:-}
 libc=$(ldd "$cli" | sed -n 's/.*libc\.so\.6 => \([^ ]*\).*/\1/p')
 
 # The fastest of the built-in rows: the lowest geometric mean of its times at the five lengths.
@@ -43,6 +45,7 @@ svgOption=""
   sweep Yard_SSE2 Yard_SSE42_PCMPISTRI Yard_AVX2 Yard_AVX512BW "$fastest" StrLen_LIBC \
   --lengths "$lengths" --offsets "$offsets" --rounds "$rounds" --calls "$calls" --baseline StrLen_LIBC --load-limit \
   --json "$out/yard.json" $svgOption >"$out/lines" 2>"$out/err"
+if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$out/yard.json" "$out/lines" "$out/all.json" "$keep/"; fi
 grep "needs" "$out/lines" || true
 grep "to the load limit" "$out/lines"
 grep "  0\.\|  1\.\|no ratio" "$out/lines" | grep -v "to the load limit" || true

@@ -115,18 +115,20 @@ ENTRY_ALIGNED(strlenbv_yard_sse42)
 END(strlenbv_yard_sse42)
 NEEDS strlenbv_yard_sse42, "SSE2 SSE4.2"
 
-/* 32-byte blocks, four per pass. The head reads the first 32 bytes unaligned when they lie in the
- * string's first page, else (out of line) the aligned block that holds the first byte; four single
- * aligned blocks follow, then passes of four blocks folded by VPMINUB from the next 128-byte boundary,
- * which may read some of the single blocks again (they hold no zero byte). The paths of short strings
- * fall through, and the first 64 bytes of code hold the path of a string under 32 bytes. */
+/* 32-byte blocks, four per pass. When the string's first 160 bytes lie in its first page, the head
+ * reads them as five unaligned blocks, one test each; else (out of line) the aligned block that holds
+ * the first byte and four aligned blocks after it. Then passes of four aligned blocks folded by VPMINUB
+ * from the 128-byte boundary at or below the first byte not yet read, which may read some bytes again
+ * (they hold no zero byte). The path of a string under 32 bytes falls through and fits the first 64
+ * bytes of code; the paths that return from the head and the single blocks start 16-byte boundaries,
+ * and the pass loop starts a 64-byte line. */
   .balign 64
 ENTRY(strlenbv_yard_avx2)
   LOAD_ARG
   vpxor xmm0, xmm0, xmm0
   mov ecx, eax
   and ecx, PAGE_MASK
-  cmp ecx, 4096 - 32
+  cmp ecx, 4096 - 160
   ja .Lavx2_page_end
   vpcmpeqb ymm1, ymm0, ymmword ptr [PAX]
   vpmovmskb ecx, ymm1
@@ -135,9 +137,51 @@ ENTRY(strlenbv_yard_avx2)
   tzcnt eax, ecx
   vzeroupper
   ret
-.Lavx2_beyond_start:
-  mov PDX, PAX
-  and PDX, -32
+  .p2align 4
+.Lavx2_beyond_start:  /* the next four blocks unaligned: the first 160 bytes lie in the string's page */
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 32]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_head_found1
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 64]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_head_found2
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 96]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_head_found3
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 128]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_head_found4
+  lea PDX, [PAX + 160]
+  and PDX, -128
+  jmp .Lavx2_passes
+  .p2align 4
+.Lavx2_head_found1:
+  tzcnt ecx, ecx
+  lea PAX, [PCX + 32]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_head_found2:
+  tzcnt ecx, ecx
+  lea PAX, [PCX + 64]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_head_found3:
+  tzcnt ecx, ecx
+  lea PAX, [PCX + 96]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_head_found4:
+  tzcnt ecx, ecx
+  lea PAX, [PCX + 128]
+  vzeroupper
+  ret
 .Lavx2_singles:  /* PDX + 32 is the first block not yet read */
   vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 32]
   vpmovmskb ecx, ymm1
@@ -157,7 +201,7 @@ ENTRY(strlenbv_yard_avx2)
   jnz .Lavx2_found4
   add PDX, 160
   and PDX, -128
-  .p2align 5
+  .p2align 6
 .Lavx2_passes:
   vmovdqa ymm1, ymmword ptr [PDX]
   vpminub ymm2, ymm1, ymmword ptr [PDX + 32]
@@ -207,24 +251,28 @@ ENTRY(strlenbv_yard_avx2)
   lea PAX, [PDX + PCX - 128]
   vzeroupper
   ret
+  .p2align 4
 .Lavx2_found4:
   tzcnt ecx, ecx
   sub PDX, PAX
   lea PAX, [PDX + PCX + 128]
   vzeroupper
   ret
+  .p2align 4
 .Lavx2_found3:
   tzcnt ecx, ecx
   sub PDX, PAX
   lea PAX, [PDX + PCX + 96]
   vzeroupper
   ret
+  .p2align 4
 .Lavx2_found2:
   tzcnt ecx, ecx
   sub PDX, PAX
   lea PAX, [PDX + PCX + 64]
   vzeroupper
   ret
+  .p2align 4
 .Lavx2_found1:
   tzcnt ecx, ecx
   sub PDX, PAX
