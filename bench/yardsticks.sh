@@ -1,6 +1,6 @@
 #!/bin/sh
-# The yardsticks against the C library's strlen, the fastest of the built-in candidates and the load
-# limit, in one pinned sweep with rounds: the AVX2 routine's ratio to strlen per length (with its 95 %
+# The yardsticks against the C library's strlen, the fastest of the built-in candidates, the load
+# limit and the harness floor, in one pinned sweep with rounds: the AVX2 routine's ratio to strlen per length (with its 95 %
 # interval) at every length swept, each routine's ratio to the load limit at 64, 256, 1024 and 4096,
 # and the sweep chart (the ratio to strlen by length) as an SVG.
 #   bench/yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [CALLS] [SVG]
@@ -43,11 +43,12 @@ svgOption=""
 # shellcheck disable=SC2086
 "$cli" --pin "$cpu" --yardsticks --candidate "$libc:strlen=StrLen_LIBC" \
   sweep Yard_SSE2 Yard_SSE42_PCMPISTRI Yard_AVX2 Yard_AVX512BW "$fastest" StrLen_LIBC \
-  --lengths "$lengths" --offsets "$offsets" --rounds "$rounds" --calls "$calls" --baseline StrLen_LIBC --load-limit \
+  --lengths "$lengths" --offsets "$offsets" --rounds "$rounds" --calls "$calls" --baseline StrLen_LIBC --load-limit --floor \
   --json "$out/yard.json" $svgOption >"$out/lines" 2>"$out/err"
 if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$out/yard.json" "$out/lines" "$out/all.json" "$keep/"; fi
 grep "needs" "$out/lines" || true
 grep "to the load limit" "$out/lines"
+grep "^harness floor  " "$out/lines"
 grep "  0\.\|  1\.\|no ratio" "$out/lines" | grep -v "to the load limit" || true
 python3 - "$out/yard.json" <<'PY'
 import json, math, sys
@@ -97,6 +98,9 @@ print(f"Yard_AVX2 / StrLen_LIBC per length, {len(lengths)} lengths {lengths[0]}-
 print(f"  median ratio above 1.00 at {len(above)} lengths; interval wholly above 1.00 (shown slower) at "
       f"{len(shown_slower)} lengths")
 print(f"  highest: length {worst}: {avx2[worst][0]:.3f} [{avx2[worst][1]:.3f}, {avx2[worst][2]:.3f}]")
+shortest = min(lengths)
+print(f"StrLen_LIBC at length {shortest}: " + "%.3f ns per call (the median over the offsets)" %
+      median(p[2] for p in by_name["StrLen_LIBC"]["points"] if p[0] == shortest))
 for l in (0, 16, 64, 256, 1024, 4096):
     if l in avx2:
         print(f"  length {l}: {avx2[l][0]:.3f} [{avx2[l][1]:.3f}, {avx2[l][2]:.3f}]")
