@@ -1,19 +1,19 @@
 #!/bin/sh
 # The yardsticks against the C library's strlen, the fastest of the built-in candidates, the load
-# limit and the harness floor, in one pinned sweep with rounds: the AVX2 routine's ratio to strlen per length (with its 95 %
-# interval) at every length swept, each routine's ratio to the load limit at 64, 256, 1024 and 4096,
-# and the sweep chart (the ratio to strlen by length) as an SVG.
+# limit and the harness floor, in one pinned sweep with rounds: the AVX2 routine's ratio to strlen
+# per length (with its 95 % interval) at every length swept, each routine's ratio to the load limit at
+# 64, 256, 1024 and 4096, the floor, and the sweep chart (the ratio to strlen by length) as an SVG.
 #   bench/yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [CALLS] [SVG]
-# The fastest built-in candidate is found first by a short sweep of all of them (lengths 64, 1024,
-# 1984, 2944 and 3904, offset 0) on the same processor. With KEEP=DIR the sweep's document and lines
-# stay in DIR. Every length from 0 to 4096 with eight offsets
-# and a thousand calls a point would take days: the default grid is every 16th length.
+# CPU is one of the processors 0-12 (default 6). The fastest built-in candidate is found first by a
+# short sweep of all of them (lengths 64, 1024, 1984, 2944 and 3904, offset 0) on the same processor.
+# With KEEP=DIR the sweep's document and lines stay in DIR. The default sweep, every length from 0 to
+# 4096 at offsets 0 to 7, took about 75 s on the development machine.
 set -eu
 usage="usage: yardsticks.sh BUILD_DIR [CPU] [ROUNDS] [LENGTHS] [OFFSETS] [CALLS] [SVG]"
 build=${1:?$usage}
 cpu=${2:-6}
 rounds=${3:-10}
-lengths=${4:-0-4096:16}
+lengths=${4:-0-4096}
 offsets=${5:-0-7}
 calls=${6:-200}
 svg=${7:-}
@@ -107,6 +107,6 @@ for l in (0, 16, 64, 256, 1024, 4096):
 if above:
     print("  lengths with the median above 1.00:", " ".join(map(str, above[:40])), "..." if len(above) > 40 else "")
 print(f"Yard_AVX2 at least as fast as StrLen_LIBC at every length swept (median ratio <= 1.00): "
-      f"{'yes' if not above else 'no'}; shown slower (interval above 1.00) at none: "
+      f"{'yes' if not above else 'no'}; at no length shown slower (interval above 1.00): "
       f"{'yes' if not shown_slower else 'no'}")
 PY
