@@ -49,6 +49,11 @@ if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$out/yard.json" "$out/lines" "$o
 grep "needs" "$out/lines" || true
 grep "to the load limit" "$out/lines"
 grep "^harness floor  " "$out/lines"
+# The floor and strlen once more at lengths 0 and 16, in a sweep without the load limit.
+"$cli" --pin "$cpu" --candidate "$libc:strlen=StrLen_LIBC" sweep StrLen_LIBC --lengths 0-16:16 \
+  --offsets "$offsets" --rounds "$rounds" --calls "$calls" --floor 2>/dev/null |
+  grep "^harness floor  \|^StrLen_LIBC	0	0" | sed 's/^/without the load limit: /'
+
 grep "  0\.\|  1\.\|no ratio" "$out/lines" | grep -v "to the load limit" || true
 python3 - "$out/yard.json" <<'PY'
 import json, math, sys
