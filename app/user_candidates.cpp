@@ -66,7 +66,8 @@ void TryLoading(const UserCandidateOption& option, const std::string& text) {
 
 // The instruction sets that the routine's SYMBOL_needs (a zero-terminated text of set names beside it
 // in the library, where it has one) names and this processor lacks.
-std::string MissingSets(const SharedLibrary& library, const UserCandidateOption& option, const std::string& text) {
+std::string MissingSets(const SharedLibrary& library, const UserCandidateOption& option,
+                        const std::string& text) {
   std::string loaderText;
   const void* found = library.Find(option.symbol + kNeedsSuffix, loaderText);
   if (found == nullptr) return "";

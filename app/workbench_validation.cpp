@@ -32,8 +32,9 @@ bool Workbench::AddedNotRunLine(CandidateRun run) {
   const CandidateRow& row = candidates_.at(static_cast<size_t>(itemIndex_));
   if (Runnable(row)) return false;
   const std::string why = std::string("needs ") + row.missing;
-  ReportRichEdit.Add(run == CandidateRun::Validation ? row.name + std::string("\t") + SelectedAlignmentDigit() + '\t' + why
-                                                     : NotRunLine(row.name, why));
+  ReportRichEdit.Add(run == CandidateRun::Validation
+                         ? row.name + std::string("\t") + SelectedAlignmentDigit() + '\t' + why
+                         : NotRunLine(row.name, why));
   return true;
 }
 

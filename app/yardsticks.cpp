@@ -28,8 +28,8 @@ std::string FindYardsticksLibrary() {
 
 std::vector<std::string> YardstickOptions(const std::string& library) {
   std::vector<std::string> options;
-  for (const char* routine : {"sse2=Yard_SSE2", "sse42=Yard_SSE42_PCMPISTRI", "avx2=Yard_AVX2",
-                              "avx512bw=Yard_AVX512BW"}) {
+  for (const char* routine :
+       {"sse2=Yard_SSE2", "sse42=Yard_SSE42_PCMPISTRI", "avx2=Yard_AVX2", "avx512bw=Yard_AVX512BW"}) {
     options.push_back(library + ":strlenbv_yard_" + routine);
   }
   return options;
