@@ -68,27 +68,28 @@ void Workbench::AddParallelOutcome(const ParallelValidation& validation, size_t 
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
   RunningCaption running(ValidateButton, view_);
-  ForgetStopRequest();
+  const RunScope scope(run_, RunKind::Validate, static_cast<int>(positions.size()));
   const std::vector<int> runnable = RunnableAt(candidates_, positions);
   ParallelValidation validation(EntriesAt(candidates_, runnable), RandomState,
                                 WorkerCount(jobs, runnable.size()), AllValidationTests(),
                                 WithinLimits(runnable), LoadedAt(candidates_, runnable));
   size_t k = 0;  // the place among the runnable positions
-  for (int position : positions) {
-    if (StopRequested()) {
+  // The candidate the lines wait for is the one under way: a stop ends the run after its line.
+  for (size_t p = 0; p < positions.size(); ++p) {
+    run_.Starting(candidates_.at(static_cast<size_t>(positions[p])).name);
+    SetItemIndex(positions[p]);
+    if (!AddedNotRunLine(CandidateRun::Validation)) {
+      const ValidationOutcome outcome = validation.Outcome(k);
+      AddParallelOutcome(validation, k, outcome);
+      ++k;
+    }
+    run_.Finished();
+    view_.Repaint();
+    if (p + 1 < positions.size() && StopRequested()) {
       // The workers finish the candidates under way; the next run starts where this one ended.
       RandomState = validation.StartState(k);
       return;
     }
-    SetItemIndex(position);
-    if (AddedNotRunLine(CandidateRun::Validation)) {
-      view_.Repaint();
-      continue;
-    }
-    const ValidationOutcome outcome = validation.Outcome(k);
-    AddParallelOutcome(validation, k, outcome);
-    ++k;
-    view_.Repaint();
   }
   RandomState = validation.StartState(runnable.size());
 }
@@ -97,7 +98,7 @@ void Workbench::ValidateAllInParallel(int jobs) {
   const auto start = std::chrono::steady_clock::now();
   {
     RunningCaption running(ValidateAllButton, view_);
-    ForgetStopRequest();
+    const RunScope scope(run_, RunKind::Validate, static_cast<int>(candidates_.size()));
     std::vector<int> positions(candidates_.size());
     std::iota(positions.begin(), positions.end(), 0);
     const std::vector<int> runnable = RunnableAt(candidates_, positions);
@@ -106,24 +107,24 @@ void Workbench::ValidateAllInParallel(int jobs) {
                                   WithinLimits(runnable), LoadedAt(candidates_, runnable));
     size_t k = 0;  // the place among the runnable positions
     for (int i : positions) {
-      if (StopRequested()) {
+      run_.Starting(candidates_.at(static_cast<size_t>(i)).name);
+      SetItemIndex(i);
+      if (!AddedNotRunLine(CandidateRun::Validation)) {
+        const ValidationOutcome outcome = validation.Outcome(k);
+        AddParallelOutcome(validation, k, outcome);
+        ++k;
+        // As in the one-thread run, a candidate whose fault left its tests does not update the time.
+        if (outcome != ValidationOutcome::FailedByException) {
+          const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+          RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
+        }
+      }
+      run_.Finished();
+      view_.Repaint();
+      if (i + 1 < static_cast<int>(positions.size()) && StopRequested()) {
         RandomState = validation.StartState(k);
         return;
       }
-      SetItemIndex(i);
-      if (AddedNotRunLine(CandidateRun::Validation)) {
-        view_.Repaint();
-        continue;
-      }
-      const ValidationOutcome outcome = validation.Outcome(k);
-      AddParallelOutcome(validation, k, outcome);
-      ++k;
-      // As in the one-thread run, a candidate whose fault left its tests does not update the time.
-      if (outcome != ValidationOutcome::FailedByException) {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
-      }
-      view_.Repaint();
     }
     RandomState = validation.StartState(runnable.size());
   }
