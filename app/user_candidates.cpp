@@ -7,6 +7,7 @@
 #include "app/printable_text.h"
 #include "candidates/call_convention.h"
 #include "candidates/candidate_origin.h"
+#include "candidates/instruction_needs.h"
 #include "platform/child_process.h"
 #include "platform/code_address.h"
 #include "platform/shared_library.h"
@@ -17,6 +18,8 @@ namespace strlenbv {
 namespace {
 
 constexpr const char* kOptionName = "--candidate";
+constexpr const char* kNeedsSuffix = "_needs";
+constexpr size_t kMaxNeedsText = 256;
 
 UserCandidateError OptionError(const std::string& text, const std::string& what) {
   return UserCandidateError(std::string(kOptionName) + " '" + text + "': " + what);
@@ -59,6 +62,25 @@ void TryLoading(const UserCandidateOption& option, const std::string& text) {
   }
   throw OptionError(text, "cannot load '" + option.file + "': loaded first in a child process, it " + what +
                               "; nothing of it ran here");
+}
+
+// The instruction sets that the routine's SYMBOL_needs (a zero-terminated text of set names beside it
+// in the library, where it has one) names and this processor lacks.
+std::string MissingSets(const SharedLibrary& library, const UserCandidateOption& option,
+                        const std::string& text) {
+  std::string loaderText;
+  const void* found = library.Find(option.symbol + kNeedsSuffix, loaderText);
+  if (found == nullptr) return "";
+  const char* needs = static_cast<const char*>(found);
+  const size_t length = strnlen(needs, kMaxNeedsText);
+  if (length == kMaxNeedsText)
+    throw OptionError(text, "'" + option.symbol + kNeedsSuffix + "' is not a text of at most " +
+                                std::to_string(kMaxNeedsText - 1) + " bytes");
+  try {
+    return MissingInstructionSets(std::string_view(needs, length));
+  } catch (const std::invalid_argument& error) {
+    throw OptionError(text, "'" + option.symbol + kNeedsSuffix + "': " + error.what());
+  }
 }
 
 }  // namespace
@@ -166,9 +188,14 @@ void UserCandidates::Load(const std::vector<std::string>& options, LoadTrial tri
       throw OptionError(text, error.what());
     }
     library->origin = std::make_unique<LoadedRoutineMark>(entry, option.file, option.symbol);
+    const std::string missing = MissingSets(library->loaded, option, text);
 
     names.push_back(option.name);
     rows.push_back(CandidateRow{static_cast<int>(rows_.size() + rows.size()), names.back().c_str(), entry});
+    if (!missing.empty()) {
+      names.push_back("needs " + missing);
+      rows.back().missing = names.back().c_str() + 6;
+    }
     libraries.push_back(std::move(library));
   }
 

@@ -31,6 +31,12 @@
 
 namespace strlenbv {
 
+// A routine of the tool's own that a sweep times beside the rows: a name and the routine.
+struct SweepKernel {
+  std::string name;
+  TStrLenFunction function;
+};
+
 constexpr const char* kDesignedCaption =
     "StrLen Benchmark & Validation for Korvex Version " STRLENBV_PROGRAM_VERSION;
 
@@ -161,8 +167,11 @@ class Workbench : public ValidationReporter {
   void AlignCheckButtonClick();
   // A sweep of the rows at `positions` (benchmark/sweep.h) under the run's time limit; each
   // candidate's outcome goes to the observers, a failure with its point as a notice, and no line to
-  // the report panel (the caller makes the points' lines from the results).
-  std::vector<CandidateSweep> SweepRows(const std::vector<int>& positions, const SweepSettings& settings);
+  // the report panel (the caller makes the points' lines from the results). The `kernels` (the tool's
+  // own routines: the load limit, the harness floor) are swept after the rows, in the same rounds, and
+  // come last in the results, named as given; they have no outcome and are no step of the run.
+  std::vector<CandidateSweep> SweepRows(const std::vector<int>& positions, const SweepSettings& settings,
+                                        const std::vector<SweepKernel>& kernels = {});
 
   // Any thread may ask the run in progress to stop. Validate All, Benchmark All, Bench Test and the
   // parallel runs then end at their next candidate boundary (the candidate under way finishes) and
@@ -202,6 +211,11 @@ class Workbench : public ValidationReporter {
   // Validates the selected candidate and adds its outcome. A fault thrown on by tests 14 to 17 or by a
   // report's repeated call fails it and gives false: the runs then leave their elapsed time as it was.
   bool ValidateSelected();
+  // When the selected row's routine cannot run on this processor: adds the line that says why for a run
+  // of kind `run` ("name<TAB>digit<TAB>needs ..." for a validation or an audit, a benchmark line with
+  // 9999 scores for a benchmark; no outcome: the observers, the results documents and the exit status do
+  // not count it) and gives true.
+  bool AddedNotRunLine(CandidateRun run);
   // Validate All on `jobs` threads (1: this one).
   void ValidateAll(int jobs);
   // The contract audit of the selected candidate, its line and its outcome.

@@ -57,6 +57,7 @@ double Workbench::RunSubBench2() {
 }
 
 void Workbench::BenchmarkSelected() {
+  if (AddedNotRunLine(CandidateRun::Benchmark)) return;
   CandidateOutcome outcome = SelectedOutcome(CandidateRun::Benchmark);
   outcome.round = benchmarkRound_;
   CandidateNotes notes;

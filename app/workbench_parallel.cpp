@@ -34,6 +34,14 @@ std::vector<bool> LoadedAt(const std::vector<CandidateRow>& rows, const std::vec
   return loaded;
 }
 
+// The positions whose routine can run here: the others are never handed to a worker.
+std::vector<int> RunnableAt(const std::vector<CandidateRow>& rows, const std::vector<int>& positions) {
+  std::vector<int> runnable;
+  for (int position : positions)
+    if (Runnable(rows.at(static_cast<size_t>(position)))) runnable.push_back(position);
+  return runnable;
+}
+
 }  // namespace
 
 // A worker's validation of one candidate: as in the one-thread runs, within the run's limits; what it
@@ -61,24 +69,29 @@ void Workbench::AddParallelOutcome(const ParallelValidation& validation, size_t 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
   RunningCaption running(ValidateButton, view_);
   const RunScope scope(run_, RunKind::Validate, static_cast<int>(positions.size()));
-  ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
-                                WorkerCount(jobs, positions.size()), AllValidationTests(),
-                                WithinLimits(positions), LoadedAt(candidates_, positions));
+  const std::vector<int> runnable = RunnableAt(candidates_, positions);
+  ParallelValidation validation(EntriesAt(candidates_, runnable), RandomState,
+                                WorkerCount(jobs, runnable.size()), AllValidationTests(),
+                                WithinLimits(runnable), LoadedAt(candidates_, runnable));
+  size_t k = 0;  // the place among the runnable positions
   // The candidate the lines wait for is the one under way: a stop ends the run after its line.
-  for (size_t k = 0; k < positions.size(); ++k) {
-    run_.Starting(candidates_.at(static_cast<size_t>(positions[k])).name);
-    const ValidationOutcome outcome = validation.Outcome(k);
-    SetItemIndex(positions[k]);
-    AddParallelOutcome(validation, k, outcome);
+  for (size_t p = 0; p < positions.size(); ++p) {
+    run_.Starting(candidates_.at(static_cast<size_t>(positions[p])).name);
+    SetItemIndex(positions[p]);
+    if (!AddedNotRunLine(CandidateRun::Validation)) {
+      const ValidationOutcome outcome = validation.Outcome(k);
+      AddParallelOutcome(validation, k, outcome);
+      ++k;
+    }
     run_.Finished();
     view_.Repaint();
-    if (k + 1 < positions.size() && StopRequested()) {
+    if (p + 1 < positions.size() && StopRequested()) {
       // The workers finish the candidates under way; the next run starts where this one ended.
-      RandomState = validation.StartState(k + 1);
+      RandomState = validation.StartState(k);
       return;
     }
   }
-  RandomState = validation.StartState(positions.size());
+  RandomState = validation.StartState(runnable.size());
 }
 
 void Workbench::ValidateAllInParallel(int jobs) {
@@ -88,27 +101,32 @@ void Workbench::ValidateAllInParallel(int jobs) {
     const RunScope scope(run_, RunKind::Validate, static_cast<int>(candidates_.size()));
     std::vector<int> positions(candidates_.size());
     std::iota(positions.begin(), positions.end(), 0);
-    ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
-                                  WorkerCount(jobs, positions.size()), AllValidationTests(),
-                                  WithinLimits(positions), LoadedAt(candidates_, positions));
+    const std::vector<int> runnable = RunnableAt(candidates_, positions);
+    ParallelValidation validation(EntriesAt(candidates_, runnable), RandomState,
+                                  WorkerCount(jobs, runnable.size()), AllValidationTests(),
+                                  WithinLimits(runnable), LoadedAt(candidates_, runnable));
+    size_t k = 0;  // the place among the runnable positions
     for (int i : positions) {
       run_.Starting(candidates_.at(static_cast<size_t>(i)).name);
-      const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
       SetItemIndex(i);
-      AddParallelOutcome(validation, static_cast<size_t>(i), outcome);
-      run_.Finished();
-      // As in the one-thread run, a candidate whose fault left its tests does not update the time.
-      if (outcome != ValidationOutcome::FailedByException) {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
+      if (!AddedNotRunLine(CandidateRun::Validation)) {
+        const ValidationOutcome outcome = validation.Outcome(k);
+        AddParallelOutcome(validation, k, outcome);
+        ++k;
+        // As in the one-thread run, a candidate whose fault left its tests does not update the time.
+        if (outcome != ValidationOutcome::FailedByException) {
+          const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+          RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
+        }
       }
+      run_.Finished();
       view_.Repaint();
       if (i + 1 < static_cast<int>(positions.size()) && StopRequested()) {
-        RandomState = validation.StartState(static_cast<size_t>(i) + 1);
+        RandomState = validation.StartState(k);
         return;
       }
     }
-    RandomState = validation.StartState(positions.size());
+    RandomState = validation.StartState(runnable.size());
   }
   AppendValidationRunLog();
 }

@@ -9,7 +9,8 @@
 namespace strlenbv {
 
 std::vector<CandidateSweep> Workbench::SweepRows(const std::vector<int>& positions,
-                                                 const SweepSettings& settings) {
+                                                 const SweepSettings& settings,
+                                                 const std::vector<SweepKernel>& kernels) {
   std::vector<TStrLenFunction> functions;
   std::vector<CandidateOutcome> outcomes;
   for (int position : positions) {
@@ -19,13 +20,23 @@ std::vector<CandidateSweep> Workbench::SweepRows(const std::vector<int>& positio
     outcome.failed = false;
     outcomes.push_back(std::move(outcome));
   }
+  // A kernel's outcome only carries its name and digit: it goes to no observer.
+  for (const SweepKernel& kernel : kernels) {
+    functions.push_back(kernel.function);
+    CandidateOutcome outcome;
+    outcome.run = CandidateRun::Sweep;
+    outcome.name = kernel.name;
+    outcome.digit = AlignmentDigit(kernel.function);
+    outcomes.push_back(std::move(outcome));
+  }
+  const auto isRow = [&](size_t c) { return c < positions.size(); };
   const RunScope scope(run_, RunKind::Sweep, static_cast<int>(positions.size()));
   const long long perCandidate = static_cast<long long>(settings.PointCount()) * settings.rounds;
-  const long long total = perCandidate * static_cast<long long>(positions.size());
+  const long long total = perCandidate * static_cast<long long>(functions.size());
   long long done = 0;
-  std::vector<long long> measured(positions.size(), 0);
+  std::vector<long long> measured(functions.size(), 0);
   // Each candidate's time limit covers all its measurements, spread over the rounds.
-  std::vector<double> secondsLeft(positions.size(), Limits.timeoutSeconds.value_or(0));
+  std::vector<double> secondsLeft(functions.size(), Limits.timeoutSeconds.value_or(0));
   SweepHooks hooks;
   if (Limits.timeoutSeconds) {
     hooks.around = [&](int c, const std::function<void()>& measure) {
@@ -53,6 +64,7 @@ std::vector<CandidateSweep> Workbench::SweepRows(const std::vector<int>& positio
     outcome.failed = true;
     outcome.notices.push_back("failed at length " + std::to_string(f.length) + ", offset " +
                               std::to_string(f.offset) + ": " + f.message);
+    if (!isRow(static_cast<size_t>(c))) return;
     for (CandidateObserver* observer : observers_) observer->OnCandidateOutcome(outcome);
     run_.Finished();
   };
@@ -61,7 +73,7 @@ std::vector<CandidateSweep> Workbench::SweepRows(const std::vector<int>& positio
   for (size_t c = 0; c < sweeps.size(); ++c) {
     sweeps[c].name = outcomes[c].name;
     sweeps[c].digit = outcomes[c].digit;
-    if (sweeps[c].failed) continue;
+    if (sweeps[c].failed || !isRow(c)) continue;
     for (CandidateObserver* observer : observers_) observer->OnCandidateOutcome(outcomes[c]);
     run_.Finished();
   }

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "app/workbench.h"
+#include "benchmark/benchmark_lines.h"
 #include "validation/isolated_validation.h"
 
 namespace strlenbv {
@@ -27,7 +28,18 @@ std::function<void()> Workbench::UnresponsiveAction(const std::string& name) con
   };
 }
 
+bool Workbench::AddedNotRunLine(CandidateRun run) {
+  const CandidateRow& row = candidates_.at(static_cast<size_t>(itemIndex_));
+  if (Runnable(row)) return false;
+  const std::string why = std::string("needs ") + row.missing;
+  ReportRichEdit.Add(run == CandidateRun::Validation || run == CandidateRun::Audit
+                         ? row.name + std::string("\t") + SelectedAlignmentDigit() + '\t' + why
+                         : NotRunLine(row.name, why));
+  return true;
+}
+
 bool Workbench::ValidateSelected() {
+  if (AddedNotRunLine(CandidateRun::Validation)) return true;
   CandidateOutcome outcome = SelectedOutcome(CandidateRun::Validation);
   CandidateNotes notes;
   bool completed = true;

@@ -14,7 +14,11 @@ std::string BenchmarkLine(const std::string& name, char digit, double subBench1,
 }
 
 std::string FailureLine(const std::string& name) {
-  return name + "\tFailed\t" + kFailedScore + '\t' + kFailedScore + '\t' + kFailedScore;
+  return NotRunLine(name, "Failed");
+}
+
+std::string NotRunLine(const std::string& name, const std::string& why) {
+  return name + '\t' + why + '\t' + kFailedScore + '\t' + kFailedScore + '\t' + kFailedScore;
 }
 
 }  // namespace strlenbv

@@ -17,4 +17,8 @@ std::string BenchmarkLine(const std::string& name, char digit, double subBench1,
 // "name<TAB>Failed<TAB>9999<TAB>9999<TAB>9999".
 std::string FailureLine(const std::string& name);
 
+// The line of a candidate that was not run, for `why` ("needs AVX-512BW"): the failure line with `why`
+// in place of "Failed", so that it ranks with the failures.
+std::string NotRunLine(const std::string& name, const std::string& why);
+
 }  // namespace strlenbv

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "benchmark/placed_length.h"
 #include "benchmark/score.h"
 #include "benchmark/sub_benchmark.h"
 #include "platform/fault_guard.h"
@@ -104,6 +105,7 @@ const char* SweepStrings::Place(int length, int offset) {
   if (terminator_) *terminator_ = 'A';
   terminator_ = base_ + offset + length;
   *terminator_ = '\0';
+  SetPlacedLength(static_cast<uint32_t>(length));
   return base_ + offset;
 }
 

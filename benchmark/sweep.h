@@ -77,7 +77,8 @@ struct CandidateSweep {
 };
 
 // The strings: "A" bytes with one zero byte, page-aligned so that every run places them alike; the
-// bytes behind the terminator stay non-zero up to the end of the terminator's page and beyond.
+// bytes behind the terminator stay non-zero up to the end of the terminator's page and beyond. Each
+// string placed sets the placed length (benchmark/placed_length.h).
 class SweepStrings {
  public:
   explicit SweepStrings(const SweepSettings& settings);

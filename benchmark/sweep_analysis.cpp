@@ -144,4 +144,22 @@ std::vector<LengthFigure> RatioByLength(const CandidateSweep& sweep, const Candi
   return figures;
 }
 
+std::optional<double> LoadLimitRatio(const CandidateSweep& sweep, const CandidateSweep& limit, int length) {
+  const auto at = [length](const CandidateSweep& s) -> std::optional<double> {
+    for (const LengthFigure& f : TimeByLength(s))
+      if (f.length == length) return f.value.value;
+    return std::nullopt;
+  };
+  const std::optional<double> time = at(sweep), floor = at(limit);
+  if (!time || !floor || !(*floor > 0)) return std::nullopt;
+  return *time / *floor;
+}
+
+std::optional<double> FloorTime(const CandidateSweep& floor) {
+  std::vector<double> times;
+  for (const LengthFigure& f : TimeByLength(floor)) times.push_back(f.value.value);
+  if (times.empty()) return std::nullopt;
+  return Median(times);
+}
+
 }  // namespace strlenbv

@@ -43,4 +43,15 @@ struct LengthFigure {
 std::vector<LengthFigure> TimeByLength(const CandidateSweep& sweep);
 std::vector<LengthFigure> RatioByLength(const CandidateSweep& sweep, const CandidateSweep& baseline);
 
+// The lengths at which a sweep gives each candidate's ratio to the load limit, where it has them.
+constexpr int kLoadLimitLengths[] = {64, 256, 1024, 4096};
+
+// The candidate's time per call at `length` over the load limit's (each TimeByLength's figure); none when
+// either lacks the length.
+std::optional<double> LoadLimitRatio(const CandidateSweep& sweep, const CandidateSweep& limit, int length);
+
+// The harness floor's one figure: the median over the lengths of its time per call at each
+// (TimeByLength); none for a sweep without points.
+std::optional<double> FloorTime(const CandidateSweep& floor);
+
 }  // namespace strlenbv

@@ -16,7 +16,15 @@ struct CandidateRow {
   const char* name;  // display name, "StrLen_QVR_IA32_7_c"
   // The routine itself; a loaded routine's convention is marked apart (candidates/call_convention.h).
   TStrLenFunction entry;
+  // The instruction sets the routine needs and this processor lacks ("AVX-512BW"); such a routine is
+  // never called, and every run shows this in its place. Null for a routine that can run.
+  const char* missing = nullptr;
 };
+
+// Whether the row's routine may be called on this processor.
+inline bool Runnable(const CandidateRow& row) {
+  return row.missing == nullptr || *row.missing == '\0';
+}
 
 // The row's alignment digit: that of its routine's own address.
 inline char AlignmentDigit(const CandidateRow& row) {

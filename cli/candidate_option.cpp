@@ -23,4 +23,13 @@ void AddCandidateOption(CLI::App& app, std::vector<std::string>& options) {
   app.add_option("--candidate", options, help)->type_name("FILE:SYMBOL[=NAME]")->allow_extra_args(false);
 }
 
+void AddYardsticksOption(CLI::App& app, bool& yardsticks) {
+  app.add_flag("--yardsticks", yardsticks,
+               "Add the reference routines after the built-in candidates, before any --candidate: "
+               "Yard_SSE2 (aligned 16-byte blocks), Yard_SSE42_PCMPISTRI, Yard_AVX2 (32-byte blocks, four "
+               "per pass) and Yard_AVX512BW (64-byte blocks), from the library beside the program. A "
+               "routine whose instructions this processor lacks is never called: its line says "
+               "\"needs AVX-512BW\" (or what it needs) and the command goes on.");
+}
+
 }  // namespace strlenbv

@@ -40,6 +40,9 @@ using CommandRun = std::function<int(CliContext&)>;
 
 // --candidate, an option of the program before the subcommand; its values land in `options`.
 void AddCandidateOption(CLI::App& app, std::vector<std::string>& options);
+// --yardsticks, an option of the program before the subcommand: the reference routines after the
+// built-in rows, before any --candidate.
+void AddYardsticksOption(CLI::App& app, bool& yardsticks);
 void AddListCommand(CLI::App& app, CommandRun& run);
 void AddValidateCommand(CLI::App& app, CommandRun& run);
 void AddCleanLogsCommand(CLI::App& app, CommandRun& run);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/user_candidates.h"
+#include "app/yardsticks.h"
 #include "cli/child_work_call.h"
 #include "cli/commands.h"
 #include "platform/child_process.h"
@@ -64,6 +65,8 @@ int Main(int argc, char** argv) {
   AddRunLimitOptions(app, limits);
   std::vector<std::string> candidateOptions;
   AddCandidateOption(app, candidateOptions);
+  bool yardsticks = false;
+  AddYardsticksOption(app, yardsticks);
   AddListCommand(app, run);
   AddValidateCommand(app, run);
   AddBenchCommands(app, run);
@@ -99,6 +102,17 @@ int Main(int argc, char** argv) {
   // Every --candidate loads before anything runs; it outlives the workbench that calls its routines.
   UserCandidates candidates;
   try {
+    if (yardsticks) {
+      const std::string library = FindYardsticksLibrary();
+      if (library.empty()) {
+        std::fprintf(stderr, "strlenbv-cli: --yardsticks: no %s beside the program or in ../lib/strlenbv\n",
+                     *kYardsticksFile != '\0' ? kYardsticksFile : "yardsticks library on this platform");
+        return kExitUsage;
+      }
+      std::vector<std::string> options = YardstickOptions(library);
+      options.insert(options.end(), candidateOptions.begin(), candidateOptions.end());
+      candidateOptions = std::move(options);
+    }
     candidates.Load(candidateOptions);
   } catch (const UserCandidateError& error) {
     std::fprintf(stderr, "strlenbv-cli: %s\n", error.what());

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/text_file.h"
+#include "benchmark/harness_floor_kernel.h"
+#include "benchmark/load_limit.h"
 #include "benchmark/sweep.h"
 #include "benchmark/sweep_analysis.h"
 #include "cli/candidate_selection.h"
@@ -29,7 +31,25 @@ struct SweepOptions {
   std::string baseline;
   SweepSettings settings;
   std::string jsonFile, svgFile, csvFile;
+  bool loadLimit = false;
+  bool floor = false;
 };
+
+// "Yard_AVX2  to the load limit (AVX (32 bytes) loads): 64: 1.52×, 256: 1.10×" at the lengths of
+// kLoadLimitLengths that the sweep has.
+std::string LoadLimitLine(const CandidateSweep& sweep, const CandidateSweep& limit) {
+  std::string line = sweep.name + "  to the load limit (" + LoadLimitWidth() + " loads):";
+  bool any = false;
+  for (const int length : kLoadLimitLengths) {
+    const std::optional<double> ratio = LoadLimitRatio(sweep, limit, length);
+    if (!ratio) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d: %.2f×", any ? "," : "", length, *ratio);
+    line += text;
+    any = true;
+  }
+  return any ? line : line + " none of the lengths 64, 256, 1024, 4096 swept";
+}
 
 bool ParseInt(std::string_view text, int& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -115,6 +135,13 @@ int Sweep(CliContext& context, SweepOptions o) {
   SweepSettings& s = o.settings;
   ReadSettings(o);
   std::vector<int> positions = ResolveCandidates(w.Candidates(), o.targets);
+  // A routine this processor cannot run is named and left out.
+  std::erase_if(positions, [&](int position) {
+    const CandidateRow& row = w.Candidates().at(static_cast<size_t>(position));
+    if (Runnable(row)) return false;
+    view.ReportLineAdded(std::string(row.name) + "\tneeds " + row.missing);
+    return true;
+  });
   int baseline = -1;
   if (!o.baseline.empty()) {
     int row = 0;
@@ -122,6 +149,11 @@ int Sweep(CliContext& context, SweepOptions o) {
       row = ResolveCandidates(w.Candidates(), {o.baseline}).front();
     } catch (const std::invalid_argument& error) {
       throw std::invalid_argument(std::string("--baseline: ") + error.what());
+    }
+    const CandidateRow& chosen = w.Candidates().at(static_cast<size_t>(row));
+    if (!Runnable(chosen)) {
+      throw std::invalid_argument(std::string("--baseline: ") + chosen.name + " needs " + chosen.missing +
+                                  ", which this processor lacks");
     }
     const auto it = std::find(positions.begin(), positions.end(), row);
     // A baseline that is not among the candidates is swept with them, last.
@@ -140,11 +172,26 @@ int Sweep(CliContext& context, SweepOptions o) {
     w.SetItemIndex(positions[static_cast<size_t>(baseline)]);
     s.baseline = w.SelectedName();
   }
+  // The load limit and the harness floor are swept as two more routines after the rows, and kept apart
+  // from them afterwards.
+  std::vector<SweepKernel> kernels;
+  if (o.loadLimit) kernels.push_back({kLoadLimitName, LoadLimitKernel()});
+  if (o.floor) kernels.push_back({kHarnessFloorName, HarnessFloorKernel()});
   std::fprintf(stderr, "strlenbv-cli: sweep of %d rounds in the order of seed %u (--seed %u repeats it)\n",
                s.rounds, s.seed, s.seed);
   run.start = std::chrono::system_clock::now();
-  run.candidates = w.SweepRows(positions, s);
+  run.candidates = w.SweepRows(positions, s, kernels);
   run.end = std::chrono::system_clock::now();
+  const auto takeLast = [&] {
+    CandidateSweep sweep = std::move(run.candidates.back());
+    run.candidates.pop_back();
+    return sweep;
+  };
+  if (o.floor) run.floor = takeLast();
+  if (o.loadLimit) {
+    run.loadLimit = takeLast();
+    run.loadLimitWidth = LoadLimitWidth();
+  }
   run.settings = s;
   run.indices = positions;
   run.baseline = baseline;
@@ -167,6 +214,31 @@ int Sweep(CliContext& context, SweepOptions o) {
                            "\tFailed");
     }
   }
+  // A kernel's points come as a candidate's do, without ratios.
+  const auto kernelLines = [&](const CandidateSweep& kernel) {
+    for (const SweepPoint& p : kernel.points) {
+      view.ReportLineAdded(kernel.name + '\t' + std::to_string(p.length) + '\t' + std::to_string(p.offset) +
+                           '\t' + NsText(p.nsPerCall) + '\t' + IntervalText(p));
+    }
+    if (kernel.failed) {
+      anyFailed = true;
+      view.ReportLineAdded(kernel.name + '\t' + std::to_string(kernel.failure.length) + '\t' +
+                           std::to_string(kernel.failure.offset) + "\tFailed");
+    }
+    return !kernel.failed;
+  };
+  if (run.loadLimit && kernelLines(*run.loadLimit)) {
+    for (const CandidateSweep& sweep : run.candidates)
+      view.ReportLineAdded(LoadLimitLine(sweep, *run.loadLimit));
+  }
+  std::optional<double> floorTime;
+  if (run.floor && kernelLines(*run.floor)) {
+    floorTime = FloorTime(*run.floor);
+    if (floorTime) {
+      view.ReportLineAdded(std::string(kHarnessFloorName) + "  " + NsText(*floorTime) +
+                           " ns per call (a routine that returns at once; the median over the lengths)");
+    }
+  }
   if (baseline >= 0) {
     const CandidateSweep& base = run.candidates[static_cast<size_t>(baseline)];
     for (size_t c = 0; c < run.candidates.size(); ++c) {
@@ -185,7 +257,9 @@ int Sweep(CliContext& context, SweepOptions o) {
   if (!o.jsonFile.empty()) SaveResultsDocument(o.jsonFile, SweepDocument(run, machine));
   if (!o.csvFile.empty()) SaveText(o.csvFile, SweepCsv(run));
   if (!o.svgFile.empty()) {
-    SaveText(o.svgFile, svg::Render(SweepLengthChart(run.candidates, s, machine.processorDescription), true));
+    SaveText(o.svgFile, svg::Render(SweepLengthChart(run.candidates, s, machine.processorDescription,
+                                                     floorTime, run.loadLimit ? &*run.loadLimit : nullptr),
+                                    true));
   }
   return anyFailed ? kExitFailed : kExitPassed;
 }
@@ -246,6 +320,19 @@ void AddSweepCommand(CLI::App& app, CommandRun& run) {
                    "candidate's (index or display name; swept too when not among the candidates), paired "
                    "by round")
       ->type_name("NAME");
+  sweep->add_flag(
+      "--load-limit", o->loadLimit,
+      "Also sweep the load limit: a kernel that reads each string's bytes up to its terminator in "
+      "aligned blocks of the widest loads the processor has, and compares nothing. Its points "
+      "come as lines of \"load limit\", then a line per candidate with its time over the "
+      "limit's at lengths 64, 256, 1024 and 4096 where swept; the chart draws it as a line and "
+      "the --json document keeps it in \"loadLimit\"");
+  sweep->add_flag("--floor", o->floor,
+                  "Also sweep the harness floor: a kernel that returns at once with the string's length, so "
+                  "that its time per call is what the timed loop and the call cost without any routine. Its "
+                  "points come as lines of \"harness floor\", then one line with its median over the "
+                  "lengths; the chart of time per call draws that as a line and the --json document keeps "
+                  "its sweep in \"floor\"");
   AddJsonOption(*sweep, o->jsonFile);
   sweep
       ->add_option("--svg", o->svgFile,

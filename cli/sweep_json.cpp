@@ -93,6 +93,17 @@ json SweepDocument(const SweepRun& run, const ResultsMachine& machine) {
         CandidateJson(i < run.indices.size() ? run.indices[i] : -1, run.candidates[i], baseline));
   }
   document["candidates"] = std::move(candidates);
+  if (run.loadLimit) {
+    json limit = CandidateJson(0, *run.loadLimit, nullptr);
+    limit.erase("index");
+    limit["width"] = run.loadLimitWidth;
+    document["loadLimit"] = std::move(limit);
+  }
+  if (run.floor) {
+    json floor = CandidateJson(0, *run.floor, nullptr);
+    floor.erase("index");
+    document["floor"] = std::move(floor);
+  }
   return document;
 }
 

@@ -28,7 +28,11 @@ void AddListCommand(CLI::App& app, CommandRun& run) {
     run = [](CliContext& context) {
       const auto& rows = context.workbench.Candidates();
       for (size_t i = 0; i < rows.size(); ++i) {
-        std::printf("%zu\t%s\t%c\n", i, rows[i].name, AlignmentDigit(rows[i]));
+        if (Runnable(rows[i])) {
+          std::printf("%zu\t%s\t%c\n", i, rows[i].name, AlignmentDigit(rows[i]));
+        } else {
+          std::printf("%zu\t%s\t%c\tneeds %s\n", i, rows[i].name, AlignmentDigit(rows[i]), rows[i].missing);
+        }
       }
       return kExitPassed;
     };

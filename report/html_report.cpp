@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "benchmark/sweep_analysis.h"
 #include "platform/regional_formats.h"
 #include "report/html_style.h"
 #include "report/result_charts.h"
@@ -124,11 +126,43 @@ std::optional<SweepSettings> HeatMapGrid(const CandidateSweep& sweep, const Swee
   return measured;
 }
 
+// Each candidate's time per call over the load limit's at the lengths of kLoadLimitLengths.
+std::string LoadLimitTable(const ReportRun& run, const CandidateSweep& limit) {
+  std::string html =
+      "<h3>Against the load limit</h3>\n<p>Time per call over that of the load limit (" +
+      Escape(run.loadLimitWidth) +
+      " loads of the string's bytes up to its terminator, nothing compared): 1.00 would be a scan "
+      "as fast as reading the string.</p>\n<table><tr><th>Function Name</th>";
+  for (const int length : kLoadLimitLengths) html += "<th>" + std::to_string(length) + " bytes</th>";
+  html += "</tr>\n";
+  for (const CandidateSweep& s : run.sweeps) {
+    html += "<tr><td>" + Escape(s.name) + "</td>";
+    for (const int length : kLoadLimitLengths) {
+      const std::optional<double> ratio = LoadLimitRatio(s, limit, length);
+      char text[32] = "–";
+      if (ratio) std::snprintf(text, sizeof text, "%.2f×", *ratio);
+      html += "<td>" + std::string(text) + "</td>";
+    }
+    html += "</tr>\n";
+  }
+  return html + "</table>\n";
+}
+
 std::string SweepSection(const ReportRun& run, const std::string& id) {
+  const std::optional<double> floor = run.floor ? FloorTime(*run.floor) : std::nullopt;
   std::string html =
       "<h3>Time per call by length</h3>\n" +
-      Figure(id + "-lengths",
-             svg::Render(SweepLengthChart(run.sweeps, run.sweepSettings, run.processor), false));
+      Figure(id + "-lengths", svg::Render(SweepLengthChart(run.sweeps, run.sweepSettings, run.processor,
+                                                           floor, run.loadLimit ? &*run.loadLimit : nullptr),
+                                          false));
+  if (floor) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f ns per call", *floor);
+    html += "<p>Harness floor: " + std::string(text) +
+            " (a routine that returns at once, swept with the candidates; the median over the lengths): what "
+            "the timed loop and the call cost without any routine.</p>\n";
+  }
+  if (run.loadLimit) html += LoadLimitTable(run, *run.loadLimit);
   html += "<h3>Length by start offset</h3>\n";
   // One colour scale for all the run's maps, each over the grid its candidate measured.
   std::vector<CandidateSweep> mapped;

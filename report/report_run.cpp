@@ -83,11 +83,11 @@ ReportRun ReportRunOf(RunDocument document) {
     run.sweepSettings.seed = static_cast<uint32_t>(d.seed.value_or(0));
     run.sweepSettings.baseline = ShownText(d.baseline);
   }
-  for (const DocumentSweep& s : d.sweeps) {
+  // What rounds add to each point (the reader keeps these parallel to the points, or empty).
+  const auto shown = [](const DocumentSweep& s) {
     CandidateSweep sweep = s.sweep;
     sweep.name = ShownText(sweep.name);
     sweep.failure.message = ShownText(sweep.failure.message);
-    // What rounds add to each point (the reader keeps these parallel to the points, or empty).
     for (size_t k = 0; k < sweep.points.size(); ++k) {
       SweepPoint& p = sweep.points[k];
       if (k < s.intervals.size()) p.low = s.intervals[k][0], p.high = s.intervals[k][1];
@@ -95,8 +95,14 @@ ReportRun ReportRunOf(RunDocument document) {
       if (k < s.ratios.size() && !std::isnan(s.ratios[k][0]))
         p.ratio = Estimate{s.ratios[k][0], s.ratios[k][1], s.ratios[k][2]};
     }
-    run.sweeps.push_back(std::move(sweep));
+    return sweep;
+  };
+  for (const DocumentSweep& s : d.sweeps) run.sweeps.push_back(shown(s));
+  if (d.loadLimit) {
+    run.loadLimit = shown(*d.loadLimit);
+    run.loadLimitWidth = ShownText(d.loadLimitWidth);
   }
+  if (d.floor) run.floor = shown(*d.floor);
   run.document = std::make_shared<const RunDocument>(std::move(document));
   return run;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,9 @@ struct ReportRun {
   std::vector<std::vector<std::string>> lines;
   SweepSettings sweepSettings;
   std::vector<CandidateSweep> sweeps;
+  std::optional<CandidateSweep> loadLimit;  // the load limit kernel's sweep, where the run has one
+  std::string loadLimitWidth;               // its loads: "AVX (32 bytes)"
+  std::optional<CandidateSweep> floor;      // the harness floor kernel's sweep, where the run has one
   // The document it was made from, as read; what the change between runs is taken from. Empty for
   // the report panel's runs.
   std::shared_ptr<const RunDocument> document;

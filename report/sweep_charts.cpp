@@ -53,7 +53,8 @@ svg::Series SeriesOf(const CandidateSweep& sweep, const std::vector<LengthFigure
 }  // namespace
 
 svg::LineChart SweepLengthChart(const std::vector<CandidateSweep>& sweeps, const SweepSettings& settings,
-                                const std::string& machine, std::optional<double> floor) {
+                                const std::string& machine, std::optional<double> floor,
+                                const CandidateSweep* loadLimit) {
   svg::LineChart chart;
   chart.xLabel = "string length [bytes]";
   bool anyBand = false;
@@ -62,6 +63,10 @@ svg::LineChart SweepLengthChart(const std::vector<CandidateSweep>& sweeps, const
       if (&sweep == baseline) continue;
       const std::vector<LengthFigure> ratios = RatioByLength(sweep, *baseline);
       if (!ratios.empty()) chart.series.push_back(SeriesOf(sweep, ratios, "×", anyBand));
+    }
+    if (loadLimit && !chart.series.empty()) {
+      const std::vector<LengthFigure> ratios = RatioByLength(*loadLimit, *baseline);
+      if (!ratios.empty()) chart.series.push_back(SeriesOf(*loadLimit, ratios, "×", anyBand));
     }
     if (!chart.series.empty()) {
       chart.titles = {"StrLen time per call relative to " + baseline->name +
@@ -84,6 +89,7 @@ svg::LineChart SweepLengthChart(const std::vector<CandidateSweep>& sweeps, const
   chart.logWhenWide = true;
   for (const CandidateSweep& sweep : sweeps)
     chart.series.push_back(SeriesOf(sweep, TimeByLength(sweep), " ns", anyBand));
+  if (loadLimit) chart.series.push_back(SeriesOf(*loadLimit, TimeByLength(*loadLimit), " ns", anyBand));
   chart.bandLegend =
       anyBand ? "line: median over the rounds of each round's median over the offsets; band: its 95 % "
                 "interval"

@@ -17,9 +17,11 @@ namespace strlenbv {
 // call: per round the median over the offsets, the line at the rounds' median and the band its 95 %
 // interval; points without round times draw the median over the offsets and no band. A log-scale time
 // axis when the times span more than ten times; `floor`, the time per call of a routine that returns
-// at once, as a line where it is known. A sweep of one length draws bars.
+// at once, as a line where it is known. A sweep of one length draws bars. `loadLimit`, the load limit
+// kernel's sweep (benchmark/load_limit.h), is drawn as one more line, last, where it is given.
 svg::LineChart SweepLengthChart(const std::vector<CandidateSweep>& sweeps, const SweepSettings& settings,
-                                const std::string& machine, std::optional<double> floor = std::nullopt);
+                                const std::string& machine, std::optional<double> floor = std::nullopt,
+                                const CandidateSweep* loadLimit = nullptr);
 
 // Offsets down, lengths across; points the sweep did not reach are missing cells. Every cell's title
 // holds its time and interval.

@@ -332,6 +332,18 @@ void ReadSweep(const json& d, RunDocument& run, const Where& where) {
   const json& candidates = Array(d, "candidates", where);
   for (size_t i = 0; i < candidates.size(); ++i)
     ReadSweepCandidate(candidates[i], run, grid, where.At("candidates[" + std::to_string(i) + "]"));
+  if (const json* limit = Find(d, "loadLimit")) {
+    const Where inLimit = where.At("loadLimit");
+    ReadSweepCandidate(*limit, run, grid, inLimit);
+    run.loadLimit = std::move(run.sweeps.back());
+    run.sweeps.pop_back();
+    run.loadLimitWidth = Text(*limit, "width", inLimit, kMaxDocumentName);
+  }
+  if (const json* floor = Find(d, "floor")) {
+    ReadSweepCandidate(*floor, run, grid, where.At("floor"));
+    run.floor = std::move(run.sweeps.back());
+    run.sweeps.pop_back();
+  }
 }
 
 }  // namespace

@@ -84,6 +84,9 @@ struct RunDocument {
   // Sweep documents.
   SweepSettings sweepSettings;
   std::vector<DocumentSweep> sweeps;
+  std::optional<DocumentSweep> loadLimit;  // the load limit kernel's sweep, where the document has one
+  std::string loadLimitWidth;              // its loads, as written
+  std::optional<DocumentSweep> floor;      // the harness floor kernel's sweep, where the document has one
 
   bool IsSweep() const { return command == "sweep"; }
   bool IsBenchmark() const { return command == "bench" || command == "benchtest"; }

@@ -8,6 +8,7 @@
 #include "benchmark/sweep_analysis.h"
 #include "cli/sweep_json.h"
 #include "platform/threads.h"
+#include "results/run_document.h"
 #include "tests/cli/results_fixture.h"
 #include "tests/cli/schema_check.h"
 
@@ -112,6 +113,61 @@ TEST(SweepJson, TheCommandsDocumentConformsAndHoldsEveryPoint) {
   EXPECT_GT(points[5][2].get<double>(), 0);
   EXPECT_EQ(d["settings"]["lengths"]["step"], 4);
   EXPECT_TRUE(d["environment"]["findings"].is_array());
+}
+
+// The load limit and the harness floor are swept with the candidates: the document keeps each apart,
+// whole and conforming, the lines give each candidate's ratio to the limit and the floor's figure, the
+// chart draws the floor, and the report reads both back.
+TEST(SweepJson, TheLoadLimitAndTheFloorAreKeptApartAndReadBack) {
+  TemporaryFolder folder;
+  const std::string file = folder.File("sweep.json"), lines = folder.File("lines"),
+                    page = folder.File("r.html"), chart = folder.File("c.svg");
+  const std::string command = std::string(STRLENBV_CLI) +
+                              " sweep --lengths 0-64:64 --offsets 0-1 --calls 10 " +
+                              "--rounds 2 --load-limit --floor --json " + file + " --svg " + chart +
+                              " StrLen_RTL >" + lines + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const json d = ReadJson(file);
+  ExpectConforms(d);
+  ASSERT_EQ(d["candidates"].size(), 1u);
+  const json& limit = d["loadLimit"];
+  EXPECT_EQ(limit["name"], "load limit");
+  EXPECT_FALSE(limit.contains("index"));
+  EXPECT_EQ(limit["points"].size(), 4u);
+  EXPECT_FALSE(limit["width"].get<std::string>().empty());
+  EXPECT_EQ(d["floor"]["name"], "harness floor");
+  EXPECT_EQ(d["floor"]["points"].size(), 4u);
+  const std::string text = LoadText(lines);
+  EXPECT_TRUE(std::regex_search(text, std::regex("\nload limit\t64\t1\t[0-9.]+\t")));
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("StrLen_RTL  to the load limit \\(.*\\): 64: [0-9]+\\.[0-9]{2}×\\n")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\nharness floor\t0\t0\t[0-9.]+\t"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\nharness floor  [0-9]+\\.[0-9]{3} ns per call"))) << text;
+  EXPECT_NE(LoadText(chart).find("harness floor (a routine that returns at once)"), std::string::npos);
+
+  const RunDocument read = ReadRunDocument(LoadText(file), file);
+  ASSERT_TRUE(read.loadLimit.has_value());
+  ASSERT_TRUE(read.floor.has_value());
+  EXPECT_EQ(read.sweeps.size(), 1u);
+  EXPECT_EQ(read.loadLimit->sweep.points.size(), 4u);
+  EXPECT_EQ(read.floor->sweep.points.size(), 4u);
+  const std::string report =
+      std::string(STRLENBV_CLI) + " report " + file + " --html " + page + " 2>/dev/null";
+  ASSERT_EQ(std::system(report.c_str()), 0);
+  const std::string html = LoadText(page);
+  EXPECT_TRUE(std::regex_search(html, std::regex("Against the load limit")));
+  EXPECT_TRUE(std::regex_search(html, std::regex("<td>StrLen_RTL</td><td>[0-9]+\\.[0-9]{2}×</td>")))
+      << "a ratio at 64 bytes";
+  EXPECT_TRUE(std::regex_search(html, std::regex("Harness floor: [0-9]+\\.[0-9]{3} ns per call")));
+  EXPECT_NE(html.find("harness floor (a routine that returns at once)"), std::string::npos);
+
+  // A load limit or a floor whose points do not fill the grid is no valid document.
+  for (const char* kernel : {"loadLimit", "floor"}) {
+    json broken = d;
+    broken[kernel]["points"].erase(0);
+    EXPECT_THROW(ReadRunDocument(broken.dump(), "broken.json"), BadDocument) << kernel;
+  }
 }
 
 // One routine under two names, swept in rounds against one of them: the lines, the summary and

@@ -1,0 +1,399 @@
+/* The yardsticks: string scans written the way a current library writes them, to measure other
+ * routines against. Each is a C function size_t f(const char*) (i386: the argument on the stack), so
+ * that it loads with --candidate like any routine of a user's own.
+ *
+ * Every block read is aligned to its own width, or lies wholly inside the string's first page: no
+ * read crosses into a page that holds no byte of the string up to its terminator. Only EAX, ECX and
+ * EDX (RAX, RCX, RDX) and vector registers 0 to 5 are changed; the AVX routines end with VZEROUPPER.
+ *
+ * Each routine SYM comes with SYM_needs, the instruction sets it uses beyond the target's base, so that
+ * a processor without them never calls it. */
+#include "platform/asm.h"
+
+#define PAGE_MASK 4095
+
+#ifdef __x86_64__
+#define LOAD_ARG ARG_TO_PAX
+#else
+#define LOAD_ARG mov eax, dword ptr [esp + 4]
+#endif
+
+/* The needs text of `name`: a zero-terminated list of instruction-set names. */
+.macro NEEDS name, text
+  .section .rodata
+  .globl \name\()_needs
+  OBJECT_TYPE(\name\()_needs)
+\name\()_needs:
+  .asciz "\text"
+  SYMBOL_SIZE(\name\()_needs, .- \name\()_needs)
+  .text
+.endm
+
+  .text
+
+/* The head shared by the 16-byte routines: the aligned block that holds the first byte, its zero
+ * bytes before the string masked off. Enters with PAX = s and XMM0 zero; returns from the routine when
+ * the terminator is there, else leaves PDX at the next aligned block. */
+.macro HEAD16
+  mov PDX, PAX
+  and PDX, -16
+  movdqa xmm1, xmmword ptr [PDX]
+  pcmpeqb xmm1, xmm0
+  pmovmskb ecx, xmm1
+  push PAX
+  and eax, 15
+  xchg eax, ecx
+  shr eax, cl
+  pop PCX
+  test eax, eax
+  jz L(next)
+  bsf eax, eax
+  ret
+L(next):
+  mov PAX, PCX
+  add PDX, 16
+.endm
+
+/* Aligned 16-byte blocks, PCMPEQB and PMOVMSKB, two blocks per pass. */
+ENTRY_ALIGNED(strlenbv_yard_sse2)
+  LOAD_ARG
+  pxor xmm0, xmm0
+  HEAD16
+  /* The first pass reads one block, so that the two-block passes start 32-aligned and never cross
+   * into a page beyond the terminator's. */
+  test edx, 16
+  jz .Lsse2_pairs
+  movdqa xmm1, xmmword ptr [PDX]
+  pcmpeqb xmm1, xmm0
+  pmovmskb ecx, xmm1
+  test ecx, ecx
+  jnz .Lsse2_found
+  add PDX, 16
+.Lsse2_pairs:
+  movdqa xmm1, xmmword ptr [PDX]
+  movdqa xmm2, xmmword ptr [PDX + 16]
+  pminub xmm2, xmm1
+  pcmpeqb xmm2, xmm0
+  pmovmskb ecx, xmm2
+  test ecx, ecx
+  jnz .Lsse2_in_pair
+  add PDX, 32
+  jmp .Lsse2_pairs
+.Lsse2_in_pair:
+  pcmpeqb xmm1, xmm0
+  pmovmskb ecx, xmm1
+  test ecx, ecx
+  jnz .Lsse2_found
+  add PDX, 16
+  movdqa xmm1, xmmword ptr [PDX]
+  pcmpeqb xmm1, xmm0
+  pmovmskb ecx, xmm1
+.Lsse2_found:
+  bsf ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX]
+  ret
+END(strlenbv_yard_sse2)
+NEEDS strlenbv_yard_sse2, "SSE2"
+
+/* Aligned 16-byte blocks found by PCMPISTRI: with an empty first operand (XMM0 zero), mode 0x08
+ * (unsigned bytes, equal each) gives in ECX the index of the block's first zero byte and sets ZF when
+ * the block holds one. */
+ENTRY_ALIGNED(strlenbv_yard_sse42)
+  LOAD_ARG
+  pxor xmm0, xmm0
+  HEAD16
+.Lsse42_blocks:
+  pcmpistri xmm0, xmmword ptr [PDX], 0x08
+  jz .Lsse42_found
+  add PDX, 16
+  jmp .Lsse42_blocks
+.Lsse42_found:
+  sub PDX, PAX
+  lea PAX, [PDX + PCX]
+  ret
+END(strlenbv_yard_sse42)
+NEEDS strlenbv_yard_sse42, "SSE2 SSE4.2"
+
+/* 32-byte blocks, four per pass. When the string's first 160 bytes lie in its first page, the head
+ * reads them as five unaligned blocks, one test each; else (out of line) the aligned block that holds
+ * the first byte and four aligned blocks after it. Then passes of four aligned blocks folded by VPMINUB
+ * from the 128-byte boundary at or below the first byte not yet read, which may read some bytes again
+ * (they hold no zero byte). The path of a string under 32 bytes falls through and fits the first 64
+ * bytes of code; the paths that return from the head and the single blocks start 16-byte boundaries,
+ * and the pass loop starts a 64-byte line. */
+  .balign 64
+ENTRY(strlenbv_yard_avx2)
+  LOAD_ARG
+  vpxor xmm0, xmm0, xmm0
+  mov ecx, eax
+  and ecx, PAGE_MASK
+  cmp ecx, 4096 - 160
+  ja .Lavx2_page_end
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jz .Lavx2_beyond_start
+  tzcnt eax, ecx
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_beyond_start:  /* the next four blocks unaligned: the first 160 bytes lie in the string's page */
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 32]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_head_found1
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 64]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_head_found2
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 96]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_head_found3
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 128]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_head_found4
+  lea PDX, [PAX + 160]
+  and PDX, -128
+  jmp .Lavx2_passes
+  .p2align 4
+.Lavx2_head_found1:
+  tzcnt ecx, ecx
+  lea PAX, [PCX + 32]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_head_found2:
+  tzcnt ecx, ecx
+  lea PAX, [PCX + 64]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_head_found3:
+  tzcnt ecx, ecx
+  lea PAX, [PCX + 96]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_head_found4:
+  tzcnt ecx, ecx
+  lea PAX, [PCX + 128]
+  vzeroupper
+  ret
+.Lavx2_singles:  /* PDX + 32 is the first block not yet read */
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 32]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found1
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 64]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found2
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 96]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found3
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 128]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found4
+  add PDX, 160
+  and PDX, -128
+  .p2align 6
+.Lavx2_passes:
+  vmovdqa ymm1, ymmword ptr [PDX]
+  vpminub ymm2, ymm1, ymmword ptr [PDX + 32]
+  vmovdqa ymm3, ymmword ptr [PDX + 64]
+  vpminub ymm4, ymm3, ymmword ptr [PDX + 96]
+  vpminub ymm5, ymm2, ymm4
+  vpcmpeqb ymm5, ymm5, ymm0
+  vpmovmskb ecx, ymm5
+  sub PDX, -128
+  test ecx, ecx
+  jz .Lavx2_passes
+  /* Block by block: YMM1 and YMM3 hold blocks 1 and 3, blocks 2 and 4 are read again. */
+  vpcmpeqb ymm1, ymm1, ymm0
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_found_minus128
+  vpcmpeqb ymm2, ymm0, ymmword ptr [PDX - 96]
+  vpmovmskb ecx, ymm2
+  test ecx, ecx
+  jnz .Lavx2_found_minus96
+  vpcmpeqb ymm3, ymm3, ymm0
+  vpmovmskb ecx, ymm3
+  test ecx, ecx
+  jnz .Lavx2_found_minus64
+  vpcmpeqb ymm4, ymm0, ymmword ptr [PDX - 32]
+  vpmovmskb ecx, ymm4
+  tzcnt ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX - 32]
+  vzeroupper
+  ret
+.Lavx2_found_minus64:
+  tzcnt ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX - 64]
+  vzeroupper
+  ret
+.Lavx2_found_minus96:
+  tzcnt ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX - 96]
+  vzeroupper
+  ret
+.Lavx2_found_minus128:
+  tzcnt ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX - 128]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_found4:
+  tzcnt ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX + 128]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_found3:
+  tzcnt ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX + 96]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_found2:
+  tzcnt ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX + 64]
+  vzeroupper
+  ret
+  .p2align 4
+.Lavx2_found1:
+  tzcnt ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX + 32]
+  vzeroupper
+  ret
+.Lavx2_page_end:
+  /* The aligned block that holds the first byte, its bits below the string shifted out. */
+  mov PDX, PAX
+  and PDX, -32
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX]
+  vpmovmskb ecx, ymm1
+  push PAX
+  and eax, 31
+  xchg eax, ecx
+  shr eax, cl
+  pop PCX
+  test eax, eax
+  jz .Lavx2_after_head
+  tzcnt eax, eax
+  vzeroupper
+  ret
+.Lavx2_after_head:
+  mov PAX, PCX
+  jmp .Lavx2_singles
+END(strlenbv_yard_avx2)
+NEEDS strlenbv_yard_avx2, "AVX2 BMI1"
+
+/* 64-byte aligned blocks, VPTESTNMB into a mask register. The first block's bits below the string's
+ * first byte are cleared by a shift of the mask; the 64-bit mask goes through the stack on i386,
+ * whose KMOV has no 64-bit general-register form. */
+ENTRY_ALIGNED(strlenbv_yard_avx512bw)
+  LOAD_ARG
+  mov PDX, PAX
+  and PDX, -64
+  vmovdqa64 zmm1, zmmword ptr [PDX]
+  vptestnmb k1, zmm1, zmm1
+#ifdef __x86_64__
+  kmovq rcx, k1
+  push rax
+  and eax, 63
+  xchg rax, rcx
+  shr rax, cl
+  pop rcx
+  test rax, rax
+  jz .Lavx512bw_next
+  bsf rax, rax
+  vzeroupper
+  ret
+.Lavx512bw_next:
+  mov rax, rcx
+  add rdx, 64
+.Lavx512bw_blocks:
+  vmovdqa64 zmm1, zmmword ptr [rdx]
+  vptestnmb k1, zmm1, zmm1
+  kortestq k1, k1
+  jnz .Lavx512bw_found
+  add rdx, 64
+  jmp .Lavx512bw_blocks
+.Lavx512bw_found:
+  kmovq rcx, k1
+  bsf rcx, rcx
+  sub rdx, rax
+  lea rax, [rdx + rcx]
+  vzeroupper
+  ret
+#else
+  push ebx
+  push esi
+  sub esp, 8
+  kmovq qword ptr [esp], k1
+  mov ebx, dword ptr [esp]       /* the low half of the mask */
+  mov esi, dword ptr [esp + 4]   /* the high half */
+  mov ecx, eax
+  and ecx, 63
+  /* The 64-bit shift right by CL, 0 to 63. */
+  cmp ecx, 32
+  jb .Lavx512bw_short
+  mov ebx, esi
+  xor esi, esi
+  sub ecx, 32
+  shr ebx, cl
+  jmp .Lavx512bw_shifted
+.Lavx512bw_short:
+  shrd ebx, esi, cl
+  shr esi, cl
+.Lavx512bw_shifted:
+  bsf ecx, ebx
+  jnz .Lavx512bw_head_found
+  bsf ecx, esi
+  jz .Lavx512bw_next
+  add ecx, 32
+.Lavx512bw_head_found:
+  mov eax, ecx
+  jmp .Lavx512bw_leave
+.Lavx512bw_next:
+  add edx, 64
+.Lavx512bw_blocks:
+  vmovdqa64 zmm1, zmmword ptr [edx]
+  vptestnmb k1, zmm1, zmm1
+  kortestq k1, k1
+  jnz .Lavx512bw_found
+  add edx, 64
+  jmp .Lavx512bw_blocks
+.Lavx512bw_found:
+  kmovq qword ptr [esp], k1
+  bsf ecx, dword ptr [esp]
+  jnz .Lavx512bw_low
+  bsf ecx, dword ptr [esp + 4]
+  add ecx, 32
+.Lavx512bw_low:
+  sub edx, eax
+  lea eax, [edx + ecx]
+.Lavx512bw_leave:
+  add esp, 8
+  pop esi
+  pop ebx
+#endif
+  vzeroupper
+  ret
+END(strlenbv_yard_avx512bw)
+NEEDS strlenbv_yard_avx512bw, "AVX-512BW"
+
+  NO_EXEC_STACK
