@@ -17,6 +17,8 @@
 #include "cli/child_work_call.h"
 #include "cli/commands.h"
 #include "platform/command_line.h"
+#include "platform/fault_guard.h"
+#include "platform/terminal.h"
 #include "sysinfo/version_number.h"
 
 namespace strlenbv {
@@ -152,6 +154,8 @@ int FinishStandardOutput(int status) {
 }  // namespace strlenbv
 
 int main(int argc, char** argv) {
+  strlenbv::InstallCrashStatus();
+  strlenbv::PrepareTerminal();
   std::vector<std::string> arguments = strlenbv::ProgramArguments(argc, argv);
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());

@@ -12,7 +12,7 @@ namespace {
 
 // Above the progress line, which the next candidate draws again.
 void ClearProgress() {
-  if (StandardErrorIsTerminal()) std::fputs("\r\033[K", stderr);
+  if (StandardErrorIsTerminal()) std::fputs(EraseLine(), stderr);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ TerminalView::TerminalView() : progressShown_(StandardErrorIsTerminal()) {}
 
 void TerminalView::ReportLineAdded(const std::string& line) {
   if (progressLineOpen_) {
-    std::fputs("\r\033[K", stderr);
+    std::fputs(EraseLine(), stderr);
     progressLineOpen_ = false;
   }
   std::printf("%s\n", line.c_str());
@@ -40,13 +40,14 @@ void TerminalView::Progress(int done, const std::string& current) {
     std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
     left = text;
   }
-  std::fprintf(stderr, "\r\033[K[%d/%d] %s  (about %s left)", done, total_, current.c_str(), left.c_str());
+  std::fprintf(stderr, "%s[%d/%d] %s  (about %s left)", EraseLine(), done, total_, current.c_str(),
+               left.c_str());
   std::fflush(stderr);
   progressLineOpen_ = true;
 }
 
 void TerminalView::EndProgress() {
-  if (progressLineOpen_) std::fputs("\r\033[K", stderr);
+  if (progressLineOpen_) std::fputs(EraseLine(), stderr);
   progressLineOpen_ = false;
   total_ = 0;
 }

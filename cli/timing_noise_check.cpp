@@ -46,7 +46,7 @@ json TimingEnvironmentJson(TimingNoiseWatch& watch) {
 
 void PrintTimingFindings(const TimingEnvironment& e, size_t first) {
   // Above a progress line, which the run draws again.
-  if (first < e.findings.size() && StandardErrorIsTerminal()) std::fputs("\r\033[K", stderr);
+  if (first < e.findings.size() && StandardErrorIsTerminal()) std::fputs(EraseLine(), stderr);
   for (size_t i = first; i < e.findings.size(); ++i) {
     std::fprintf(stderr, "strlenbv-cli: timings may be unreliable: %s %s\n", e.findings[i].text.c_str(),
                  e.findings[i].advice.c_str());

@@ -20,6 +20,9 @@ struct StrLenBVAuditRecord {
   uint32_t mxcsrBefore, mxcsrAfter;
   uint8_t fpuBefore[28], fpuAfter[28];   // FNSTENV images: control word at 0, status at 4, tag at 8
   alignas(16) uint8_t ymmUpper[16][16];  // i386: the first 8
+#ifdef _WIN64
+  uint8_t xmmAfter[10][16];  // XMM6 to XMM15 after the call
+#endif
 };
 
 void strlenbv_audit_call(const void* fn, const char* s, StrLenBVAuditRecord* record);
@@ -63,5 +66,8 @@ static_assert(offsetof(StrLenBVAuditRecord, fpuAfter) == (kAuditAfter + 4) * kAu
 static_assert(offsetof(StrLenBVAuditRecord, ymmUpper) ==
               ((kAuditAfter + 4) * kAuditSlot + 64 + 15) / 16 * 16);
 static_assert(kAuditPreservedCount + 1 <= STRLENBV_AUDIT_AFTER_SLOTS);
+#ifdef _WIN64
+static_assert(offsetof(StrLenBVAuditRecord, xmmAfter) == offsetof(StrLenBVAuditRecord, ymmUpper) + 16 * 16);
+#endif
 
 }  // namespace strlenbv

@@ -28,9 +28,10 @@
  * finds the calling thread's copy through TLS_BASE at entry and after each candidate call, in a
  * register the candidate may change anyway (x64 R11, i686 EDX). x64 follows the Microsoft convention:
  * the arguments in RCX, RDX, R8, R9 and the stack, the candidate's in RCX; RDI, RSI and XMM6 to XMM15
- * are preserved as well. The thunk poisons the general registers of that set and compares XMM6 to
- * XMM15 after each call with the harness's values it saved (a candidate that uses one without restoring
- * it changes it), and gives the candidate the 32 bytes of home space above the sentinel.
+ * are preserved as well. The thunk poisons that set, XMM6 to XMM15 with a byte value each that no
+ * routine makes by chance (a candidate that uses one without restoring it changes it, even one that only
+ * zeroes it), compares them after each call, gives the harness its XMM values back when it returns, and
+ * gives the candidate the 32 bytes of home space above the sentinel.
  *
  * The slot layout of strlenbv_thunk_area and the poison values are those of platform/call_thunk_layout.h. */
 #include "platform/asm.h"
@@ -66,6 +67,7 @@
 #define TLS(i) qword ptr [r11 + SLOT(i)]
 #define TLS32(i) dword ptr [r11 + SLOT(i)]
 #define XMM_SAVED(i) xmmword ptr [r11 + STRLENBV_THUNK_XMM_SAVED + 16 * (i)]
+#define XMM_POISON(i) xmmword ptr [rip + strlenbv_thunk_xmm_poison + 16 * (i)]
 #define AREA_BASE TLS_BASE(r11, r10, strlenbv_thunk_area)
 #elif defined(_WIN32)
 #define AREA_REG edx
@@ -85,6 +87,16 @@
   .balign 16
 strlenbv_thunk_area:
   .zero STRLENBV_THUNK_AREA_BYTES
+
+#ifdef __x86_64__
+/* The poison of XMM6 to XMM15: every byte of XMM n is 0xC0 + n. */
+  .section .rdata, "dr"
+  .balign 16
+strlenbv_thunk_xmm_poison:
+  .irp n, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+  .fill 16, 1, 0xC0 + \n
+  .endr
+#endif
 
   .text
 
@@ -140,6 +152,11 @@ strlenbv_thunk_area:
   mov \r, STRLENBV_THUNK_POISON(.L_slot)
   .set .L_slot, .L_slot + 1
   .endr
+#ifdef _WIN32
+  .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+  movdqa xmm\r, XMM_POISON(\r - 6)
+  .endr
+#endif
 .endm
 
 /* Goes to `broken` unless every preserved general register holds its poison. */
@@ -152,14 +169,14 @@ strlenbv_thunk_area:
   .endr
 .endm
 
-/* Goes to `broken` unless XMM6 to XMM15 hold the harness's values (Microsoft x64 only). */
+/* Goes to `broken` unless XMM6 to XMM15 hold their poison (Microsoft x64 only). */
 .macro CHECK_XMM broken
 #ifdef _WIN32
   movdqa xmm0, xmm6
-  pcmpeqb xmm0, XMM_SAVED(0)
+  pcmpeqb xmm0, XMM_POISON(0)
   .irp r, 7, 8, 9, 10, 11, 12, 13, 14, 15
   movdqa xmm1, xmm\r
-  pcmpeqb xmm1, XMM_SAVED(\r - 6)
+  pcmpeqb xmm1, XMM_POISON(\r - 6)
   pand xmm0, xmm1
   .endr
   pmovmskb SCRATCH_32, xmm0
@@ -169,20 +186,19 @@ strlenbv_thunk_area:
 .endm
 
 /* Microsoft x64: keeps in the slot after the stack pointer's a bit for each of XMM6 to XMM15 that the
- * call changed, and gives the harness its values back. */
+ * call changed (POISON after it loads them again). */
 .macro RECORD_XMM
 #ifdef _WIN32
   xor r8d, r8d
   .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
   movdqa xmm0, xmm\r
-  pcmpeqb xmm0, XMM_SAVED(\r - 6)
+  pcmpeqb xmm0, XMM_POISON(\r - 6)
   pmovmskb r10d, xmm0
   xor r9d, r9d
   cmp r10d, 0xFFFF
   setne r9b
   shl r9d, \r - 6
   or r8d, r9d
-  movdqa xmm\r, XMM_SAVED(\r - 6)
   .endr
   mov TLS(AFTER + STACK + 1), r8
 #endif
@@ -237,10 +253,11 @@ strlenbv_thunk_area:
 9:
 .endm
 
-/* DF is clear here: the check above cleared it where the candidate left it set. XMM6 to XMM15 are the
- * harness's too (the rare path put them back). */
+/* DF is clear here: the check above cleared it where the candidate left it set. XMM6 to XMM15 get the
+ * harness's values back (Microsoft x64). */
 .macro RESTORE_HARNESS
   RESTORE_CALLEE_SAVED
+  RESTORE_PRESERVED_XMM
   mov rsp, TLS(SAVED + STACK)
   ret
 .endm

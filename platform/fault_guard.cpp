@@ -216,6 +216,9 @@ void SetFaultObserver(FaultObserver observer) {
   g_faultObserver.store(observer, std::memory_order_release);
 }
 
+// A crashed process ends with the signal's status already.
+void InstallCrashStatus() {}
+
 void PrepareCandidateThread() {
   static std::once_flag installed;
   std::call_once(installed, InstallHandlers);
