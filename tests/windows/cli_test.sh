@@ -20,6 +20,14 @@ expect 255 "^The process ended by exception E0000100 at address" --candidate "$r
 mkdir -p "Dossier é ü"
 cp "$routines" "Dossier é ü/mine.dll"
 LC_ALL=C.UTF-8 expect 0 $'\tMine\t[0-9A-F]' --candidate "$PWD/Dossier é ü/mine.dll:GoodLength=Mine" list
+# Redirected to files, the lines and messages are the tool's UTF-8 bytes (the console's code page plays
+# no part) and hold no escape sequence of a progress line.
+LC_ALL=C.UTF-8 run_windows_cli --candidate "$routines:GoodLength=Mïne_€" --candidate "$routines:ReadsNull=Fäil" \
+  validate "Mïne_€" "Fäil" >utf8.out 2>utf8.err
+check "redirected lines in UTF-8" \
+  'grep -q $'"'"'^M\xc3\xafne_\xe2\x82\xac\t[0-9A-F]\tPassed\r$'"'"' utf8.out && grep -q $'"'"'^F\xc3\xa4il\t[0-9A-F]\tFailed\r$'"'"' utf8.out'
+check "a redirected message in UTF-8" 'grep -q $'"'"'^strlenbv-cli: F\xc3\xa4il: Function failed'"'"' utf8.err'
+check "no escape sequences when redirected" '! grep -q $'"'"'\033'"'"' utf8.out utf8.err'
 expect 0 $'Operating system: +.*\\(NT\\.[0-9]+\\.[0-9]+\\.[0-9]+\\)' sysinfo
 expect 0 "Program version: +1\\.3\\.2" sysinfo
 
