@@ -35,9 +35,15 @@ void TerminalOutcomes::OnUnresponsiveCandidate(const std::string& name) {
   FlushStandardOutputUnlessHeld();
   ClearProgress();
   std::fprintf(stderr,
+#ifdef _WIN32
+               "strlenbv-cli: %s did not stop within %g s of its time limit: its thread waits inside the "
+               "system and cannot be stopped inside this process. The run ends here; run with --isolate to "
+               "fail such a candidate and go on.\n",
+#else
                "strlenbv-cli: %s did not take the time-limit signal within %g s: it blocks signals, and its "
                "thread cannot be stopped inside this process. The run ends here; run with --isolate to fail "
                "such a candidate and go on.\n",
+#endif
                name.c_str(), kUnresponsiveGraceSeconds);
   std::_Exit(kExitUnresponsive);
 }

@@ -28,6 +28,11 @@ check "redirected lines in UTF-8" \
   'grep -q $'"'"'^M\xc3\xafne_\xe2\x82\xac\t[0-9A-F]\tPassed\r$'"'"' utf8.out && grep -q $'"'"'^F\xc3\xa4il\t[0-9A-F]\tFailed\r$'"'"' utf8.out'
 check "a redirected message in UTF-8" 'grep -q $'"'"'^strlenbv-cli: F\xc3\xa4il: Function failed'"'"' utf8.err'
 check "no escape sequences when redirected" '! grep -q $'"'"'\033'"'"' utf8.out utf8.err'
+# The help gives Windows advice and names no Linux command, path or library.
+help=$(run_windows_cli --help 2>&1)
+check "the help names a DLL as its example" 'grep -qF -- "--candidate msvcrt.dll:strlen=StrLen_MSVCRT" <<<"$help"'
+check "the help names the power plan" 'grep -qF "powercfg /setactive SCHEME_MIN" <<<"$help"'
+check "the help names no Linux command or path" '! grep -nE "taskset|/proc|/sys/|cpupower|\.so\b|apt-get" <<<"$help" >&2'
 expect 0 $'Operating system: +.*\\(NT\\.[0-9]+\\.[0-9]+\\.[0-9]+\\)' sysinfo
 expect 0 "Program version: +1\\.3\\.2" sysinfo
 
