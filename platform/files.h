@@ -68,6 +68,9 @@ int SyncFile(const FileDescriptor& file);
 // for the system error behind it when this thread's last failed call had one.
 std::string FileErrorText(int code);
 
+// Removes the file `path`; 0 or the system's error.
+int RemoveFile(const std::string& path);
+
 // The permission bits a plain create gives a new file under the process's umask.
 uint32_t NewFilePermissions();
 

@@ -65,9 +65,10 @@ has "TerminateProcess(7)" \
   "^strlenbv-cli: TerminatesProcess ended its child process with status 7 before the tests gave a verdict$"
 has "a fault outside the guard" \
   "^strlenbv-cli: FaultsOnAnotherThread died in its child process: exception 0xC0000005 \\(access violation\\)$"
-# Wine's own handler dies on a destroyed stack, and Wine then gives the process the exit code 0.
-has "a destroyed stack" \
-  "^strlenbv-cli: SmashesCallers (died in its child process: exception 0x|ended its child process with status)"
+# The candidate runs on a stack of its own: zeroing 2 KB above its frame reaches no frame of the harness,
+# and the child gives the verdict with the reason.
+has "a smashed caller's frame" \
+  "^strlenbv-cli: SmashesCallers: Function failed in Validate1 String: length 0 at page offset 64: wrote into its caller's frame above its return address$"
 for name in EndsProcess TerminatesProcess FaultsOnAnotherThread SmashesCallers ReadsNull; do
   has "$name's line" "^$name"$'\t[0-9A-F]\tFailed$'
 done

@@ -17,10 +17,10 @@
 #include "platform/fault_guard.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
+#include "platform/os_error.h"
 #include "platform/regional_formats.h"
 #include "platform/shared_library.h"
 #include "platform/watchdog.h"
-#include "platform/win32/system_message.h"
 
 namespace strlenbv {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(WindowsFiles, AFailedSaveGivesTheSystemsText) {
     FAIL() << "saved into a missing folder";
   } catch (const FileError& error) {
     const std::string text = error.what();
-    EXPECT_NE(text.find(SystemMessage(ERROR_PATH_NOT_FOUND)), std::string::npos) << text;
+    EXPECT_NE(text.find(SystemErrorMessage(ERROR_PATH_NOT_FOUND)), std::string::npos) << text;
     EXPECT_EQ(text.find(std::strerror(ENOENT)), std::string::npos) << text;
   }
 }
