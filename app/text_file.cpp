@@ -20,7 +20,7 @@ constexpr const char* kNotRegular = "Not a regular file";
 }
 
 [[noreturn]] void Fail(const char* what, const std::string& fileName, int code) {
-  Fail(what, fileName, std::strerror(code));
+  Fail(what, fileName, FileErrorText(code));
 }
 
 // A log kept elsewhere through a symbolic link is replaced where it lies: the temporary file goes

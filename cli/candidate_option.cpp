@@ -19,7 +19,11 @@ void AddCandidateOption(CLI::App& app, std::vector<std::string>& options) {
       std::string(trial) +
       " s: one whose loading ends, crashes or hangs that process is named with what happened (exit status "
       "2); while it then loads here, what it prints goes to stderr. "
+#ifdef _WIN32
+      "Example: --candidate msvcrt.dll:strlen=StrLen_MSVCRT";
+#else
       "Example: --candidate libc.so.6:strlen=StrLen_LIBC";
+#endif
   app.add_option("--candidate", options, help)->type_name("FILE:SYMBOL[=NAME]")->allow_extra_args(false);
 }
 

@@ -15,6 +15,8 @@
 #include "cli/commands.h"
 #include "platform/child_process.h"
 #include "platform/command_line.h"
+#include "platform/fault_guard.h"
+#include "platform/terminal.h"
 #include "sysinfo/version_number.h"
 
 namespace strlenbv {
@@ -159,6 +161,8 @@ int FinishStandardOutput(int status) {
 }  // namespace strlenbv
 
 int main(int argc, char** argv) {
+  strlenbv::InstallCrashStatus();
+  strlenbv::PrepareTerminal();
   std::vector<std::string> arguments = strlenbv::ProgramArguments(argc, argv);
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());

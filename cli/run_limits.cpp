@@ -17,7 +17,11 @@ void AddRunLimitOptions(CLI::App& app, CandidateLimits& limits) {
          },
          "End a candidate's validation, benchmark or audit that runs longer than SECONDS (at most 1000000): "
          "it fails, the terminal says so, and the run goes on with the next candidate (default: no limit). "
+#ifdef _WIN32
+         "A candidate whose thread waits inside the system cannot be stopped inside the process: without "
+#else
          "A candidate that blocks the time-limit signal cannot be stopped inside the process: without "
+#endif
          "--isolate the run then ends with the lines made so far, a message naming the candidate, and exit "
          "status 3")
       ->type_name("SECONDS");

@@ -20,9 +20,15 @@ void TerminalOutcomes::OnUnresponsiveCandidate(const std::string& name) {
   FlushStandardOutputUnlessHeld();
   char text[512];
   std::snprintf(text, sizeof text,
+#ifdef _WIN32
+                "strlenbv-cli: %s did not stop within %g s of its time limit: its thread waits inside the "
+                "system and cannot be stopped inside this process. The run ends here; run with --isolate to "
+                "fail such a candidate and go on.",
+#else
                 "strlenbv-cli: %s did not take the time-limit signal within %g s: it blocks signals, and its "
                 "thread cannot be stopped inside this process. The run ends here; run with --isolate to fail "
                 "such a candidate and go on.",
+#endif
                 name.c_str(), kUnresponsiveGraceSeconds);
   view_.Note(text);
   std::_Exit(kExitUnresponsive);

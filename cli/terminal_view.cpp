@@ -11,7 +11,7 @@ TerminalView::TerminalView() : progressShown_(StandardErrorIsTerminal()) {}
 
 void TerminalView::ClearProgressLine() {
   if (!progressLineOpen_) return;
-  std::fputs("\r\033[K", stderr);
+  std::fputs(EraseLine(), stderr);
   progressLineOpen_ = false;
 }
 
@@ -59,7 +59,7 @@ void TerminalView::ShowProgress(const RunProgress& p) {
     std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
     left = text;
   }
-  std::fprintf(stderr, "\r\033[K[%lld/%lld] %s  (about %s left)", done, total, p.current.c_str(),
+  std::fprintf(stderr, "%s[%lld/%lld] %s  (about %s left)", EraseLine(), done, total, p.current.c_str(),
                left.c_str());
   std::fflush(stderr);
   progressLineOpen_ = true;

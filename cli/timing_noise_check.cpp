@@ -53,7 +53,13 @@ void AddTimingNoiseCheck(CLI::App& app, CommandRun& run) {
   auto pin = std::make_shared<std::optional<int>>();
   app.add_option_function<int>(
          "--pin", [pin](int processor) { *pin = processor; },
+#ifdef _WIN32
+         "Run on processor CPU only (the timed work and everything else of the command). Timings are "
+         "steadiest on one idle processor under the High performance power plan (powercfg /setactive "
+         "SCHEME_MIN)")
+#else
          "Run on processor CPU only (the timed work and everything else of the command)")
+#endif
       ->type_name("CPU")
       ->check(CLI::NonNegativeNumber);
   app.final_callback([&app, &run, pin] {

@@ -13,7 +13,8 @@
  * Windows: the area lives in the image's TLS section, found through TLS_BASE at entry and after the
  * call; x64 follows the Microsoft convention (fn, s and record in RCX, RDX, R8; the candidate's argument
  * in RCX; RDI, RSI and XMM6 to XMM15 preserved as well, the XMM registers put back for the harness) and
- * gives the candidate its 32 bytes of home space above the sentinel.
+ * gives the candidate its 32 bytes of home space above the sentinel; it fills XMM6 to XMM15 with the
+ * values of STRLENBV_AUDIT_XMM_POISON before the call and stores them after it.
  *
  * The call runs on the stack whose top the record gives (the candidate stack, below the fence the
  * harness wrote there); the record keeps the sentinel's value for the harness to compare.
@@ -36,6 +37,7 @@
 #define R_YMM ((R_MXCSR_BEFORE + 64 + 15) / 16 * 16)
 #define R_STACK_TOP (R_YMM + 16 * 16)
 #define R_SENTINEL (R_STACK_TOP + PTR_SIZE)
+#define R_XMM_AFTER (R_SENTINEL + PTR_SIZE)
 
 /* Thread-local area: the harness's callee-saved registers and stack pointer, the record, the candidate
  * (Windows x64: then the harness's XMM6 to XMM15). */
@@ -134,6 +136,11 @@ ENTRY_ALIGNED(strlenbv_audit_call)
   mov r13d, POISON(5)
   mov r14d, POISON(6)
   mov r15d, POISON(7)
+  .irp n, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+  mov eax, STRLENBV_AUDIT_XMM_POISON(\n) * 0x01010101
+  movd xmm\n, eax
+  pshufd xmm\n, xmm\n, 0
+  .endr
 #else
   mov r12d, POISON(2)
   mov r13d, POISON(3)
@@ -147,6 +154,11 @@ ENTRY_ALIGNED(strlenbv_audit_call)
 .Lreturned:
   AREA_BASE
   mov r11, TLS(RECORD)
+#ifdef _WIN32
+  .irp n, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+  movdqu [r11 + R_XMM_AFTER + 16 * (\n - 6)], xmm\n
+  .endr
+#endif
   mov [r11 + R_AFTER + SLOT(0)], rbx
   mov [r11 + R_AFTER + SLOT(1)], rbp
 #ifdef _WIN32

@@ -22,6 +22,9 @@ struct StrLenBVAuditRecord {
   alignas(16) uint8_t ymmUpper[16][16];  // i386: the first 8
   uintptr_t stackTop;  // in: where the call's frame starts, in the fence (AuditFenceWords, kAuditFenceInside)
   uintptr_t sentinel;  // what the thunk put in the sentinel slot above the return address
+#ifdef _WIN64
+  uint8_t xmmAfter[10][16];  // XMM6 to XMM15 after the call
+#endif
 };
 
 void strlenbv_audit_call(const void* fn, const char* s, StrLenBVAuditRecord* record);
@@ -68,6 +71,9 @@ static_assert(offsetof(StrLenBVAuditRecord, stackTop) == offsetof(StrLenBVAuditR
 static_assert(offsetof(StrLenBVAuditRecord, sentinel) ==
               offsetof(StrLenBVAuditRecord, stackTop) + kAuditSlot);
 static_assert(kAuditPreservedCount + 1 <= STRLENBV_AUDIT_AFTER_SLOTS);
+#ifdef _WIN64
+static_assert(offsetof(StrLenBVAuditRecord, xmmAfter) == offsetof(StrLenBVAuditRecord, sentinel) + kAuditSlot);
+#endif
 
 // The fence the harness writes at the top of the candidate stack, above the audit call's frame (what
 // keeps the frame 16-byte aligned at the call), and where the sentinel lies from the stack pointer a

@@ -10,6 +10,9 @@
 
 #ifdef _WIN64
 #define STRLENBV_AUDIT_AFTER_SLOTS 9
+/* Windows x64 preserves XMM6 to XMM15 as well: the thunk fills each with one byte value before the
+ * call (XMM6 0xA6 to XMM15 0xAF) and stores all ten after it. */
+#define STRLENBV_AUDIT_XMM_POISON(n) (0xA0 + (n))
 #else
 #define STRLENBV_AUDIT_AFTER_SLOTS 7
 #endif

@@ -4,10 +4,11 @@
  * contract, and the whole of RAX is the result (a size_t), where a candidate's is EAX.
  *
  * Windows x64 follows the Microsoft convention: the arguments in RCX, RDX, R8, R9 and the stack, the
- * candidate's in RCX; RDI, RSI and XMM6 to XMM15 are preserved as well. The thunk poisons the general
- * registers of that set and compares XMM6 to XMM15 after each call with the harness's values it saved
- * (a candidate that uses one without restoring it changes it), and gives the candidate the 32 bytes of
- * home space above the sentinel. */
+ * candidate's in RCX; RDI, RSI and XMM6 to XMM15 are preserved as well. The thunk poisons that set,
+ * XMM6 to XMM15 with a byte value each that no routine makes by chance (a candidate that uses one
+ * without restoring it changes it, even one that only zeroes it), compares them after each call, gives
+ * the harness its XMM values back when it returns, and gives the candidate the 32 bytes of home space
+ * above the sentinel. */
 
 /* TLS(i) addresses slot i of the calling thread's area (TLS32: its low half); AREA_BASE finds the area
  * where a register must hold it (Windows: R11, AREA_REG). */
@@ -16,6 +17,7 @@
 #define TLS(i) qword ptr [r11 + SLOT(i)]
 #define TLS32(i) dword ptr [r11 + SLOT(i)]
 #define XMM_SAVED(i) xmmword ptr [r11 + STRLENBV_THUNK_XMM_SAVED + 16 * (i)]
+#define XMM_POISON(i) xmmword ptr [rip + strlenbv_thunk_xmm_poison + 16 * (i)]
 #define AREA_BASE TLS_BASE(r11, r10, strlenbv_thunk_area)
 #else
 #define TLS(i) qword ptr fs:SLOT(i) + strlenbv_thunk_area@tpoff
@@ -24,6 +26,18 @@
 #endif
 
 #include "platform/call_thunk_prelude.inc"
+
+#ifdef _WIN32
+/* The poison of XMM6 to XMM15: every byte of XMM n is 0xC0 + n. */
+  .section .rdata, "dr"
+  .balign 16
+strlenbv_thunk_xmm_poison:
+  .irp n, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+  .fill 16, 1, 0xC0 + \n
+  .endr
+
+  .text
+#endif
 
 /* The general registers a candidate must preserve besides RSP, in slot order, and their low halves;
  * SCRATCH is the thunk's spare register after a call (Windows: R11 holds the area, R10 is free). */
@@ -95,6 +109,11 @@
   mov \r, STRLENBV_THUNK_POISON(.L_slot)
   .set .L_slot, .L_slot + 1
   .endr
+#ifdef _WIN32
+  .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+  movdqa xmm\r, XMM_POISON(\r - 6)
+  .endr
+#endif
 .endm
 
 /* Goes to `broken` unless every preserved general register holds its poison. */
@@ -131,16 +150,16 @@
   .endr
 .endm
 
-/* CHECK_XMM goes to `broken` unless XMM6 to XMM15 hold the harness's values; RECORD_XMM keeps in the
- * slot after the stack pointer's a bit for each of them that the call changed, and gives the harness
- * its values back. Microsoft x64 only: the System V convention preserves no XMM register. */
+/* CHECK_XMM goes to `broken` unless XMM6 to XMM15 hold their poison; RECORD_XMM keeps in the slot
+ * after the stack pointer's a bit for each of them that the call changed (POISON after it loads them
+ * again). Microsoft x64 only: the System V convention preserves no XMM register. */
 #ifdef _WIN32
 .macro CHECK_XMM broken
   movdqa xmm0, xmm6
-  pcmpeqb xmm0, XMM_SAVED(0)
+  pcmpeqb xmm0, XMM_POISON(0)
   .irp r, 7, 8, 9, 10, 11, 12, 13, 14, 15
   movdqa xmm1, xmm\r
-  pcmpeqb xmm1, XMM_SAVED(\r - 6)
+  pcmpeqb xmm1, XMM_POISON(\r - 6)
   pand xmm0, xmm1
   .endr
   pmovmskb SCRATCH_32, xmm0
@@ -152,14 +171,13 @@
   xor r8d, r8d
   .irp r, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
   movdqa xmm0, xmm\r
-  pcmpeqb xmm0, XMM_SAVED(\r - 6)
+  pcmpeqb xmm0, XMM_POISON(\r - 6)
   pmovmskb r10d, xmm0
   xor r9d, r9d
   cmp r10d, 0xFFFF
   setne r9b
   shl r9d, \r - 6
   or r8d, r9d
-  movdqa xmm\r, XMM_SAVED(\r - 6)
   .endr
   mov TLS(AFTER + STACK + 1), r8
 .endm
@@ -226,10 +244,11 @@
 9:
 .endm
 
-/* DF is clear here: the check above cleared it where the candidate left it set. XMM6 to XMM15 are the
- * harness's too (the rare path put them back). */
+/* DF is clear here: the check above cleared it where the candidate left it set. XMM6 to XMM15 get the
+ * harness's values back (Microsoft x64). */
 .macro RESTORE_HARNESS
   RESTORE_CALLEE_SAVED
+  RESTORE_PRESERVED_XMM
   mov rsp, TLS(SAVED + STACK)
   ret
 .endm

@@ -74,6 +74,16 @@ std::string FaultMessage(const FaultInfo& info);
 // "Privileged or illegal instruction at address 00007F0A1C2B5120 (code at libmine.so+0x1120)".
 std::string FaultReason(const FaultInfo& info);
 
+#ifdef _WIN32
+// An exception raised by software inside a candidate (RaiseException, a C++ throw crossing the call):
+// FaultInfo's code holds the exception's code.
+constexpr int kRaisedExceptionSignal = 0x100;
+#endif
+
+// Makes a crash of the tool's own code end the process with a failure status (Windows: the exception's
+// code, with a line on standard error; POSIX systems do so already). Main calls it first.
+void InstallCrashStatus();
+
 // Installs the fault handlers (once per process), gives this thread an alternate signal stack and
 // the candidate x87 control word. RunGuarded calls it; a thread may call it earlier.
 void PrepareCandidateThread();

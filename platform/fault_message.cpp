@@ -14,6 +14,17 @@ std::string Hex(uintptr_t value) {
   return text;
 }
 
+#ifdef _WIN32
+std::string RaisedExceptionText(uint32_t code) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(code));
+  // The codes of a C++ throw: GCC's runtime on x64, Microsoft's.
+  if (code == 0x20474343 || code == 0xE06D7363)
+    return std::string("C++ exception (exception code ") + text + ")";
+  return std::string("Exception ") + text + " raised";
+}
+#endif
+
 }  // namespace
 
 CandidateFault::CandidateFault(const FaultInfo& info) : std::runtime_error(FaultMessage(info)), info_(info) {}
@@ -43,6 +54,12 @@ std::string FaultMessage(const FaultInfo& info) {
       return "Breakpoint at address " + Hex(info.instruction);
     case kTimeoutSignal:
       return "Time limit exceeded";
+#ifdef _WIN32
+    case kRaisedExceptionSignal:
+      return RaisedExceptionText(static_cast<uint32_t>(info.code));
+    case SIGABRT:
+      return "Abnormal end: abort called (as a C++ exception that nothing catches ends)";
+#endif
     default:
       return "Signal " + std::to_string(info.signal) + " in candidate";
   }

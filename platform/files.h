@@ -64,6 +64,10 @@ int CheckWritable(const std::string& path);
 int WriteAll(const FileDescriptor& file, std::string_view data);
 int SyncFile(const FileDescriptor& file);
 
+// The text of an error these calls returned: the C runtime's, or on Windows the system's own message
+// for the system error behind it when this thread's last failed call had one.
+std::string FileErrorText(int code);
+
 // Removes the file `path`; 0 or the system's error.
 int RemoveFile(const std::string& path);
 

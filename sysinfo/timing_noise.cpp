@@ -67,10 +67,15 @@ TimingNoiseWatch::TimingNoiseWatch(NoiseSources sources) : sources_(std::move(so
          "Repeat the run and compare the run-to-run spread before trusting small differences."});
   }
   if (e.allowed.size() > 1) {
-    e.findings.push_back({"affinity",
-                          "The process may run on " + std::to_string(e.allowed.size()) +
-                              " processors and can move between them during the run.",
-                          "Pin it to one with --pin CPU (or taskset -c CPU)."});
+    e.findings.push_back(
+        {"affinity",
+         "The process may run on " + std::to_string(e.allowed.size()) +
+             " processors and can move between them during the run.",
+#ifdef _WIN32
+         "Pin it to one with --pin CPU (or start it from a console with start /affinity MASK)."});
+#else
+         "Pin it to one with --pin CPU (or taskset -c CPU)."});
+#endif
   }
 
   processorBefore_ = ReadProcessorTimes(sources_.root, e.processor);

@@ -138,6 +138,14 @@ class Auditor {
         Note(kAuditPreservedNames[i], std::string(kAuditPreservedNames[i]) + " changed for " + s.where);
       }
     }
+#ifdef _WIN64
+    for (int n = 6; n <= 15; ++n) {
+      bool changed = false;
+      for (uint8_t byte : r.xmmAfter[n - 6]) changed = changed || byte != STRLENBV_AUDIT_XMM_POISON(n);
+      const std::string name = "XMM" + std::to_string(n);
+      if (changed) Note(name, name + " changed for " + s.where);
+    }
+#endif
     const uintptr_t sp = r.after[kAuditPreservedCount];
     if (sp != r.expectedStackPointer) {
       const long long off = static_cast<long long>(sp - r.expectedStackPointer);

@@ -6,8 +6,9 @@
 // the stack pointer changed, the direction or alignment-check flag left set, MXCSR or the x87 control,
 // status or tag word changed, YMM upper halves left non-zero (on processors with AVX), a fault (a
 // write into the string, which the candidate gets read-only, or a guard-page fault classified as before
-// the string, after the terminator's page, or elsewhere). A loaded routine's result is its whole size_t. XMM
-// registers are not looked at: the SSE2 candidates leave XMM0 and XMM1 changed by contract.
+// the string, after the terminator's page, or elsewhere). A loaded routine's result is its whole size_t. The
+// XMM registers that a convention lets a routine change are not looked at (the SSE2 candidates leave XMM0 and
+// XMM1 changed by contract); those Windows x64 preserves, XMM6 to XMM15, are.
 #pragma once
 
 #include <string>

@@ -247,4 +247,7 @@ std::vector<std::string> RestoreThreadSignalState() {
   return changes;
 }
 
+// A crashed process ends with the signal's status already.
+void InstallCrashStatus() {}
+
 }  // namespace strlenbv

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -49,6 +50,10 @@ int LinkUnnamed(int fd, const std::string& path) {
 }
 
 }  // namespace
+
+std::string FileErrorText(int code) {
+  return std::strerror(code);
+}
 
 int InspectFile(const std::string& path, FileFacts& facts) {
   struct stat entry {};

@@ -6,6 +6,12 @@
 
 namespace strlenbv {
 
+void PrepareTerminal() {}
+
+const char* EraseLine() {
+  return "\r\033[K";
+}
+
 bool StandardErrorIsTerminal() {
   return isatty(STDERR_FILENO) == 1;
 }

@@ -6,11 +6,16 @@
 
 #include <array>
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "platform/thread_owned.h"
 #include "platform/x87.h"
+
+// The linker's name for the start of the image that holds this code.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace strlenbv {
 namespace {
@@ -94,6 +99,67 @@ bool FaultOf(const EXCEPTION_RECORD& record, FaultInfo& info) {
   }
 }
 
+// Notices for a debugger that the system raises and handles itself (OutputDebugString, a thread's
+// name): a candidate that makes them breaks nothing.
+constexpr DWORD kDebugPrint = 0x40010006;
+constexpr DWORD kDebugPrintWide = 0x4001000A;
+constexpr DWORD kThreadName = 0x406D1388;
+// The codes of GCC's runtime on x64 for a C++ throw, its unwinding and a forced unwinding (their first
+// parameter is the thrown _Unwind_Exception, whose cleanup routine lies in the runtime that threw it).
+constexpr DWORD kGccThrow = 0x20474343;
+constexpr DWORD kGccUnwind = 0x21474343;
+constexpr DWORD kGccForcedUnwind = 0x22474343;
+
+// The tool's own image: a C++ exception its own runtime throws is the tool's, not a candidate's.
+bool InOwnImage(uintptr_t address) {
+  const auto base = reinterpret_cast<uintptr_t>(&__ImageBase);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + __ImageBase.e_lfanew);
+  return address >= base && address - base < nt->OptionalHeader.SizeOfImage;
+}
+
+bool Readable(uintptr_t address, size_t size) {
+  MEMORY_BASIC_INFORMATION region{};
+  if (VirtualQuery(reinterpret_cast<const void*>(address), &region, sizeof region) == 0) return false;
+  constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                              PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  const auto end = reinterpret_cast<uintptr_t>(region.BaseAddress) + region.RegionSize;
+  return region.State == MEM_COMMIT && (region.Protect & kReadable) != 0 &&
+         (region.Protect & PAGE_GUARD) == 0 && address + size <= end;
+}
+
+// A C++ exception of the tool's own code, thrown while a guard's body runs (the body's harness code,
+// not the candidate): its unwinder handles it as any other.
+bool ThrownByOwnRuntime(const EXCEPTION_RECORD& record) {
+  const DWORD code = record.ExceptionCode;
+  if ((code != kGccThrow && code != kGccUnwind && code != kGccForcedUnwind) || record.NumberParameters < 1)
+    return false;
+  struct UnwindException {
+    uint64_t exceptionClass;
+    uintptr_t cleanup;
+  };
+  const uintptr_t thrown = record.ExceptionInformation[0];
+  if (!Readable(thrown, sizeof(UnwindException))) return false;
+  return InOwnImage(reinterpret_cast<const UnwindException*>(thrown)->cleanup);
+}
+
+// An exception raised by software while a candidate runs (RaiseException, a C++ throw crossing the
+// call): the candidate's, unless the system handles it itself or the tool's own code threw it.
+bool RaisedByCandidate(const EXCEPTION_RECORD& record, FaultInfo& info) {
+  switch (record.ExceptionCode) {
+    case kDebugPrint:
+    case kDebugPrintWide:
+    case kThreadName:
+      return false;
+    default:
+      break;
+  }
+  if (ThrownByOwnRuntime(record)) return false;
+  info.signal = kRaisedExceptionSignal;
+  info.code = static_cast<int>(record.ExceptionCode);
+  info.address = 0;
+  return true;
+}
+
 // Where the handler sends a faulting thread: ordinary code on the landing stack, outside the
 // exception dispatch, which the long jump leaves for the guard's frame.
 [[noreturn]] void Land() {
@@ -147,7 +213,11 @@ LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* pointers) {
   // hidden error; a C++ exception its unwinder).
   if (state.current == nullptr) return EXCEPTION_CONTINUE_SEARCH;
   FaultInfo info;
-  if (!FaultOf(*pointers->ExceptionRecord, info)) return EXCEPTION_CONTINUE_SEARCH;
+  // Software exceptions only while the body runs: the guard's own throw of CandidateFault comes after.
+  if (!FaultOf(*pointers->ExceptionRecord, info) &&
+      (state.interruptible == 0 || !RaisedByCandidate(*pointers->ExceptionRecord, info))) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
   info.instruction = reinterpret_cast<uintptr_t>(pointers->ExceptionRecord->ExceptionAddress);
   state.fault = info;
   state.interruptible = 0;
@@ -155,6 +225,42 @@ LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* pointers) {
   NotifyFaultObserver(*pointers->ContextRecord);
   RedirectToLanding(*pointers->ContextRecord, state.landingStackTop);
   return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// abort() inside a candidate (a C++ exception that no handler took ends in it where the unwinder
+// cannot pass the call, on i686): the candidate fails. Elsewhere the C runtime ends the process as
+// always, with status 3.
+void AbortHandler(int) {
+  detail::GuardState& state = detail::ThreadGuardState();
+  if (state.current == nullptr || state.interruptible == 0) return;
+  // The runtime put the default back before the call.
+  std::signal(SIGABRT, AbortHandler);
+  state.interruptible = 0;
+  state.fault = FaultInfo{SIGABRT, 0, 0, 0};
+  strlenbv_guard_longjmp(state.current);
+}
+
+// What ends the process when an exception reaches no handler (a fault of the tool's own code, one on a
+// thread a candidate started): a line on standard error and a failure status. The status is the
+// exception's code, unless its low byte is 0 (E0000100): shells that keep only the low byte of a
+// status (MSYS, Wine) would read that as success, so such a code ends it with 255.
+LONG WINAPI EndOnUnhandledException(EXCEPTION_POINTERS* pointers) {
+  const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+  char line[160];
+  const int length = std::snprintf(line, sizeof line, "The process ended by exception %08lX at address %p\n",
+                                   static_cast<unsigned long>(record.ExceptionCode), record.ExceptionAddress);
+  DWORD written = 0;
+  if (length > 0)
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
+  const UINT status = (record.ExceptionCode & 0xFF) != 0 ? record.ExceptionCode : 255;
+  TerminateProcess(GetCurrentProcess(), status);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// What ends the process on an exception nothing handles, and on abort inside a candidate.
+void InstallEndings() {
+  SetUnhandledExceptionFilter(EndOnUnhandledException);
+  std::signal(SIGABRT, AbortHandler);
 }
 
 }  // namespace
@@ -165,6 +271,7 @@ namespace detail {
 void InstallFaultHandlers() {
   std::lock_guard lock(g_handlerMutex);
   g_handler = AddVectoredExceptionHandler(1, GuardHandler);
+  InstallEndings();
 }
 
 void PrepareThreadForFaults() {
@@ -218,7 +325,8 @@ void InterruptGuardedThread(void* thread, GuardState& state) {
 }  // namespace detail
 
 // Windows lists no vectored handlers, so a change cannot be seen: the guard's handler is put first in
-// the chain again, ahead of any that a candidate added.
+// the chain again, ahead of any that a candidate added. The unhandled-exception filter and the abort
+// handler are put back too.
 std::vector<std::string> RestoreFaultHandlers() {
   PrepareCandidateThread();
   std::lock_guard lock(g_handlerMutex);
@@ -227,6 +335,7 @@ std::vector<std::string> RestoreFaultHandlers() {
     if (g_handler != nullptr) RemoveVectoredExceptionHandler(g_handler);
     g_handler = again;
   }
+  InstallEndings();
   return {};
 }
 
@@ -236,6 +345,10 @@ std::vector<std::string> RestoreThreadSignalState() {
   ULONG guarantee = kStackGuarantee;
   SetThreadStackGuarantee(&guarantee);
   return {};
+}
+
+void InstallCrashStatus() {
+  InstallEndings();
 }
 
 }  // namespace strlenbv

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
+#include "platform/os_error.h"
 #include "platform/win32/wide_text.h"
 
 namespace strlenbv {
@@ -50,8 +52,19 @@ int ErrnoOf(DWORD error) {
   }
 }
 
+// The system error behind this thread's last mapped error, and what it was mapped to: its text is the
+// system's, where a caller asks for the text of that error.
+thread_local DWORD t_systemError = 0;
+thread_local int t_mappedError = 0;
+
+int MappedError(DWORD error) {
+  t_systemError = error;
+  t_mappedError = ErrnoOf(error);
+  return t_mappedError;
+}
+
 int LastErrno() {
-  return ErrnoOf(GetLastError());
+  return MappedError(GetLastError());
 }
 
 DWORD Attributes(const std::string& path) {
@@ -85,6 +98,12 @@ std::string ReplacementName(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string FileErrorText(int code) {
+  if (code != 0 && code == t_mappedError && t_systemError != ERROR_SUCCESS)
+    return SystemErrorMessage(static_cast<int>(t_systemError));
+  return std::strerror(code);
+}
 
 int InspectFile(const std::string& path, FileFacts& facts) {
   struct _stat64 entry {};
@@ -252,7 +271,7 @@ int PathLock::Acquire(const std::string& path, std::chrono::milliseconds timeout
     }
     const DWORD error = GetLastError();
     // A holder's file, or one that is being removed as its holder closes it.
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return ErrnoOf(error);
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return MappedError(error);
     if (Clock::now() >= deadline) return ETIMEDOUT;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cerrno>
-
 #include "platform/os_error.h"
 
 namespace strlenbv {
@@ -13,7 +11,9 @@ int CurrentProcessor() {
 }
 
 void PinCallingThread(int processor) {
-  if (processor < 0 || processor >= static_cast<int>(sizeof(DWORD_PTR) * 8)) RaiseOsError(EINVAL);
+  // An error of the system's numbering, whose text the message shows.
+  if (processor < 0 || processor >= static_cast<int>(sizeof(DWORD_PTR) * 8))
+    RaiseOsError(ERROR_INVALID_PARAMETER);
   if (SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << processor) == 0)
     RaiseOsError(static_cast<int>(GetLastError()));
 }

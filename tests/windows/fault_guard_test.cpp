@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "candidates/call_convention.h"
@@ -86,6 +89,20 @@ TEST(WindowsFaultGuard, EachProcessorFaultBecomesItsException) {
       EXPECT_EQ(length, 5u);
     }
   }
+}
+
+// The guard claims what software raises inside a candidate (the DLL tests), but not the harness's own
+// C++ exceptions thrown in its body, nor the notices for a debugger the system handles itself.
+TEST(WindowsFaultGuard, LeavesTheHarnessesOwnExceptionsAlone) {
+  EXPECT_THROW(RunGuarded([] { throw std::length_error("the harness's own"); }), std::length_error);
+  bool returned = false;
+  RunGuarded([&] {
+    OutputDebugStringA("a notice for a debugger\n");
+    returned = true;
+  });
+  EXPECT_TRUE(returned);
+  // The guard still works after both.
+  EXPECT_EQ(CallGuarded(StrLen_WinBroken_Ud2).signal, SIGILL);
 }
 
 bool FlagSet(uintptr_t flag) {

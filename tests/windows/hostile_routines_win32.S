@@ -61,4 +61,16 @@ END(hostile_clobbers_xmm6_when_long)
 ENTRY_ALIGNED(hostile_clobbers_xmm15_when_long)
   CLOBBERS_XMM_WHEN_LONG xmm15
 END(hostile_clobbers_xmm15_when_long)
+
+/* Zeroes XMM6 for lengths of 1000 and more, as a routine that takes it for its zero vector without
+ * saving it does: a change only where the register held anything but zeros. */
+ENTRY_ALIGNED(hostile_zeroes_xmm6_when_long)
+  C_ARG_TO_PAX
+  BYTE_SCAN
+  cmp eax, 1000
+  jb 1f
+  pxor xmm6, xmm6
+1:
+  ret
+END(hostile_zeroes_xmm6_when_long)
 #endif

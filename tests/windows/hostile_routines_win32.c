@@ -64,3 +64,17 @@ uint32_t hostile_sets_unhandled_filter(const char* s) {
   done = 1;
   return Scan(s);
 }
+
+/* Raises an exception of a code of its own (its low byte 0, as a status under Wine reads as success),
+ * one that cannot be continued. */
+uint32_t hostile_raises_exception(const char* s) {
+  RaiseException(0xE0000100, EXCEPTION_NONCONTINUABLE, 0, NULL);
+  return Scan(s);
+}
+
+/* Raises an informational exception that may be continued, and would go on if a handler did. */
+uint32_t hostile_raises_continuable(const char* s) {
+  const ULONG_PTR argument = (ULONG_PTR)s;
+  RaiseException(0x60000ABC, 0, 1, &argument);
+  return Scan(s);
+}

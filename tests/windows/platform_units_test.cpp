@@ -2,9 +2,12 @@
 // whole and locked, DLLs loaded, and the time limit that suspends and redirects a candidate's thread.
 #include <gtest/gtest.h>
 #include <process.h>
+#include <windows.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +17,7 @@
 #include "platform/fault_guard.h"
 #include "platform/file_name.h"
 #include "platform/files.h"
+#include "platform/os_error.h"
 #include "platform/regional_formats.h"
 #include "platform/shared_library.h"
 #include "platform/watchdog.h"
@@ -98,6 +102,19 @@ TEST(WindowsFileNames, TheFolderOfANameWithEitherSeparatorOrADrive) {
 
 // A save given a name with backslashes works in that name's folder: the temporary is made there (on
 // another volume a rename from the working folder would fail), and a stale one there is cleared.
+// A file that cannot be made is named with the system's own text of the failure, not the C runtime's.
+TEST_F(WindowsFiles, AFailedSaveGivesTheSystemsText) {
+  const std::string log = Path("no such folder/run.log");
+  try {
+    SaveTextLines(log, {"line"});
+    FAIL() << "saved into a missing folder";
+  } catch (const FileError& error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find(SystemErrorMessage(ERROR_PATH_NOT_FOUND)), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::strerror(ENOENT)), std::string::npos) << text;
+  }
+}
+
 TEST_F(WindowsFiles, ASaveToABackslashNameInAnotherFolderWorksInThatFolder) {
   std::string folder = folder_.string();
   for (char& c : folder) {

@@ -1,16 +1,23 @@
 #!/bin/sh
-# The shipped program is small and its debug information sits beside it: release_size_test.sh PROGRAM.
-program=$1
+# The shipped programs are small and their debug information sits beside each:
+# release_size_test.sh PROGRAM...
 limit=$((10 * 1024 * 1024))
-size=$(wc -c <"$program")
+passed=0
 failed=0
-if [ "$size" -ge "$limit" ]; then
-  echo "$program is $size bytes, not under $limit"
-  failed=1
-fi
-if [ ! -s "$program.debug" ]; then
-  echo "no debug information beside it ($program.debug)"
-  failed=1
-fi
-if [ "$failed" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
-exit "$failed"
+for program in "$@"; do
+  size=$(wc -c <"$program")
+  if [ "$size" -lt "$limit" ]; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: $program is $size bytes, not under $limit"
+    failed=$((failed + 1))
+  fi
+  if [ -s "$program.debug" ]; then
+    passed=$((passed + 1))
+  else
+    echo "FAILED: no debug information beside it ($program.debug)"
+    failed=$((failed + 1))
+  fi
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -63,6 +63,21 @@ __declspec(dllexport) uint32_t FaultsOnAnotherThread(const char* s) {
   return 0;
 }
 
+static DWORD WINAPI RaiseOnThisThread(LPVOID unused) {
+  (void)unused;
+  RaiseException(0xE0000100, EXCEPTION_NONCONTINUABLE, 0, NULL);
+  return 0;
+}
+
+/* Raises an exception on a thread of its own that nothing handles: the process ends of it, and its
+ * code's low byte is 0, which a status of eight bits reads as success. */
+__declspec(dllexport) uint32_t RaisesOnAnotherThread(const char* s) {
+  (void)s;
+  HANDLE thread = CreateThread(NULL, 0, RaiseOnThisThread, NULL, 0, NULL);
+  WaitForSingleObject(thread, INFINITE);
+  return 0;
+}
+
 /* Stops early at a byte two below the one before it: right for the fixed strings of the first tests,
  * wrong for the first random string that has such a pair, so where it fails depends on the draws. */
 __declspec(dllexport) uint32_t StopsAtStepDown(const char* s) {
