@@ -39,6 +39,9 @@ struct CandidateOutcome {
 // "Passed" or "Failed" for a validation, "Timed" or "Failed" for a benchmark.
 std::string_view Verdict(const CandidateOutcome& outcome);
 
+// What failed it, as the terminal names it: its first failure, then its notices, "; " between them.
+std::string OutcomeReason(const CandidateOutcome& outcome);
+
 // Its report line: "name<TAB>digit<TAB>Passed|Failed", the benchmark line or the failure line.
 std::string ReportLine(const CandidateOutcome& outcome);
 

@@ -40,6 +40,9 @@ std::optional<std::string> MeasurePoint(TStrLenFunction candidate, SweepStrings&
                                                 counter, frequency, times);
     if (last != static_cast<uint32_t>(length))
       failure = "returned " + std::to_string(last) + " for a string of length " + std::to_string(length);
+  } catch (const CandidateFault& fault) {
+    // The fault's kind and place, as every command names it.
+    failure = FaultReason(fault.info());
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
@@ -59,6 +62,10 @@ std::vector<int> CandidateOrder(int count, uint32_t seed, int point, int round) 
 }
 
 }  // namespace
+
+std::string SweepFailure::Reason() const {
+  return "failed at length " + std::to_string(length) + ", offset " + std::to_string(offset) + ": " + message;
+}
 
 std::vector<int> SweepSettings::Lengths() const {
   return Range(lengthFirst, lengthLast, lengthStep);

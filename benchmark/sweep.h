@@ -66,6 +66,9 @@ struct SweepPoint {
 struct SweepFailure {
   int length = 0, offset = 0;  // the point that failed
   std::string message;
+
+  // "failed at length 32, offset 1: MESSAGE": the reason that stderr and the document give.
+  std::string Reason() const;
 };
 
 struct CandidateSweep {

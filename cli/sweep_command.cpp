@@ -179,8 +179,7 @@ int Sweep(CliContext& context, SweepOptions o) {
   };
   hooks.failed = [&](int c, const SweepFailure& f) {
     done += perCandidate - measured[static_cast<size_t>(c)] - 1;
-    std::fprintf(stderr, "strlenbv-cli: %s failed at length %d, offset %d: %s\n",
-                 names[static_cast<size_t>(c)].c_str(), f.length, f.offset, f.message.c_str());
+    std::fprintf(stderr, "strlenbv-cli: %s: %s\n", names[static_cast<size_t>(c)].c_str(), f.Reason().c_str());
   };
   run.start = std::chrono::system_clock::now();
   run.candidates = SweepCandidates(functions, s, w.Counter(), w.CounterFrequency, hooks);
