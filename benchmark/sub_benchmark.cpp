@@ -13,6 +13,7 @@
 #include "platform/fault_guard.h"
 #include "platform/guarded_stack.h"
 #include "platform/thread_owned.h"
+#include "validation/floating_point_control.h"
 
 namespace strlenbv {
 namespace {
@@ -121,6 +122,17 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
   area.stackTop = reinterpret_cast<uintptr_t>(batchStack.Top());
   uint32_t last = 0;
   uint32_t start = state;
+  // The floating-point control as the candidate found it, against what the batch's exit path found
+  // (which then put the harness's back): a change fails the candidate, named as the validation names it.
+  const FloatingPointControl control = ReadFloatingPointControl();
+  const auto checkControl = [&control, &area] {
+    FloatingPointControl after = control;
+    after.controlWord = static_cast<uint16_t>(area.endControlWord);
+    after.mxcsr = static_cast<uint32_t>(area.endMxcsr) & kMxcsrControlBits;
+    if (after == control) return;
+    LoadFloatingPointControl(control);
+    throw std::runtime_error(FloatingPointChange(control, after));
+  };
   try {
     RunGuarded([&] {
       if (warmUpCalls > 0) {
@@ -130,6 +142,7 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
         last = batch(fn, warmUp.string, warmUp.bound, warmUp.calls, start);
         if (const char* breach = BatchBreach(candidate, kind, warmUp, start))
           throw std::runtime_error(breach);
+        checkControl();
       }
       for (int64_t& ticks : runTimes) {
         start = state;
@@ -148,6 +161,7 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
             static_cast<int64_t>(static_cast<uint64_t>(end) - static_cast<uint64_t>(begin));
         if (elapsed < 0) throw std::runtime_error("Tick counter wrapped around");
         ticks = elapsed;
+        checkControl();
       }
     });
   } catch (const CandidateFault&) {

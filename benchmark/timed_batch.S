@@ -77,6 +77,8 @@
 #define END_FLAGS STRLENBV_BATCH_END_FLAGS
 #define ACTIVE STRLENBV_BATCH_ACTIVE
 #define STACK_TOP STRLENBV_BATCH_STACK_TOP
+#define END_X87_CONTROL STRLENBV_BATCH_END_X87_CONTROL
+#define END_MXCSR STRLENBV_BATCH_END_MXCSR
 
 #define CANDIDATE_CONTROL_WORD 0x1332
 #define X87_RESERVED_BIT 0x40   /* of the control word: FNSTCW gives it set whatever was loaded */
@@ -148,6 +150,15 @@ strlenbv_batch_area:
   and PCX, ~(EFLAGS_DF | EFLAGS_AC)
   push PCX
   popf
+  /* The x87 control word and MXCSR as the candidate left them, for the harness to compare. */
+  sub PSP, 8
+  fnstcw word ptr [PSP]
+  stmxcsr dword ptr [PSP + 4]
+  movzx ecx, word ptr [PSP]
+  mov TLS(END_X87_CONTROL), PCX
+  mov ecx, dword ptr [PSP + 4]
+  mov TLS(END_MXCSR), PCX
+  add PSP, 8
   .if \checked
   sub PSP, PTR_SIZE
   fnstsw word ptr [PSP]
