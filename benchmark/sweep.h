@@ -13,6 +13,8 @@
 #include "benchmark/statistics.h"
 #include "candidates/strlen_function.h"
 #include "platform/counter.h"
+#include "platform/mirrored_pages.h"
+#include "validation/read_only_strings.h"
 
 namespace strlenbv {
 
@@ -84,13 +86,13 @@ struct CandidateSweep {
 class SweepStrings {
  public:
   explicit SweepStrings(const SweepSettings& settings);
-  // The string of `length` bytes starting `offset` bytes into the buffer's first line; it stays valid
-  // until the next call.
+  // The string of `length` bytes starting `offset` bytes into the buffer's first line, where the
+  // candidate can only read it; it stays valid until the next call.
   const char* Place(int length, int offset);
 
  private:
-  std::vector<char> storage_;
-  char* base_ = nullptr;
+  MirroredPages pages_;
+  ReadOnlyStrings named_;
   char* terminator_ = nullptr;
 };
 
