@@ -4,8 +4,8 @@
 # klibc and libowfat (str_len). Each library's routine is taken out of its static archive and linked
 # into a small shared library of its own; each of the C library's variants is a symbol of a small
 # library that resolves to the variant inside the loaded C library. Prints one row per routine: target,
-# name, what validate says, what audit says, the expected verdict and whether the tool judged it right,
-# then the reasons the tool gave for each failure.
+# name, what validate says, what audit says, what a short sweep says, the expected verdict and whether
+# the tool judged it right (all three as expected), then the reasons the tool gave for each failure.
 #
 # Expected: a routine passes, except where it needs instructions this processor lacks (the EVEX
 # variants need AVX-512, the RTM variant needs RTM) or takes its argument where no C caller puts it
@@ -147,26 +147,34 @@ run_target() {
   # One run of each command over all the routines; the lines come in the order of the names.
   "$cli" "${candidates[@]}" validate "${names[@]}" >"$dir/validate.out" 2>"$dir/validate.err"
   "$cli" "${candidates[@]}" audit "${names[@]}" >"$dir/audit.out" 2>"$dir/audit.err"
+  # A short sweep: it must fail the routines validate fails and time the others.
+  "$cli" "${candidates[@]}" sweep --lengths 0-64:16 --offsets 0-3 --calls 100 --repetitions 1 --rounds 1 \
+    "${names[@]}" >"$dir/sweep.out" 2>"$dir/sweep.err"
   for name in "${names[@]}"; do
-    local verdict audit want right
+    local verdict audit swept want right
     verdict=$(awk -F'\t' -v n="$name" '$1 == n { print $3 }' "$dir/validate.out")
     audit=$(awk -F'\t' -v n="$name" '$1 == n { print $3 }' "$dir/audit.out")
+    swept=$(awk -F'\t' -v n="$name" '$1 == n { seen = 1; if ($4 == "Failed") failed = 1 }
+      END { print failed ? "Failed" : seen ? "Passed" : "none" }' "$dir/sweep.out")
     want=$(expected "$target" "$name")
     right=no
     [ "$verdict" = "$want" ] && right=yes
     # A routine that passes validation must audit clean; one that fails must not.
     if [ "$want" = Passed ] && [ "$audit" != clean ]; then right=no; fi
     if [ "$want" = Failed ] && [ "$audit" = clean ]; then right=no; fi
-    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$target" "$name" "${verdict:-none}" "${audit:-none}" "$want" "$right" >>"$rows"
+    [ "$swept" = "$want" ] || right=no
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$target" "$name" "${verdict:-none}" "${audit:-none}" "$swept" "$want" \
+      "$right" >>"$rows"
     grep -E "^strlenbv-cli: $name[: ]" "$dir/validate.err" | sed "s/^/$target validate: /" >>"$reasons"
+    grep -E "^strlenbv-cli: $name[: ]" "$dir/sweep.err" | sed "s/^/$target sweep: /" >>"$reasons"
   done
 }
 
 run_target x86-64 "$build64"
 run_target i386 "$build32"
-printf 'target\troutine\tvalidate\taudit\texpected\tright\n'
+printf 'target\troutine\tvalidate\taudit\tsweep\texpected\tright\n'
 cat "$rows"
 echo
 cat "$reasons"
 echo
-awk -F'\t' '{ n++; if ($6 == "yes") right++ } END { printf "%d of %d judged right\n", right, n }' "$rows"
+awk -F'\t' '{ n++; if ($7 == "yes") right++ } END { printf "%d of %d judged right\n", right, n }' "$rows"
