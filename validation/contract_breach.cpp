@@ -18,6 +18,7 @@ std::string LastCallBreach() {
   const PreservedRegisterCheck check = CheckLastCallPreservedRegisters();
   if (check.preserved || check.firstChanged == nullptr) return {};
   const std::string_view changed = check.firstChanged;
+  if (changed == "frame") return kFrameBreach;
   const char* rule = kPreservedRegisterBreach;
   if (changed == "RSP" || changed == "ESP") {
     rule = kUnbalancedStackBreach;

@@ -13,7 +13,7 @@
 namespace strlenbv {
 
 constexpr const char* kUnbalancedStackBreach = "returned with an unbalanced stack";
-constexpr const char* kStackAboveBreach = "wrote over the stack above its return address";
+constexpr const char* kFrameBreach = "wrote into its caller's frame above its return address";
 constexpr const char* kPreservedRegisterBreach = "changed a register it must preserve";
 constexpr const char* kFlagsBreach = "left the direction or alignment-check flag set";
 

@@ -88,6 +88,11 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
              "hostile_writes_and_restores_first_byte",
              "hostile_rewrites_terminator",
              "hostile_marks_past_terminator",
+             "hostile_writes_above_return",
+             "hostile_writes_three_words_up",
+             "fixture_writes_own_area",
+             "fixture_uses_red_zone",
+             "fixture_uses_512k_stack",
 #ifdef __x86_64__
              "hostile_garbage_in_high_half",
 #else
@@ -155,6 +160,12 @@ TEST_F(HostileRoutines, TheAuditSeesTheWriteTheWholeResultAndTheArgument) {
       {"hostile_argument_in_eax", "access fault elsewhere (address 00000C01) for length 0 "},
 #endif
       {"fixture_restores_floating_point", ""},
+      {"hostile_writes_above_return", "wrote into its caller's frame above its return address for length 0 "},
+      {"hostile_writes_three_words_up",
+       "wrote into its caller's frame above its return address for length 0 "},
+      {"fixture_writes_own_area", ""},
+      {"fixture_uses_red_zone", ""},
+      {"fixture_uses_512k_stack", ""},
   };
   for (const auto& row : rows) {
     const std::vector<std::string> deviations = AuditCandidate(Entry(row.routine));
@@ -315,7 +326,12 @@ TEST_F(HostileRoutines, ValidateBenchAndSweepGiveOneVerdictAndOneReason) {
       {"hostile_writes_and_restores_first_byte", 1, 1, WRITE},
       {"hostile_rewrites_terminator", 1, 1, WRITE},
       {"hostile_marks_past_terminator", 1, 1, WRITE},
+      {"hostile_writes_above_return", 1, 1, "wrote into its caller's frame above its return address"},
+      {"hostile_writes_three_words_up", 1, 1, "wrote into its caller's frame above its return address"},
       {"fixture_restores_floating_point", 7, 7, ""},
+      {"fixture_writes_own_area", 1, 1, ""},
+      {"fixture_uses_red_zone", 1, 1, ""},
+      {"fixture_uses_512k_stack", 1, 1, ""},
       {"StrLen_QVR_MMX_8_a", 7, 7, ""},
       {"StrLen_RTL", 7, 7, ""},
   };
@@ -334,6 +350,32 @@ TEST_F(HostileRoutines, ValidateBenchAndSweepGiveOneVerdictAndOneReason) {
       EXPECT_EQ(judged[c].failed, *row.reason != 0) << commands[c] << ": " << judged[c].reason;
       EXPECT_TRUE(std::regex_match(judged[c].reason, std::regex(row.reason)))
           << commands[c] << ": \"" << judged[c].reason << "\", expected /" << row.reason << "/";
+    }
+  }
+}
+
+// A sweep holds a routine to its caller's frame as validate and bench do, and gives it the same stack.
+TEST_F(HostileRoutines, ASweepFailsAWriteIntoTheCallersFrameAndGivesTheWholeStack) {
+  SweepSettings settings;
+  settings.lengthLast = 2;
+  settings.offsetLast = 1;
+  settings.calls = 4;
+  settings.repetitions = 2;
+  const struct {
+    const char* routine;
+    bool fails;
+  } rows[] = {
+      {"hostile_writes_above_return", true}, {"hostile_writes_three_words_up", true},
+      {"fixture_writes_own_area", false},    {"fixture_uses_red_zone", false},
+      {"fixture_uses_512k_stack", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.routine);
+    testing_support::FakeCounter counter;
+    const CandidateSweep sweep = SweepCandidate(Entry(row.routine), settings, counter, 1'000'000);
+    EXPECT_EQ(sweep.failed, row.fails) << sweep.failure.message;
+    if (row.fails) {
+      EXPECT_EQ(sweep.failure.message, "wrote into its caller's frame above its return address");
     }
   }
 }
