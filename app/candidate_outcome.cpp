@@ -13,6 +13,12 @@ std::string_view Verdict(const CandidateOutcome& outcome) {
   return outcome.run == CandidateRun::Validation ? "Passed" : "Timed";
 }
 
+std::string OutcomeReason(const CandidateOutcome& outcome) {
+  std::string reason = outcome.failure;
+  for (const std::string& notice : outcome.notices) reason += (reason.empty() ? "" : "; ") + notice;
+  return reason;
+}
+
 std::string ReportLine(const CandidateOutcome& o) {
   if (o.run == CandidateRun::Audit) return AuditLine(o.name, o.digit, o.deviations);
   if (o.run == CandidateRun::Validation) return o.name + '\t' + o.digit + '\t' + std::string(Verdict(o));

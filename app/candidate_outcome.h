@@ -44,6 +44,9 @@ struct CandidateOutcome {
 // "Failed" for an audit, "Swept" or "Failed" for a sweep.
 std::string_view Verdict(const CandidateOutcome& outcome);
 
+// What failed it, as the terminal names it: its first failure, then its notices, "; " between them.
+std::string OutcomeReason(const CandidateOutcome& outcome);
+
 // Its report line: "name<TAB>digit<TAB>Passed|Failed|Stopped", the benchmark line or the failure
 // line, or the audit line.
 std::string ReportLine(const CandidateOutcome& outcome);

@@ -52,6 +52,7 @@ json ResultJson(const CandidateResult& r) {
   json entry = {
       {"index", r.index}, {"name", r.name}, {"alignment", std::string(1, r.digit)}, {"verdict", r.verdict}};
   if (r.round > 0) entry["round"] = r.round;
+  if (r.verdict == "Failed" && !r.reason.empty()) entry["reason"] = r.reason;
   if (r.verdict == "Timed") {
     entry["SubBench1"] = r.subBench1;
     entry["SubBench2"] = r.subBench2;
@@ -124,7 +125,11 @@ CandidateResult ResultOf(const CandidateOutcome& outcome, int64_t ticksPerSecond
   r.digit = outcome.digit;
   r.verdict = Verdict(outcome);
   r.round = outcome.round;
-  if (outcome.failed || !outcome.timing) return r;
+  if (outcome.failed) {
+    r.reason = OutcomeReason(outcome);
+    return r;
+  }
+  if (!outcome.timing) return r;
   // Scores are whole numbers held in doubles.
   r.subBench1 = static_cast<int64_t>(outcome.timing->subBench1);
   r.subBench2 = static_cast<int64_t>(outcome.timing->subBench2);

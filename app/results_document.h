@@ -44,6 +44,8 @@ struct CandidateResult {
   char digit = '0';
   std::string verdict;  // "Passed" or "Failed" (validation), "Timed" or "Failed" (benchmark)
   int round = 0;        // a benchmark's round (1-based) in a run of interleaved rounds; 0 otherwise
+  // Failed only: what failed it, as the terminal names it (empty when nothing said why).
+  std::string reason;
   // Timed only: the scores and every repetition of each sub-benchmark in seconds.
   int64_t subBench1 = 0, subBench2 = 0;
   std::vector<double> subBench1Times, subBench2Times;

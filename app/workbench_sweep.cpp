@@ -62,8 +62,8 @@ std::vector<CandidateSweep> Workbench::SweepRows(const std::vector<int>& positio
     done += perCandidate - measured[static_cast<size_t>(c)] - 1;
     CandidateOutcome& outcome = outcomes[static_cast<size_t>(c)];
     outcome.failed = true;
-    outcome.notices.push_back("failed at length " + std::to_string(f.length) + ", offset " +
-                              std::to_string(f.offset) + ": " + f.message);
+    // The terminal's line is "strlenbv-cli: NAME: failed at length L, offset O: MESSAGE".
+    outcome.failure = f.Reason();
     if (!isRow(static_cast<size_t>(c))) return;
     for (CandidateObserver* observer : observers_) observer->OnCandidateOutcome(outcome);
     run_.Finished();

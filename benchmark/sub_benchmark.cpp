@@ -12,11 +12,15 @@
 #include "candidates/random_state.h"
 #include "platform/candidate_stack.h"
 #include "platform/fault_guard.h"
+#include "validation/contract_breach.h"
+#include "validation/floating_point_control.h"
+#include "validation/read_only_strings.h"
 
 namespace strlenbv {
 namespace {
 
-constexpr uintptr_t kDirectionAndAlignmentFlags = 0x400 | 0x40000;
+constexpr uintptr_t kDirectionFlag = 0x400;
+constexpr uintptr_t kAlignmentCheckFlag = 0x40000;
 
 // Where the batch keeps its state and its count (timed_batch.S), among FaultRegisters::preserved.
 constexpr int kStateRegister = 0;  // RBX, EBX
@@ -66,24 +70,104 @@ uint32_t StateAfterBatch(BatchKind kind, uint32_t start, uint32_t calls) {
   return kind == BatchKind::kFixed ? start + calls : AdvanceRandomState(start, calls);
 }
 
-// What the batch's own registers, stack and flags say of the candidate after a whole batch: null when
-// it kept the contract, else the error that fails it.
-const char* BatchBreach(TStrLenFunction candidate, BatchKind kind, const Workload& workload, uint32_t start) {
+// The loop's registers by what they hold (timed_batch.S), and the stack pointer.
+#ifdef __x86_64__
+constexpr const char* kStateName = "RBX";
+constexpr const char* kCountName = "R15";
+constexpr const char* kFunctionName = "R12";
+constexpr const char* kBaseName = "R13";
+constexpr const char* kBoundName = "R14";
+constexpr const char* kStackName = "RSP";
+#else
+constexpr const char* kStateName = "EBX";
+constexpr const char* kCountName = "EDI";
+constexpr const char* kFunctionName = "EBP";
+constexpr const char* kBaseName = "ESI";
+// The bound is kept in memory: changed, it was written above the return address.
+constexpr const char* kStackName = "ESP";
+#endif
+
+// What the batch's own registers, stack and flags say of the candidate after a whole batch: empty when
+// it kept the contract, else the breach that fails it.
+std::string BatchBreach(TStrLenFunction candidate, BatchKind kind, const Workload& workload, uint32_t start) {
   const StrLenBVBatchArea& area = strlenbv_batch_area;
   if (area.unbalanced != 0 || area.endStack != area.loopStack) {
-    return "Candidate returned with an unbalanced stack";
+    return Breach(kUnbalancedStackBreach, kStackName);
   }
-  if (area.sentinelsIntact != 1) return "Candidate wrote into its caller's frame above its return address";
-  if (area.endFunction != reinterpret_cast<uintptr_t>(candidate) ||
-      area.endBase != reinterpret_cast<uintptr_t>(workload.string) || area.endBound != workload.bound ||
-      static_cast<uint32_t>(area.endCount) != 0 ||
-      static_cast<uint32_t>(area.endState) != StateAfterBatch(kind, start, workload.calls)) {
-    return "Candidate changed a register it must preserve";
+  if (area.sentinelsIntact != 1) return kFrameBreach;
+  const char* changed = nullptr;
+  if (static_cast<uint32_t>(area.endState) != StateAfterBatch(kind, start, workload.calls)) {
+    changed = kStateName;
+  } else if (area.endFunction != reinterpret_cast<uintptr_t>(candidate)) {
+    changed = kFunctionName;
+  } else if (area.endBase != reinterpret_cast<uintptr_t>(workload.string)) {
+    changed = kBaseName;
+  } else if (area.endBound != workload.bound) {
+#ifdef __x86_64__
+    changed = kBoundName;
+#else
+    return kFrameBreach;
+#endif
+  } else if (static_cast<uint32_t>(area.endCount) != 0) {
+    changed = kCountName;
+#ifdef __x86_64__
+  } else if (area.endRbp != reinterpret_cast<uintptr_t>(workload.string)) {
+    changed = "RBP";
+#endif
   }
-  if ((area.endFlags & kDirectionAndAlignmentFlags) != 0) {
-    return "Candidate left the direction or alignment-check flag set";
+  if (changed != nullptr) return Breach(kPreservedRegisterBreach, changed);
+  if ((area.endFlags & kDirectionFlag) != 0) return Breach(kFlagsBreach, "DF");
+  if ((area.endFlags & kAlignmentCheckFlag) != 0) return Breach(kFlagsBreach, "AC");
+  return {};
+}
+
+// What the floating-point unit says of the candidate after a whole batch against `control`, the state
+// it was given: empty when it left it so, else the change. The harness's state is back in force.
+std::string FloatingPointBreach(const FloatingPointControl& control) {
+  const StrLenBVBatchArea& area = strlenbv_batch_area;
+  FloatingPointControl after = control;
+  after.controlWord = static_cast<uint16_t>(area.endControlWord);
+  after.mxcsr = static_cast<uint32_t>(area.endMxcsr) & kMxcsrControlBits;
+  if (after == control && area.endX87Stack == 0) return {};
+  LoadFloatingPointControl(control);
+  if (area.endX87Stack == 0) return FloatingPointChange(control, after);
+  // The batch does not keep the tag word, only that ST(0) was in use or an exception pending.
+  std::string change = FloatingPointChange(control, after);
+  return change + (change.empty() ? "" : "; ") +
+         "left the x87 register stack in use or an x87 exception pending";
+}
+
+// A breach the batch found, named as the validation tests name it where one call on the batch's first
+// string breaks the contract so; else as the batch found it.
+[[noreturn]] void FailBatch(TStrLenFunction candidate, const Workload& workload, const std::string& found) {
+  std::string reason = BreachOfOneCall(candidate, workload.string);
+  throw std::runtime_error(reason.empty() ? found : reason);
+}
+
+// The start of the call that raised `fault` in a batch of `kind` from `start`, where the batch's
+// registers tell it; else the workload's first string.
+const char* FaultingString(BatchKind kind, const Workload& workload, uint32_t start) {
+  const StrLenBVBatchArea& area = strlenbv_batch_area;
+  if (kind == BatchKind::kFixed || area.faulted == 0) return workload.string;
+  const auto left = static_cast<uint32_t>(area.faultCount);
+  if (left == 0 || left > workload.calls) return workload.string;
+  const auto state = static_cast<uint32_t>(area.faultState);
+  if (state != AdvanceRandomState(start, workload.calls - left + 1)) return workload.string;
+  return workload.string + ((static_cast<uint64_t>(state) * workload.bound) >> 32);
+}
+
+// A fault in a batch as the validation tests name it: a write into the candidate's string, or a breach
+// of the contract that one call shows before the fault comes; else the fault itself, rethrown.
+[[noreturn]] void FailFaultedBatch(TStrLenFunction candidate, BatchKind kind, const Workload& workload,
+                                   uint32_t start, const CandidateFault& fault) {
+  const FaultInfo& info = fault.info();
+  if (info.signal != kTimeoutSignal) {
+    const std::string write = StringWriteReason(info, FaultingString(kind, workload, start));
+    if (!write.empty()) throw std::runtime_error(write + ": " + FaultReason(info));
+    const std::string breach = BreachOfOneCall(candidate, workload.string);
+    if (!breach.empty()) throw std::runtime_error(breach);
   }
-  return nullptr;
+  throw fault;
 }
 
 }  // namespace
@@ -114,16 +198,28 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
   area.stackTop = reinterpret_cast<uintptr_t>(CandidateStackTop());
   uint32_t last = 0;
   uint32_t start = state;
+  // The floating-point control as the candidate found it, against what the batch's exit path found
+  // (which then put the harness's back): a change fails the candidate, named as the validation names it.
+  // Read inside the guard, which gives the thread the candidates' control word the first time.
+  FloatingPointControl control;
+  // The benchmark's strings are read-only: a write into one is named as the validation tests name it.
+  const ReadOnlyStrings benchStrings(BenchString1 - BenchString1Offset, kBenchStringsBlockSize);
+  Workload warmUp = workload;
+  warmUp.calls = warmUpCalls;
+  bool warming = warmUpCalls > 0;
+  // The first breach a batch found; the body stops there and the guard is left before it is named.
+  std::string breach;
   try {
     RunGuarded([&] {
-      if (warmUpCalls > 0) {
+      control = ReadFloatingPointControl();
+      if (warming) {
         area.faulted = 0;
-        Workload warmUp = workload;
-        warmUp.calls = warmUpCalls;
         last = batch(fn, warmUp.string, warmUp.bound, warmUp.calls, start);
-        if (const char* breach = BatchBreach(candidate, kind, warmUp, start))
-          throw std::runtime_error(breach);
+        breach = BatchBreach(candidate, kind, warmUp, start);
+        if (breach.empty()) breach = FloatingPointBreach(control);
+        if (!breach.empty()) return;
       }
+      warming = false;
       for (int64_t& ticks : runTimes) {
         start = state;
         area.faulted = 0;
@@ -132,25 +228,28 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
         // After a breach too the state is that of a whole batch: the draws it was to make. The fixed
         // batch's count starts from the same value each time.
         if (kind == BatchKind::kDrawn) state = AdvanceRandomState(start, workload.calls);
-        if (const char* breach = BatchBreach(candidate, kind, workload, start)) {
-          throw std::runtime_error(breach);
-        }
+        breach = BatchBreach(candidate, kind, workload, start);
+        if (!breach.empty()) return;
         const int64_t end = ReadCounter(counter);
         // A signed difference of the raw values, as the counter wraps.
         const int64_t elapsed =
             static_cast<int64_t>(static_cast<uint64_t>(end) - static_cast<uint64_t>(begin));
         if (elapsed < 0) throw std::runtime_error("Tick counter wrapped around");
         ticks = elapsed;
+        breach = FloatingPointBreach(control);
+        if (!breach.empty()) return;
         if (repetitionDone) repetitionDone(static_cast<int>(&ticks - runTimes.data()) + 1);
       }
     });
-  } catch (const CandidateFault&) {
+  } catch (const CandidateFault& fault) {
+    const uint32_t faultStart = start;
     if (area.active != 0) {
       if (kind == BatchKind::kDrawn) state = StateAfterFault(start, workload.calls);
       area.active = 0;
     }
-    throw;
+    FailFaultedBatch(candidate, kind, warming ? warmUp : workload, faultStart, fault);
   }
+  if (!breach.empty()) FailBatch(candidate, warming ? warmUp : workload, breach);
   return last;
 }
 

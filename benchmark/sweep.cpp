@@ -41,6 +41,9 @@ std::optional<std::string> MeasurePoint(TStrLenFunction candidate, SweepStrings&
                                                 counter, frequency, times);
     if (last != static_cast<uint32_t>(length))
       failure = "returned " + std::to_string(last) + " for a string of length " + std::to_string(length);
+  } catch (const CandidateFault& fault) {
+    // The fault's kind and place, as every command names it.
+    failure = FaultReason(fault.info());
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
@@ -60,6 +63,10 @@ std::vector<int> CandidateOrder(int count, uint32_t seed, int point, int round) 
 }
 
 }  // namespace
+
+std::string SweepFailure::Reason() const {
+  return "failed at length " + std::to_string(length) + ", offset " + std::to_string(offset) + ": " + message;
+}
 
 std::vector<int> SweepSettings::Lengths() const {
   return Range(lengthFirst, lengthLast, lengthStep);
@@ -93,20 +100,27 @@ void CheckSweepSettings(const SweepSettings& s) {
   }
 }
 
-SweepStrings::SweepStrings(const SweepSettings& settings) {
-  // Room for the longest string at the last offset, its terminator and a page of bytes behind it.
-  const size_t used = static_cast<size_t>(settings.offsetLast) + static_cast<size_t>(settings.lengthLast) + 1;
-  storage_.assign(used + 2 * kPageSize, 'A');
-  const auto address = reinterpret_cast<uintptr_t>(storage_.data());
-  base_ = storage_.data() + ((kPageSize - address % kPageSize) % kPageSize);
+namespace {
+
+// Room for the longest string at the last offset, its terminator and a page of bytes behind it.
+size_t SweepBytes(const SweepSettings& settings) {
+  return static_cast<size_t>(settings.offsetLast) + static_cast<size_t>(settings.lengthLast) + 1 + kPageSize;
+}
+
+}  // namespace
+
+SweepStrings::SweepStrings(const SweepSettings& settings)
+    : pages_(SweepBytes(settings), false), named_(pages_.ReadOnly(pages_.Writable()), pages_.Size()) {
+  std::memset(pages_.Writable(), 'A', pages_.Size());
 }
 
 const char* SweepStrings::Place(int length, int offset) {
   if (terminator_) *terminator_ = 'A';
-  terminator_ = base_ + offset + length;
+  char* const start = pages_.Writable() + offset;
+  terminator_ = start + length;
   *terminator_ = '\0';
   SetPlacedLength(static_cast<uint32_t>(length));
-  return base_ + offset;
+  return pages_.ReadOnly(start);
 }
 
 std::vector<CandidateSweep> SweepCandidates(std::span<const TStrLenFunction> candidates,

@@ -13,6 +13,8 @@
 #include "benchmark/statistics.h"
 #include "candidates/strlen_function.h"
 #include "platform/counter.h"
+#include "platform/mirrored_pages.h"
+#include "validation/read_only_strings.h"
 
 namespace strlenbv {
 
@@ -66,6 +68,9 @@ struct SweepPoint {
 struct SweepFailure {
   int length = 0, offset = 0;  // the point that failed
   std::string message;
+
+  // "failed at length 32, offset 1: MESSAGE": the reason that stderr and the document give.
+  std::string Reason() const;
 };
 
 struct CandidateSweep {
@@ -82,13 +87,13 @@ struct CandidateSweep {
 class SweepStrings {
  public:
   explicit SweepStrings(const SweepSettings& settings);
-  // The string of `length` bytes starting `offset` bytes into the buffer's first line; it stays valid
-  // until the next call.
+  // The string of `length` bytes starting `offset` bytes into the buffer's first line, where the
+  // candidate can only read it; it stays valid until the next call.
   const char* Place(int length, int offset);
 
  private:
-  std::vector<char> storage_;
-  char* base_ = nullptr;
+  MirroredPages pages_;
+  ReadOnlyStrings named_;
   char* terminator_ = nullptr;
 };
 

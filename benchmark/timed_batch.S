@@ -35,7 +35,9 @@
  * candidate that pops too much: the batch then returns at once with the flag set.
  *
  * Before it returns the exit path puts the x87 unit (empty, control word 0x1332), MXCSR (0x1F80), DF
- * and AC back, so no harness code runs under the floating-point state or flags a candidate left.
+ * and AC back, so no harness code runs under the floating-point state or flags a candidate left. It
+ * keeps what the candidate left for the harness to compare: the x87 control word, MXCSR and whether the
+ * x87 register stack was in use.
  *
  * On i386 strlenbv_timed_batch_c calls a routine in the C convention: the loop writes the argument to
  * the slot at its stack pointer before each call (the routine owns the slot and may change it) and
@@ -80,10 +82,17 @@
 #define END_FLAGS STRLENBV_BATCH_END_FLAGS
 #define ACTIVE STRLENBV_BATCH_ACTIVE
 #define STACK_TOP STRLENBV_BATCH_STACK_TOP
+#define END_X87_CONTROL STRLENBV_BATCH_END_X87_CONTROL
+#define END_MXCSR STRLENBV_BATCH_END_MXCSR
+#define END_X87_STACK STRLENBV_BATCH_END_X87_STACK
+#define END_RBP STRLENBV_BATCH_END_RBP
 
 #define CANDIDATE_CONTROL_WORD 0x1332
 #define X87_RESERVED_BIT 0x40   /* of the control word: FNSTCW gives it set whatever was loaded */
 #define DEFAULT_MXCSR 0x1F80
+#define X87_STATUS_ES 0x80      /* an unmasked exception pending */
+#define X87_STATUS_CLASS 0x4500 /* C3, C2 and C0 */
+#define X87_CLASS_EMPTY 0x4100  /* FXAM of an empty register */
 #define EFLAGS_DF 0x400
 #define EFLAGS_AC 0x40000
 
@@ -137,6 +146,26 @@ strlenbv_batch_area:
   .text
 #endif
 
+/* Keeps in END_X87_STACK whether the candidate left the x87 register stack in use (a value, or MMX
+ * state without EMMS): FXAM classes ST(0), C3 C2 C0 = 1 0 1 when it is empty. FXAM waits for a pending
+ * unmasked exception, so a status word with ES set is kept instead, unexamined. FXAM sets condition
+ * codes: it runs after the status word was compared. Changes ECX. */
+.macro KEEP_X87_STACK
+  sub PSP, PTR_SIZE
+  fnstsw word ptr [PSP]
+  movzx ecx, word ptr [PSP]
+  test ecx, X87_STATUS_ES
+  jnz 6f
+  fxam
+  fnstsw word ptr [PSP]
+  movzx ecx, word ptr [PSP]
+  and ecx, X87_STATUS_CLASS
+  xor ecx, X87_CLASS_EMPTY  /* 0 for an empty ST(0), whatever class a value in it has otherwise */
+6:
+  mov TLS(END_X87_STACK), PCX
+  add PSP, PTR_SIZE
+.endm
+
 /* The exit path's second half, on the harness's stack pointer in PSP: record the flags, clear DF and
  * AC, reset the floating-point unit. `pic` is the register holding the address of the batch's harness words.
  * `checked` 1 resets the x87 unit only where its status word (exception flags, condition codes, stack
@@ -151,6 +180,15 @@ strlenbv_batch_area:
   and PCX, ~(EFLAGS_DF | EFLAGS_AC)
   push PCX
   popf
+  /* The x87 control word and MXCSR as the candidate left them, for the harness to compare. */
+  sub PSP, 8
+  fnstcw word ptr [PSP]
+  stmxcsr dword ptr [PSP + 4]
+  movzx ecx, word ptr [PSP]
+  mov TLS(END_X87_CONTROL), PCX
+  mov ecx, dword ptr [PSP + 4]
+  mov TLS(END_MXCSR), PCX
+  add PSP, 8
   .if \checked
   sub PSP, PTR_SIZE
   fnstsw word ptr [PSP]
@@ -160,11 +198,13 @@ strlenbv_batch_area:
   cmp ecx, CANDIDATE_CONTROL_WORD << 16
   je 7f
   .endif
+  KEEP_X87_STACK
   fninit
   fldcw word ptr [\pic + 4]     /* the control word after the MXCSR value */
   .if \checked
   jmp 8f
 7:
+  KEEP_X87_STACK
   emms
 8:
   .endif
@@ -188,7 +228,8 @@ strlenbv_batch_area:
 
 #ifdef __x86_64__
 /* fn, base, bound, calls and state in C_ARG1 to C_ARG5 (System V: RDI, RSI, EDX, ECX, R8D).
- * Loop registers: EBX state, R12 fn, R13 base, R14 bound, R15D count. `fixed` 1 for the fixed batch. */
+ * Loop registers: EBX state, R12 fn, R13 base, R14 bound, R15D count; RBP holds the base too, only to
+ * be checked. `fixed` 1 for the fixed batch. */
 .macro TIMED_BATCH name, fixed
 ENTRY_ALIGNED(\name)
   AREA_BASE
@@ -204,6 +245,7 @@ ENTRY_ALIGNED(\name)
   mov r14d, C_ARG3_32
   mov r15d, C_ARG4_32
   mov ebx, C_ARG5_32
+  mov rbp, r13  /* unused by the loop: the exit path finds whether the candidate kept it */
   /* The batch's own stack, page-aligned: 16-byte aligned at every call. Four checked sentinels, then
    * one in each slot of the home space. */
   mov rsp, TLS(STACK_TOP)
@@ -238,6 +280,7 @@ L(done):
   mov TLS(END_FN), r12
   mov TLS(END_BASE), r13
   mov TLS(END_BOUND), r14
+  mov TLS(END_RBP), rbp
   mov TLS(END_SP), rsp
   mov TLS(END_SENTINELS), 0
   /* The sentinels are read only where the stack pointer is the loop's own. */

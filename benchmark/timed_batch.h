@@ -23,6 +23,11 @@ struct StrLenBVBatchArea {
   // fault handler's observer (benchmark/sub_benchmark.cpp).
   uintptr_t faultState, faultCount, faulted;
   uintptr_t stackTop;  // in: where the loop's stack starts (a GuardedStack's top)
+  // The x87 control word and MXCSR at the end, before the exit path put the harness's back.
+  uintptr_t endControlWord, endMxcsr;
+  // 0 when the candidate left ST(0) empty and no x87 exception pending, else not 0.
+  uintptr_t endX87Stack;
+  uintptr_t endRbp;  // x86-64: RBP at the end, which the loop sets to the base and never uses
 #ifdef _WIN64
   alignas(16) unsigned char savedXmm[10 * 16];  // the harness's XMM6 to XMM15 during a batch
 #endif
@@ -35,6 +40,11 @@ static_assert(offsetof(StrLenBVBatchArea, endState) == STRLENBV_BATCH_END_STATE 
 static_assert(offsetof(StrLenBVBatchArea, active) == STRLENBV_BATCH_ACTIVE * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVBatchArea, faultState) == STRLENBV_BATCH_FAULT_STATE * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVBatchArea, stackTop) == STRLENBV_BATCH_STACK_TOP * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVBatchArea, endControlWord) ==
+              STRLENBV_BATCH_END_X87_CONTROL * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVBatchArea, endMxcsr) == STRLENBV_BATCH_END_MXCSR * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVBatchArea, endX87Stack) == STRLENBV_BATCH_END_X87_STACK * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVBatchArea, endRbp) == STRLENBV_BATCH_END_RBP * sizeof(uintptr_t));
 #ifdef _WIN64
 static_assert(offsetof(StrLenBVBatchArea, savedXmm) == STRLENBV_BATCH_XMM_SAVED);
 #endif

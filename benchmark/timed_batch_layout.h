@@ -39,7 +39,14 @@
 /* Three slots the fault handler's observer writes (the state and count of a faulting batch). */
 #define STRLENBV_BATCH_FAULT_STATE (STRLENBV_BATCH_FN + 14)
 #define STRLENBV_BATCH_STACK_TOP (STRLENBV_BATCH_FN + 17)
-#define STRLENBV_BATCH_AREA_SLOTS (STRLENBV_BATCH_FN + 18)
+/* The x87 control word and MXCSR as the candidate left them, stored by the exit path. */
+#define STRLENBV_BATCH_END_X87_CONTROL (STRLENBV_BATCH_FN + 18)
+#define STRLENBV_BATCH_END_MXCSR (STRLENBV_BATCH_FN + 19)
+/* 0 when the candidate left ST(0) empty and no x87 exception pending, else not 0. */
+#define STRLENBV_BATCH_END_X87_STACK (STRLENBV_BATCH_FN + 20)
+/* x86-64: RBP as the loop left it, which holds the base too, unused by the loop. */
+#define STRLENBV_BATCH_END_RBP (STRLENBV_BATCH_FN + 21)
+#define STRLENBV_BATCH_AREA_SLOTS (STRLENBV_BATCH_FN + 22)
 
 /* The area's size in bytes. Microsoft x64: the harness's XMM6 to XMM15 follow the slots, 16-byte
  * aligned. */

@@ -52,6 +52,7 @@ json CandidateJson(int index, const CandidateSweep& sweep, const CandidateSweep*
     entry["ratioSummary"] = std::move(s);
   }
   if (sweep.failed) {
+    entry["reason"] = RepairedUtf8(sweep.failure.Reason());
     entry["failure"] = {{"length", sweep.failure.length},
                         {"offset", sweep.failure.offset},
                         {"message", RepairedUtf8(sweep.failure.message)}};

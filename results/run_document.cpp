@@ -158,6 +158,10 @@ void ReadEntry(const json& r, RunDocument& run, const Where& at) {
   e.digit = Digit(r, at);
   e.verdict = run.IsBenchmark() ? Verdict(r, at, "Timed", "Failed") : Verdict(r, at, "Passed", "Failed");
   if (run.rounds > 0) e.round = static_cast<int>(Whole(r, "round", 1, run.rounds, at));
+  if (Find(r, "reason") != nullptr) {
+    if (e.verdict != "Failed") at.Fail("\"reason\" of an entry that did not fail");
+    e.reason = Text(r, "reason", at);
+  }
   if (e.verdict == "Timed") {
     e.subBench1 = Whole(r, "SubBench1", 0, INT64_MAX, at);
     e.subBench2 = Whole(r, "SubBench2", 0, INT64_MAX, at);
@@ -261,6 +265,10 @@ void ReadSweepCandidate(const json& c, RunDocument& run, int64_t grid, const Whe
     sweep.failure = {static_cast<int>(Whole(f, "length", 0, kSweepMaxLength, inFailure)),
                      static_cast<int>(Whole(f, "offset", 0, kSweepLineSize - 1, inFailure)),
                      Text(f, "message", inFailure)};
+  }
+  if (Find(c, "reason") != nullptr) {
+    if (!sweep.failed) at.Fail("\"reason\" of a candidate that did not fail");
+    entry.reason = Text(c, "reason", at);
   }
   if (const json* intervals = Find(c, "intervals")) {
     if (!intervals->is_array() || intervals->size() != points.size())

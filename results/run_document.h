@@ -47,6 +47,7 @@ struct DocumentEntry {
   char digit = '0';
   std::string verdict;  // "Passed"/"Failed" (validate), "Timed"/"Failed" (bench, benchtest)
   int round = 0;        // 1-based in a document with rounds, else 0
+  std::string reason;   // Failed only: what failed it; empty when the document does not say
   // Timed only: the scores and each repetition's seconds (empty in documents written without them).
   int64_t subBench1 = 0, subBench2 = 0, bench = 0;
   std::vector<double> subBench1Times, subBench2Times;
@@ -63,6 +64,7 @@ struct DocumentSummaryRow {
 // One candidate of a sweep, with what a sweep over rounds adds, parallel to its points.
 struct DocumentSweep {
   CandidateSweep sweep;
+  std::string reason;  // Failed only: what failed it; empty when the document does not say
   std::vector<std::array<double, 2>> intervals;  // [low, high] ns per call; empty when absent
   std::vector<std::vector<double>> roundTimes;   // ns per call of each round; empty when absent
   std::vector<std::array<double, 3>> ratios;     // [median, low, high] to the baseline; empty when absent

@@ -8,6 +8,9 @@
 
 namespace strlenbv {
 
+// MXCSR without its six sticky exception flags.
+constexpr uint32_t kMxcsrControlBits = 0xFFC0;
+
 struct FloatingPointControl {
   uint16_t controlWord = 0;
   uint16_t tagWord = 0;  // 0xFFFF: every register empty

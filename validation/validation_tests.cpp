@@ -8,6 +8,7 @@
 #include "platform/call_thunk.h"
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
+#include "validation/contract_breach.h"
 #include "validation/guard_block.h"
 #include "validation/pinned_buffer.h"
 #include "validation/read_only_strings.h"
@@ -36,14 +37,6 @@ void FillRandom(char* buffer, size_t length, uint32_t lowest) {
 struct FloatingPointReset {
   ~FloatingPointReset() { ResetFloatingPointAndFlags(); }
 };
-
-// What a fault says of the call beyond its test: an access to a string's read-only view is a write,
-// the view being readable.
-std::string FaultReason(const FaultInfo& info, const char* s) {
-  if (info.signal != SIGSEGV || !ReadOnlyStrings::Hold(info.address)) return {};
-  const auto offset = static_cast<intptr_t>(info.address - reinterpret_cast<uintptr_t>(s));
-  return "wrote to its string at offset " + std::to_string(offset);
-}
 
 }  // namespace
 
@@ -151,14 +144,18 @@ bool ValidationTests::Checked(int number, Faults faults, Body&& body) {
   } catch (const CandidateFault& fault) {
     watching_ = false;
     const char* const s = LastCandidateArgument();
-    ReportValidationException(number, s, FaultReason(fault.info(), s));
+    ReportValidationException(number, s, StringWriteReason(fault.info(), s));
     if (faults == Faults::kThrowOn) throw;
     return false;
   }
   std::string reason;
   if (const char* const s = FirstContractViolation()) {
     failing = s;
-    reason = violationReason_.empty() ? FirstContractViolationReason() : violationReason_;
+    // The thunk marks the call that broke the contract, not what it broke: what it tells of it, or the
+    // call made again says it.
+    reason = violationReason_;
+    if (reason.empty()) reason = FirstContractViolationReason();
+    if (reason.empty()) reason = BreachOfOneCall(caller_.Candidate(), s);
   }
   if (failing == nullptr) return true;
   ReportValidationFailure(number, failing, reason);
@@ -308,6 +305,8 @@ bool ValidationTests::Validate7() {
           RunGuarded(RunX87Sequence);
         } catch (const CandidateFault&) {
           x87Intact = false;
+          // What the call left that the x87 unit could not work with: the call made again says it.
+          MarkViolation(&buffer[i], BreachOfOneCall(caller_.Candidate(), &buffer[i]));
         }
       }
       if (!x87Intact || result != kTest7Size - 1 - i) return &buffer[i];

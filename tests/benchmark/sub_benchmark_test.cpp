@@ -177,6 +177,15 @@ TEST(RandomState, AdvanceIsTheStepTakenThatManyTimes) {
 // A candidate that breaks the contract gets an error, never a score, and a correct candidate measured
 // right afterwards sees the strings it sees alone: the harness's registers and stack survived.
 TEST(SubBenchmark, ContractBreakersEndItWithAnErrorAndTheHarnessGoesOn) {
+#ifdef __x86_64__
+#define SP_NAME "RSP"
+#define STATE_NAME "RBX"
+#define COUNT_NAME "R15"
+#else
+#define SP_NAME "ESP"
+#define STATE_NAME "EBX"
+#define COUNT_NAME "EDI"
+#endif
   constexpr const char* kFault = "(fault)";
   const struct {
     const char* name;
@@ -186,18 +195,23 @@ TEST(SubBenchmark, ContractBreakersEndItWithAnErrorAndTheHarnessGoesOn) {
       {"Ud2", StrLen_Broken_Ud2, kFault},
       {"ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer, kFault},
       {"RecursesForever", StrLen_Broken_RecursesForever, kFault},
-      {"PopsTooMuch", StrLen_Broken_PopsTooMuch, "Candidate returned with an unbalanced stack"},
-      {"ReturnsStackMoved", StrLen_Broken_ReturnsStackMoved, "Candidate returned with an unbalanced stack"},
-      // Overwrites the batch's generator state (EBX) or its count (R15, EDI) now and then.
+      {"PopsTooMuch", StrLen_Broken_PopsTooMuch, "returned with an unbalanced stack (" SP_NAME ")"},
+      {"ReturnsStackMoved", StrLen_Broken_ReturnsStackMoved,
+       "returned with an unbalanced stack (" SP_NAME ")"},
+      // Overwrites the batch's generator state (EBX) or its count (R15, EDI) now and then; one call
+      // on the workload's first string names the register as the validation tests name it.
       {"ClobbersCalleeSaved", StrLen_Broken_ClobbersCalleeSaved,
-       "Candidate changed a register it must preserve"},
+       "changed a register it must preserve (" STATE_NAME ")"},
       {"ZeroesCountIfFourEqual", StrLen_Broken_ZeroesCountIfFourEqual,
-       "Candidate changed a register it must preserve"},
+       "changed a register it must preserve (" COUNT_NAME ")"},
       {"SetsDirectionFlag", StrLen_Broken_SetsDirectionFlag,
-       "Candidate left the direction or alignment-check flag set"},
+       "left the direction or alignment-check flag set (DF)"},
       {"LeavesAlignmentCheck", StrLen_Broken_LeavesAlignmentCheck,
-       "Candidate left the direction or alignment-check flag set"},
+       "left the direction or alignment-check flag set (AC)"},
   };
+#undef SP_NAME
+#undef STATE_NAME
+#undef COUNT_NAME
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeCounter counter;

@@ -211,9 +211,9 @@ uint32_t STRLENBV_CANDIDATE_CC CountsItsCalls(const char*) {
 
 // What the drawn batch caught, the fixed batch catches too, in both calling conventions.
 TEST(Sweep, TheFixedBatchCatchesEveryBreaker) {
-  constexpr const char* kRegister = "Candidate changed a register it must preserve";
-  constexpr const char* kStack = "Candidate returned with an unbalanced stack";
-  constexpr const char* kFlag = "Candidate left the direction or alignment-check flag set";
+  constexpr const char* kRegister = "changed a register it must preserve (";
+  constexpr const char* kStack = "returned with an unbalanced stack (";
+  constexpr const char* kFlag = "left the direction or alignment-check flag set (";
   const struct {
     const char* name;
     TStrLenFunction candidate;
@@ -276,8 +276,8 @@ FloatingPointState ReadFloatingPointState() {
 }
 
 // The fixed batch resets the x87 unit only where the status or control word shows a change, and
-// empties its registers otherwise: what every leaver leaves stays inside its batch. A pending unmasked
-// exception must be found without raising it (EMMS would) at the batch's end.
+// empties its registers otherwise: every leaver fails, and what it leaves stays inside its batch. A
+// pending unmasked exception must be found without raising it (EMMS and FXAM would) at the batch's end.
 TEST(Sweep, WhatALeaverLeavesStaysInItsBatch) {
   const struct {
     const char* name;
@@ -295,7 +295,7 @@ TEST(Sweep, WhatALeaverLeavesStaysInItsBatch) {
     SCOPED_TRACE(c.name);
     FakeCounter counter;
     const CandidateSweep sweep = SweepCandidate(c.leaver, Small(3, 1, c.calls, 2), counter, 1'000'000);
-    EXPECT_FALSE(sweep.failed) << sweep.failure.message;
+    EXPECT_TRUE(sweep.failed);
     const FloatingPointState state = ReadFloatingPointState();
     EXPECT_EQ(state.control & ~0x40, 0x1332);
     EXPECT_EQ(state.tags, 0xFFFF) << "x87 registers in use";

@@ -76,6 +76,17 @@ for mode in "" --isolate; do
     $mode "${faults[@]}" validate 133
 done
 
+# One routine, one reason: validate, bench and sweep name the same breach on stderr, each after its own
+# place of the failing call.
+clobbers=(--candidate "$hostile:hostile_clobbers_bx")
+breach='changed a register it must preserve \((RBX|EBX)\)\n'
+expect 1 $'^hostile_clobbers_bx\t[0-9A-F]\tFailed\\n$' \
+  "strlenbv-cli: hostile_clobbers_bx: Function failed in Validate1 String: length 0 at page offset [0-9]+: $breach" \
+  "${clobbers[@]}" validate 133
+expect 1 $'^hostile_clobbers_bx\tFailed\t' "(?m)^strlenbv-cli: hostile_clobbers_bx: $breach" "${clobbers[@]}" bench 133
+expect 1 '' "strlenbv-cli: hostile_clobbers_bx: failed at length 1, offset 0: $breach" \
+  "${clobbers[@]}" sweep --lengths 1 --offsets 0 --calls 10 --repetitions 1 133
+
 lines=$("$cli" audit --all | grep -c $'\tclean$')
 if [ "$lines" -eq "$count" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: audit --all: $lines clean lines" >&2; fi
 

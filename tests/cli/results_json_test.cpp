@@ -6,6 +6,8 @@
 
 #include "app/results_document.h"
 #include "app/workbench.h"
+#include "cli/sweep_json.h"
+#include "results/run_document.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/cli/results_fixture.h"
 #include "tests/cli/schema_check.h"
@@ -66,14 +68,24 @@ TEST(ResultsJson, ValidateAllWritesEveryCandidateWithItsVerdict) {
   ExpectConforms(d);
   ExpectRunHeader(d, "validate");
   ASSERT_EQ(d["results"].size(), 3u);
+  // Each failed entry says why, as stderr would: the first failure, a fault by its kind.
   const struct {
     const char* name;
     TStrLenFunction f;
-  } expected[] = {{"StrLen_Broken_PlusOne", StrLen_Broken_PlusOne},
-                  {"StrLen_Broken_Ud2", StrLen_Broken_Ud2},
-                  {"StrLen_Broken_Reads16", StrLen_Broken_Reads16}};
+    const char* reason;
+  } expected[] = {
+      {"StrLen_Broken_PlusOne", StrLen_Broken_PlusOne, "^Function failed in Validate1 String: length 0 at "},
+      {"StrLen_Broken_Ud2", StrLen_Broken_Ud2,
+       "^Function failed in Validate on exception1 String: .*: Privileged or illegal instruction at "
+       "address "},
+      {"StrLen_Broken_Reads16", StrLen_Broken_Reads16,
+       "^Function failed in Validate on exception8 String: .*: Access violation at address "}};
   for (int i = 0; i < 3; ++i) {
-    const json& r = d["results"][i];
+    json r = d["results"][i];
+    ASSERT_TRUE(r.contains("reason")) << r.dump();
+    EXPECT_TRUE(std::regex_search(r["reason"].get<std::string>(), std::regex(expected[i].reason)))
+        << r.dump();
+    r.erase("reason");
     EXPECT_EQ(r, json({{"index", i},
                        {"name", expected[i].name},
                        {"alignment", Digit(expected[i].f)},
@@ -132,10 +144,42 @@ TEST(ResultsJson, BenchmarksGiveScoresAndEveryRepetitionInSeconds) {
     EXPECT_DOUBLE_EQ(quick["SubBench2Times"][r].get<double>(), (100'000 + 1'000 * (r + RepeatCount)) / 1e6)
         << r;
   }
-  EXPECT_EQ(d["results"][1], json({{"index", 1},
-                                   {"name", "StrLen_Broken_Ud2"},
-                                   {"alignment", Digit(StrLen_Broken_Ud2)},
-                                   {"verdict", "Failed"}}));
+  json failed = d["results"][1];
+  EXPECT_TRUE(
+      std::regex_search(failed.value("reason", ""),
+                        std::regex("^Privileged or illegal instruction at address [0-9A-F]+ \\(code at ")))
+      << failed.dump();
+  failed.erase("reason");
+  EXPECT_EQ(failed, json({{"index", 1},
+                          {"name", "StrLen_Broken_Ud2"},
+                          {"alignment", Digit(StrLen_Broken_Ud2)},
+                          {"verdict", "Failed"}}));
+}
+
+// The reader takes the reason of a failed entry and refuses one on an entry that did not fail.
+TEST(ResultsJson, TheReaderTakesTheReasonOfAFailedEntryOnly) {
+  ResultsRun run;
+  run.command = "bench";
+  CandidateResult failed;
+  failed.name = "StrLen_Broken_Ud2";
+  failed.verdict = "Failed";
+  failed.reason = "Privileged or illegal instruction at address 0000000000401000";
+  run.results = {failed};
+  json document = ResultsDocument(run, TestMachine());
+  ExpectConforms(document);
+  const RunDocument read = ReadRunDocument(document.dump(), "bench.json");
+  ASSERT_EQ(read.entries.size(), 1u);
+  EXPECT_EQ(read.entries[0].reason, failed.reason);
+  document["results"][0]["verdict"] = "Timed";
+  for (const char* member : {"SubBench1", "SubBench2", "Bench"}) document["results"][0][member] = 1;
+  EXPECT_THROW(ReadRunDocument(document.dump(), "bench.json"), BadDocument);
+
+  SweepRun sweep;
+  sweep.indices = {3};
+  sweep.candidates.push_back({"StrLen_X", 'C', {}, true, {0, 0, "Access violation"}});
+  const RunDocument swept = ReadRunDocument(SweepDocument(sweep, TestMachine()).dump(), "sweep.json");
+  ASSERT_EQ(swept.sweeps.size(), 1u);
+  EXPECT_EQ(swept.sweeps[0].reason, "failed at length 0, offset 0: Access violation");
 }
 
 // The checker's reach: documents that break the schema in one way each are caught.

@@ -38,7 +38,7 @@ check '! grep -qE $'"'"'^StrLen_Wrong\t(64|66)\t[01]\t[0-9]'"'"' <<<"$out"' "no 
 check '[ $(grep -c "^StrLen_RTL" <<<"$out") -eq 6 ]' "the other candidate is swept whole"
 length=$(cut -f2 <<<"$failure")
 offset=$(cut -f3 <<<"$failure")
-check 'grep -q "StrLen_Wrong failed at length $length, offset $offset: returned $((length - 1)) for a string of length $length" "$err"' \
+check 'grep -q "StrLen_Wrong: failed at length $length, offset $offset: returned $((length - 1)) for a string of length $length" "$err"' \
       "stderr says why: $(cat "$err")"
 rm -f "$err"
 

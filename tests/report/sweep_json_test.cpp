@@ -42,6 +42,8 @@ TEST(SweepJson, ACraftedRunWithASweptAndAFailedCandidateConforms) {
   EXPECT_EQ(d["candidates"][0]["points"][1], json::parse("[0, 1, 1.25]"));
   EXPECT_EQ(d["candidates"][1]["verdict"], "Failed");
   EXPECT_EQ(d["candidates"][1]["failure"]["offset"], 1);
+  EXPECT_EQ(d["candidates"][1]["reason"], "failed at length 0, offset 1: Access violation");
+  EXPECT_FALSE(d["candidates"][0].contains("reason"));
   EXPECT_EQ(d["candidates"][1]["index"], 7);
   EXPECT_FALSE(d.contains("results"));
   // Points without rounds (as a document of one value per point is read) write no intervals.

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/user_candidates.h"
+#include "benchmark/sub_benchmark.h"
 #include "benchmark/sweep.h"
+#include "candidates/registry.h"
 #include "platform/fault_guard.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/fixtures/broken_candidates.h"
@@ -47,12 +49,22 @@ std::vector<HostileRow> Rows() {
   return rows;
 }
 
+TStrLenFunction BuiltIn(const std::string& name) {
+  for (const CandidateRow& row : Registry()) {
+    if (row.name == name) return row.entry;
+  }
+  ADD_FAILURE() << "no candidate " << name;
+  return StrLen_RTL;
+}
+
 class HostileRoutines : public testing::TestWithParam<HostileRow> {
  protected:
   void SetUp() override {
     std::vector<std::string> options;
     for (const char* symbol : {
              "hostile_clobbers_bx_when_long",
+             "hostile_clobbers_bx",
+             "hostile_clobbers_bp",
              "hostile_zeroes_counter_on_equal_start",
              "hostile_moves_stack_pointer",
              "hostile_leaves_alignment_check",
@@ -97,7 +109,8 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
   }
 
   UserCandidates candidates_{{{0, "StrLen_RTL", StrLen_RTL},
-                              {1, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer}}};
+                              {1, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer},
+                              {2, "StrLen_QVR_MMX_8_a", BuiltIn("StrLen_QVR_MMX_8_a")}}};
 };
 
 TEST_P(HostileRoutines, FailOrLeaveNothingBehindForTheRoutinesAfterThem) {
@@ -203,6 +216,144 @@ TEST_F(HostileRoutines, ASweepFailsTheRoutineThatTookTheSignalProtection) {
   }
 }
 
+// What a command made of a routine: failed or not, and why, as the terminal gives it.
+struct Judgement {
+  bool failed = false;
+  std::string reason;
+};
+
+// validate's reason is what follows the failing string's place in its first failure, then its notices.
+Judgement Validated(TStrLenFunction routine, int first, int last) {
+  SilentReporter reporter;
+  CandidateNotes notes;
+  std::vector<int> tests;
+  for (int number = first; number <= last; ++number) tests.push_back(number);
+  Judgement judged;
+  try {
+    judged.failed = !ValidateWithinLimits(routine, reporter, {}, NotingListener(notes), tests);
+  } catch (...) {
+    judged.failed = true;
+  }
+  static const std::regex kPlace(
+      "^Function failed in Validate(?: on exception)?[0-9]+ String: length [0-9]+ at "
+      "page offset [0-9]+(?:: (.*))?$");
+  std::smatch match;
+  if (std::regex_match(notes.firstFailure, match, kPlace)) {
+    judged.reason = match[1];
+  } else {
+    judged.reason = notes.firstFailure;
+  }
+  for (const std::string& notice : notes.notices)
+    judged.reason += (judged.reason.empty() ? "" : "; ") + notice;
+  return judged;
+}
+
+// bench's: the error that ended its batches, a fault by kind and place, then the signal protection's
+// notices. A short workload of the benchmark's strings.
+Judgement Benchmarked(TStrLenFunction routine) {
+  testing_support::FakeCounter counter;
+  std::array<int64_t, 3> times{};
+  uint32_t state = 0;
+  Workload workload = Workload1();
+  workload.calls = 200;
+  Judgement judged;
+  RestoreSignalProtection();
+  try {
+    RunSubBenchmark(routine, workload, counter, 1'000'000, times, state);
+  } catch (const CandidateFault& fault) {
+    judged = {true, FaultReason(fault.info())};
+  } catch (const std::exception& error) {
+    judged = {true, error.what()};
+  }
+  KeptSignalProtection([&](const std::string& notice) {
+    judged.failed = true;
+    judged.reason += (judged.reason.empty() ? "" : "; ") + notice;
+  });
+  return judged;
+}
+
+// sweep's: its failure's message, at two lengths and two offsets.
+Judgement Swept(TStrLenFunction routine) {
+  SweepSettings settings;
+  settings.lengthFirst = 1;
+  settings.lengthLast = 2;
+  settings.offsetLast = 1;
+  settings.calls = 20;
+  settings.repetitions = 2;
+  testing_support::FakeCounter counter;
+  const CandidateSweep sweep = SweepCandidate(routine, settings, counter, 1'000'000);
+  return {sweep.failed, sweep.failure.message};
+}
+
+// One routine, one verdict: validate, bench and sweep fail a routine that breaks the contract on every
+// call, each with the reason the others give (the place of a fault or a write aside, as their strings
+// differ), and pass a routine that keeps it. Wrong lengths are not here: bench times, it does not check
+// them. validate runs the first test that shows the breach.
+TEST_F(HostileRoutines, ValidateBenchAndSweepGiveOneVerdictAndOneReason) {
+#ifdef __x86_64__
+#define SP "RSP"
+#define BX "RBX"
+#define BP "RBP"
+#else
+#define SP "ESP"
+#define BX "EBX"
+#define BP "EBP"
+#endif
+#define FP_TAGS                                                                                           \
+  "changed the x87 tag word from 0xFFFF to 0x[0-9A-F]{4} \\(a value left on the x87 stack, or MMX state " \
+  "without EMMS\\)"
+#define WRITE                                                                                         \
+  "wrote to its string at offset [0-9]+: Access violation at address [0-9A-F]+\\. Access of address " \
+  "[0-9A-F]+ \\(code at libstrlenbv_hostile_routines\\.so\\+0x[0-9a-f]+\\)"
+  const struct {
+    const char* routine;
+    int first, last;     // validate's tests
+    const char* reason;  // the pattern every command's reason matches; empty: passed
+  } rows[] = {
+      {"hostile_clobbers_bx", 1, 1, "changed a register it must preserve \\(" BX "\\)"},
+      {"hostile_clobbers_bp", 1, 1, "changed a register it must preserve \\(" BP "\\)"},
+      {"hostile_moves_stack_pointer", 1, 1, "returned with an unbalanced stack \\(" SP "\\)"},
+      {"hostile_leaves_alignment_check", 1, 1, "left the direction or alignment-check flag set \\(AC\\)"},
+      {"hostile_unmasks_mxcsr", 1, 1, "changed MXCSR from 0x1F80 to 0x0000"},
+      {"hostile_rounds_mxcsr_to_zero", 1, 1, "changed MXCSR from 0x1F80 to 0x7F80"},
+      {"hostile_flushes_mxcsr_to_zero", 1, 1, "changed MXCSR from 0x1F80 to 0x9FC0"},
+      {"hostile_masks_x87_exceptions", 1, 1, "changed the x87 control word from 0x1372 to 0x037F"},
+      {"hostile_rounds_x87_up", 1, 1, "changed the x87 control word from 0x1372 to 0x1B72"},
+      {"hostile_x87_single_precision", 1, 1, "changed the x87 control word from 0x1372 to 0x1072"},
+      {"hostile_leaves_x87_value", 1, 1, FP_TAGS},
+      // The seventeen tests tolerate MMX state until test 7, which uses the x87 unit.
+      {"hostile_mmx_without_emms", 7, 7, FP_TAGS},
+      {"hostile_writes_and_restores_first_byte", 1, 1, WRITE},
+      {"hostile_rewrites_terminator", 1, 1, WRITE},
+      {"hostile_marks_past_terminator", 1, 1, WRITE},
+      {"hostile_writes_above_return", 1, 1, "wrote into its caller's frame above its return address"},
+      {"hostile_writes_three_words_up", 1, 1, "wrote into its caller's frame above its return address"},
+      {"fixture_restores_floating_point", 7, 7, ""},
+      {"fixture_writes_own_area", 1, 1, ""},
+      {"fixture_uses_red_zone", 1, 1, ""},
+      {"fixture_uses_512k_stack", 1, 1, ""},
+      {"StrLen_QVR_MMX_8_a", 7, 7, ""},
+      {"StrLen_RTL", 7, 7, ""},
+  };
+#undef SP
+#undef BX
+#undef BP
+#undef FP_TAGS
+#undef WRITE
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.routine);
+    const TStrLenFunction routine = Entry(row.routine);
+    const Judgement judged[] = {Validated(routine, row.first, row.last), Benchmarked(routine),
+                                Swept(routine)};
+    const char* const commands[] = {"validate", "bench", "sweep"};
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(judged[c].failed, *row.reason != 0) << commands[c] << ": " << judged[c].reason;
+      EXPECT_TRUE(std::regex_match(judged[c].reason, std::regex(row.reason)))
+          << commands[c] << ": \"" << judged[c].reason << "\", expected /" << row.reason << "/";
+    }
+  }
+}
+
 // A sweep holds a routine to its caller's frame as validate and bench do, and gives it the same stack.
 TEST_F(HostileRoutines, ASweepFailsAWriteIntoTheCallersFrameAndGivesTheWholeStack) {
   SweepSettings settings;
@@ -224,7 +375,7 @@ TEST_F(HostileRoutines, ASweepFailsAWriteIntoTheCallersFrameAndGivesTheWholeStac
     const CandidateSweep sweep = SweepCandidate(Entry(row.routine), settings, counter, 1'000'000);
     EXPECT_EQ(sweep.failed, row.fails) << sweep.failure.message;
     if (row.fails) {
-      EXPECT_EQ(sweep.failure.message, "Candidate wrote into its caller's frame above its return address");
+      EXPECT_EQ(sweep.failure.message, "wrote into its caller's frame above its return address");
     }
   }
 }
