@@ -1,0 +1,205 @@
+// The main window's presenter: what a view redraws for each state, the status line through a run, the
+// clicks during a run, closing, and the small decisions of Save and the message boxes.
+#include "app/window/window_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/scratch_directory.h"
+
+namespace strlenbv {
+namespace {
+
+constexpr size_t kValidateAll = WindowButtonPosition("ValidateAllButton");
+constexpr size_t kBenchTest = WindowButtonPosition("BenchTestButton");
+constexpr size_t kValidate = WindowButtonPosition("ValidateButton");
+
+WindowState Idle() {
+  WindowState state;
+  for (size_t i = 0; i < kWindowButtons.size(); ++i) state.buttonCaptions[i] = kWindowButtons[i].name;
+  state.caption = "StrLenBV";
+  return state;
+}
+
+WindowState Running(size_t button, std::vector<std::string> lines) {
+  WindowState state = Idle();
+  state.buttonCaptions[button] = kRunButtonCaption;
+  state.reportLines = std::move(lines);
+  return state;
+}
+
+std::shared_ptr<const WindowState> Shared(WindowState state) {
+  return std::make_shared<const WindowState>(std::move(state));
+}
+
+TEST(WindowPresenterTest, RedrawsOnlyWhatChanged) {
+  WindowPresenter presenter(3);
+  WindowState state = Idle();
+  state.reportLines = {"a", "b"};
+  WindowChanges first = presenter.Show(Shared(state), 0);
+  EXPECT_EQ(first.editTexts.size(), kWindowEditBoxes.size());
+  EXPECT_EQ(first.buttons.size(), kWindowButtons.size());
+  EXPECT_TRUE(first.caption);
+  EXPECT_EQ(first.report.kind, ReportChange::Kind::kReplace);
+  EXPECT_EQ(first.report.lines, state.reportLines);
+
+  // Lines below the shown ones are appended alone; one edit box's text and another's colour.
+  state.reportLines.push_back("c");
+  state.editBoxes[1].text = "12.5";
+  state.editBoxes[4].colour = EditColour::Red;
+  WindowChanges next = presenter.Show(Shared(state), 1);
+  EXPECT_EQ(next.report.kind, ReportChange::Kind::kAppend);
+  EXPECT_EQ(next.report.lines, std::vector<std::string>{"c"});
+  EXPECT_EQ(next.editTexts, std::vector<size_t>{1});
+  EXPECT_EQ(next.editColours, std::vector<size_t>{4});
+  EXPECT_TRUE(next.buttons.empty());
+  EXPECT_FALSE(next.caption);
+  EXPECT_FALSE(next.scrollReportToTop);
+
+  // A ranking reorders the lines: the whole panel is replaced, and the view goes to its top when asked.
+  state.reportLines = {"c", "a", "b"};
+  state.scrollsToTop = 1;
+  WindowChanges sorted = presenter.Show(Shared(state), 2);
+  EXPECT_EQ(sorted.report.kind, ReportChange::Kind::kReplace);
+  EXPECT_EQ(sorted.report.lines, state.reportLines);
+  EXPECT_TRUE(sorted.scrollReportToTop);
+
+  // Clear: an empty panel is a replacement, never an append; the same state again changes nothing.
+  state.reportLines.clear();
+  EXPECT_EQ(presenter.Show(Shared(state), 3).report.kind, ReportChange::Kind::kReplace);
+  WindowChanges same = presenter.Show(Shared(state), 4);
+  EXPECT_EQ(same.report.kind, ReportChange::Kind::kNone);
+  EXPECT_TRUE(same.editTexts.empty() && same.editColours.empty() && same.buttons.empty());
+}
+
+TEST(WindowPresenterTest, ClicksDuringARunStopOrAreIgnored) {
+  WindowPresenter presenter(3);
+  presenter.Show(Shared(Idle()), 0);
+  ASSERT_EQ(presenter.ClickRun(kValidateAll), WindowPresenter::RunClick::kStart);
+  EXPECT_TRUE(presenter.RunGoing());
+  presenter.Show(Shared(Running(kValidateAll, {})), 0);
+  EXPECT_EQ(presenter.ButtonHint(kValidateAll), kRunButtonStopHint);
+  EXPECT_EQ(presenter.ButtonHint(kValidate), "");
+
+  // Another run's button, and the command-line run, start nothing and say so.
+  EXPECT_EQ(presenter.ClickRun(kValidate), WindowPresenter::RunClick::kIgnored);
+  EXPECT_EQ(presenter.StatusText(0), kIgnoredClickNote);
+  EXPECT_EQ(presenter.ClickRun(std::nullopt), WindowPresenter::RunClick::kIgnored);
+  presenter.NoteExpired();
+
+  // The button that reads "Running" stops the run; the workbench is asked once.
+  EXPECT_EQ(presenter.ClickRun(kValidateAll), WindowPresenter::RunClick::kStop);
+  EXPECT_TRUE(presenter.RequestStop());
+  EXPECT_EQ(presenter.ClickRun(kValidateAll), WindowPresenter::RunClick::kStop);
+  EXPECT_FALSE(presenter.RequestStop());
+  EXPECT_EQ(presenter.StatusText(0), kStoppingText);
+
+  presenter.Show(Shared(Idle()), 1);
+  presenter.RunEnded();
+  EXPECT_FALSE(presenter.RunGoing());
+  EXPECT_EQ(presenter.ClickRun(kValidate), WindowPresenter::RunClick::kStart);
+  EXPECT_FALSE(presenter.StopRequested());
+}
+
+TEST(WindowPresenterTest, StatusFollowsARunOverAllCandidates) {
+  WindowPresenter presenter(3);
+  presenter.Show(Shared(Idle()), 0);
+  presenter.ClickRun(kValidateAll);
+  presenter.Show(Shared(Running(kValidateAll, {"old"})), 10);
+  EXPECT_EQ(presenter.StatusText(10), "candidate 1 of 3");
+  presenter.Show(Shared(Running(kValidateAll, {"old", "one"})), 100);
+  EXPECT_EQ(presenter.StatusText(100), "candidate 2 of 3, about 3 min left");
+  presenter.RequestStop();
+  presenter.Show(Shared(Running(kValidateAll, {"old", "one", "two"})), 110);
+  WindowState ended = Idle();
+  ended.reportLines = {"old", "one", "two"};
+  presenter.Show(Shared(ended), 120);
+  presenter.RunEnded();
+  EXPECT_EQ(presenter.StatusText(120), "Stopped after 2 of 3 candidates");
+
+  // A run that was not stopped leaves no text behind; Bench Test takes two steps per candidate and one
+  // pair more.
+  presenter.ClickRun(kBenchTest);
+  presenter.Show(Shared(Running(kBenchTest, {})), 200);
+  EXPECT_EQ(presenter.StatusText(200), "candidate 1 of 8");
+  presenter.Show(Shared(Idle()), 210);
+  presenter.RunEnded();
+  EXPECT_EQ(presenter.StatusText(210), "");
+}
+
+TEST(WindowPresenterTest, ClosingWaitsForTheRunOrAsks) {
+  using Step = WindowPresenter::CloseStep;
+  {
+    WindowPresenter idle(1);
+    EXPECT_EQ(idle.CloseRequested(), Step::kQueueClose);
+    EXPECT_EQ(idle.CloseRequested(), Step::kIgnore);  // the first close is on its way
+    idle.CloseApproved();
+    EXPECT_EQ(idle.CloseRequested(), Step::kClose);
+  }
+  WindowPresenter running(1);
+  running.ClickRun(kValidateAll);
+  ASSERT_EQ(running.CloseRequested(), Step::kAskStopAndQuit);
+  EXPECT_EQ(running.StopAndQuitAnswered(false), Step::kIgnore);
+  EXPECT_FALSE(running.StopRequested());
+  ASSERT_EQ(running.CloseRequested(), Step::kAskStopAndQuit);
+  EXPECT_EQ(running.StopAndQuitAnswered(true), Step::kQueueClose);
+  EXPECT_TRUE(running.StopRequested());
+  EXPECT_EQ(running.CloseRequested(), Step::kIgnore);
+}
+
+TEST(WindowPresenterTest, SaveNamesTheReportType) {
+  const struct {
+    const char* chosen;
+    bool htmlFilter;
+    const char* saved;
+  } kCases[] = {
+      {"results", false, "results"},  // no extension is added to a text name
+      {"results.txt", false, "results.txt"},
+      {"results", true, "results.html"},
+      {"results.txt", true, "results.txt.html"},
+      {"Results.HTM", true, "Results.HTM"},
+      {"", true, ""},  // cancelled
+  };
+  for (const auto& c : kCases) EXPECT_EQ(SaveFileName(c.chosen, c.htmlFilter), c.saved) << c.chosen;
+
+  testing_support::TemporaryFolder folder;
+  const std::vector<std::string> lines = {"StrLen_RTL\t1\tPassed", ""};
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  SaveReport(folder.File("r.txt"), lines, MachineTexts{});
+  EXPECT_EQ(read(folder.File("r.txt")), "StrLen_RTL\t1\tPassed\r\n\r\n");
+  SaveReport(folder.File("r.Html"), lines, MachineTexts{});
+  EXPECT_EQ(read(folder.File("r.Html")).rfind("<!DOCTYPE html>", 0), 0u);
+}
+
+TEST(WindowPresenterTest, TextsForTheBoxes) {
+  EXPECT_TRUE(FitsAMessageBox("Validation failed at test 3"));
+  EXPECT_FALSE(FitsAMessageBox("two\nlines"));
+  EXPECT_FALSE(FitsAMessageBox(std::string(401, 'A')));
+  const struct {
+    std::string text;
+    bool utf8;
+  } kCases[] = {
+      {"plain", true},
+      {"\xc3\xa9t\xc3\xa9", true},
+      {"\xe2\x82\xac", true},
+      {"\xf0\x9f\x98\x80", true},
+      {"\xe9t\xe9", false},
+      {"\xc3", false},
+      {"\xc0\xaf", false},
+      {"\xed\xa0\x80", false},
+      {"\xf4\x90\x80\x80", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
+  EXPECT_EQ(PageCount(0, 60), 1);
+  EXPECT_EQ(PageCount(120, 60), 2);
+  EXPECT_EQ(PageCount(121, 60), 3);
+  EXPECT_EQ(PageNumberText(2, 3), "Page 2 of 3");
+}
+
+}  // namespace
+}  // namespace strlenbv
