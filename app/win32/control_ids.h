@@ -17,6 +17,9 @@ inline constexpr int kAboutId = 1205;
 inline constexpr int kShowErrorDialogId = 1206;
 inline constexpr int kFunctionSelectionId = 1207;  // the group box
 inline constexpr int kCandidateListId = 1208;      // the scrolling list inside it
+// The commands of the shortcuts that no control has: Esc stops the run, Ctrl+Q closes the window.
+inline constexpr int kStopRunId = 1209;
+inline constexpr int kQuitId = 1210;
 // The radio button of candidate row i: kFirstRadioId + i.
 inline constexpr int kFirstRadioId = 2000;
 

@@ -10,6 +10,7 @@
 #include "app/win32/glyphs.h"
 #include "app/win32/message_boxes.h"
 #include "app/win32/win32_text.h"
+#include "app/window/window_keys.h"
 
 namespace strlenbv::win32 {
 namespace {
@@ -52,6 +53,36 @@ constexpr LabelledEdit kRightColumn[] = {
     {L"Function Name 1", {824, 352, 120, 15}, "AlignFunctionName1Edit", {825, 368, 121, 21}, false},
     {L"Function Name 2", {824, 392, 120, 15}, "AlignFunctionName2Edit", {825, 408, 121, 21}, false},
 };
+
+// The window's shortcuts: each a command of its own or of the control it stands for.
+constexpr struct {
+  Shortcut shortcut;
+  BYTE modifiers;
+  WORD key;
+  int command;
+} kShortcuts[] = {
+    {Shortcut::kSave, FCONTROL, 'S', kSaveId}, {Shortcut::kPrint, FCONTROL, 'P', kPrintId},
+    {Shortcut::kAbout, 0, VK_F1, kAboutId},    {Shortcut::kStopRun, 0, VK_ESCAPE, kStopRunId},
+    {Shortcut::kQuit, FCONTROL, 'Q', kQuitId},
+};
+
+HACCEL CreateShortcuts() {
+  std::vector<ACCEL> table;
+  for (const auto& row : kShortcuts) {
+    table.push_back({static_cast<BYTE>(FVIRTKEY | row.modifiers), row.key, static_cast<WORD>(row.command)});
+  }
+  return CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
+}
+
+// A caption in the control's text: its mnemonic marked, and "\n" where it breaks into lines.
+std::wstring ControlCaption(std::string_view caption, std::string_view breakBefore = {}) {
+  std::string marked = MnemonicCaption(caption);
+  if (!breakBefore.empty()) {
+    const size_t at = marked.rfind(breakBefore);
+    if (at != std::string::npos && at > 0) marked = marked.substr(0, at) + '\n' + marked.substr(at);
+  }
+  return ToolText(marked);
+}
 
 size_t EditPosition(std::string_view name) {
   size_t i = 0;
@@ -124,6 +155,7 @@ MainWindow::MainWindow(HINSTANCE instance, std::vector<CandidateRow> candidates,
                std::max(area.top, (area.top + area.bottom - height) / 2), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   Render();
+  shortcuts_ = CreateShortcuts();
   host_->Start();
   host_->Queue(
       [parameters = std::move(parameters)](Workbench& workbench) { workbench.FormCreate(parameters); });
@@ -136,6 +168,7 @@ MainWindow::~MainWindow() {
   if (font_ != nullptr) DeleteObject(font_);
   if (serifFont_ != nullptr) DeleteObject(serifFont_);
   if (closeGlyph_ != nullptr) DestroyIcon(closeGlyph_);
+  if (shortcuts_ != nullptr) DestroyAcceleratorTable(shortcuts_);
 }
 
 void MainWindow::Show(int showCommand) {
@@ -145,7 +178,9 @@ void MainWindow::Show(int showCommand) {
 
 bool MainWindow::TranslateDialogMessage(MSG& message) {
   if (window_ == nullptr || !IsWindow(window_)) return false;
-  // Enter and Escape would reach the window as IDOK and IDCANCEL, which it has no use for.
+  if (shortcuts_ != nullptr && TranslateAcceleratorW(window_, shortcuts_, &message) != 0) return true;
+  // Enter (and Escape, which the shortcuts took) would reach the window as IDOK and IDCANCEL, which it
+  // has no use for.
   if (message.message == WM_KEYDOWN && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
     return false;
   }
@@ -185,9 +220,9 @@ void MainWindow::CreateControls() {
 
   const auto addButton = [&](std::string_view name) {
     const size_t i = WindowButtonPosition(name);
-    buttons_[i] =
-        AddControl(L"BUTTON", ToolText(kWindowButtons[i].name), WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE,
-                   kFirstButtonId + static_cast<int>(i), kButtonPlaces[i]);
+    buttons_[i] = AddControl(L"BUTTON", ControlCaption(kWindowButtons[i].name),
+                             WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, kFirstButtonId + static_cast<int>(i),
+                             kButtonPlaces[i]);
     addHint(buttons_[i]);
   };
   const auto addEdit = [&](std::string_view name, Rect place, bool readOnly, bool visible = true) {
@@ -204,8 +239,8 @@ void MainWindow::CreateControls() {
   addButton("ValidateButton");
   addButton("BenchmarkButton");
   // The caption would not fit the left column on one line; it breaks where its two words meet.
-  checkBox_ = AddControl(L"BUTTON", L"ShowErrorDialog\nCheckBox", WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE,
-                         kShowErrorDialogId, {16, 188, 118, 32});
+  checkBox_ = AddControl(L"BUTTON", ControlCaption("ShowErrorDialogCheckBox", "CheckBox"),
+                         WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, kShowErrorDialogId, {16, 188, 118, 32});
   addEdit("AlignCheckEdit", {9, 233, 121, 21}, false);
   addButton("AlignCheckButton");
   addLabel(L"Runtime", {8, 304, 120, 15});
@@ -213,7 +248,8 @@ void MainWindow::CreateControls() {
   addEdit("ResultEdit", {9, 488, 121, 21}, false, false);
 
   // "Function Selection": two columns filled top to bottom, in a list that scrolls inside the box.
-  AddControl(L"BUTTON", L"Function Selection", BS_GROUPBOX, kFunctionSelectionId, {136, 64, 321, 593});
+  AddControl(L"BUTTON", ControlCaption("Function Selection"), BS_GROUPBOX, kFunctionSelectionId,
+             {136, 64, 321, 593});
   list_ = AddControl(kListClass, L"", WS_VSCROLL | WS_CLIPCHILDREN, kCandidateListId, kListPlace, nullptr,
                      WS_EX_CONTROLPARENT);
   SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -228,8 +264,9 @@ void MainWindow::CreateControls() {
     const Rect place{2 + (i / perColumn) * (columnWidth + 2), (i % perColumn) * kRadioHeight, columnWidth,
                      kRadioHeight};
     const DWORD style = BS_AUTORADIOBUTTON | BS_NOTIFY | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-    radios_.push_back(AddControl(L"BUTTON", ToolText(host_->Candidates()[static_cast<size_t>(i)].name), style,
-                                 kFirstRadioId + i, place, listPage_));
+    radios_.push_back(AddControl(L"BUTTON",
+                                 ToolText(WithoutMnemonic(host_->Candidates()[static_cast<size_t>(i)].name)),
+                                 style, kFirstRadioId + i, place, listPage_));
   }
   if (!radios_.empty()) SendMessageW(radios_[0], BM_SETCHECK, BST_CHECKED, 0);
 
@@ -256,7 +293,7 @@ void MainWindow::CreateControls() {
     addEdit(row.edit, row.editPlace, row.readOnly);
   }
   addButton("BenchTestButton");
-  AddControl(L"BUTTON", L"Close", WS_TABSTOP | BS_PUSHBUTTON, kCloseId, {870, 616, 75, 25});
+  AddControl(L"BUTTON", ControlCaption("Close"), WS_TABSTOP | BS_PUSHBUTTON, kCloseId, {870, 616, 75, 25});
 }
 
 void MainWindow::CreateFonts() {
@@ -491,7 +528,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_COMMAND:
-      Command(LOWORD(wParam), HIWORD(wParam));
+      // A shortcut's command (code 1, no control) acts as a click on what it stands for.
+      Command(LOWORD(wParam), HIWORD(wParam) == 1 && lParam == 0 ? BN_CLICKED : HIWORD(wParam));
       return 0;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);

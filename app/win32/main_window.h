@@ -37,7 +37,8 @@ class MainWindow {
   void Show(int showCommand);
   // The exit code the program ends with once the message loop has ended.
   int ExitCode() const { return exitCode_; }
-  // True for a message that the window's keyboard interface (Tab, the arrows in the list) took.
+  // True for a message that the window's shortcuts (Ctrl+S, Ctrl+P, F1, Esc, Ctrl+Q) or its keyboard
+  // interface (Tab, the arrows in the list, Alt and a caption's marked letter) took.
   bool TranslateDialogMessage(MSG& message);
 
  private:
@@ -99,6 +100,7 @@ class MainWindow {
   HFONT font_ = nullptr, serifFont_ = nullptr;
   std::map<EditColour, HBRUSH> brushes_;
   HICON closeGlyph_ = nullptr;
+  HACCEL shortcuts_ = nullptr;
 };
 
 }  // namespace strlenbv::win32

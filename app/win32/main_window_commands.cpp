@@ -11,6 +11,7 @@
 #include "app/win32/main_window.h"
 #include "app/win32/report_printing.h"
 #include "app/win32/win32_text.h"
+#include "app/window/window_keys.h"
 #include "platform/win32/wide_text.h"
 
 namespace strlenbv::win32 {
@@ -64,7 +65,8 @@ void MainWindow::Render() {
   for (size_t i : changes.editTexts)
     SetWindowTextW(editBoxes_[i], ToolText(state->editBoxes[i].text).c_str());
   for (size_t i : changes.editColours) InvalidateRect(editBoxes_[i], nullptr, TRUE);
-  for (size_t i : changes.buttons) SetWindowTextW(buttons_[i], ToolText(state->buttonCaptions[i]).c_str());
+  for (size_t i : changes.buttons)
+    SetWindowTextW(buttons_[i], ToolText(MnemonicCaption(state->buttonCaptions[i])).c_str());
   // The list stays where the user scrolled it; only the check mark follows the run.
   const int index = state->itemIndex;
   if (index >= 0 && index < static_cast<int>(radios_.size()) &&
@@ -168,7 +170,11 @@ void MainWindow::Command(int id, int code) {
       host_->Queue([this](Workbench&) { host_->CallOnGui([this] { ShowAbout(); }); });
       return;
     case kCloseId:
+    case kQuitId:
       PostMessageW(window_, WM_CLOSE, 0, 0);
+      return;
+    case kStopRunId:
+      StopRun();
       return;
     default:
       return;

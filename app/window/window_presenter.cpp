@@ -99,7 +99,7 @@ void WindowPresenter::RunEnded() {
 }
 
 bool WindowPresenter::RequestStop() {
-  if (stopRequested_) return false;
+  if (!runGoing_ || stopRequested_) return false;
   stopRequested_ = true;
   return true;
 }

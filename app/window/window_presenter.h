@@ -78,7 +78,8 @@ class WindowPresenter {
   RunClick ClickRun(std::optional<size_t> button);
   // The run's command and its last state have reached the window.
   void RunEnded();
-  // Returns true for the first request of a run: the view then asks the workbench to stop.
+  // Returns true for the first request of a run under way: the view then asks the workbench to stop.
+  // Between runs (Esc with nothing going) it returns false.
   bool RequestStop();
   bool RunGoing() const { return runGoing_; }
   bool StopRequested() const { return stopRequested_; }

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <set>
 
+#include "app/window/window_keys.h"
+#include "tests/support/quiet_view.h"
 #include "tests/support/scratch_directory.h"
 
 namespace strlenbv {
@@ -103,6 +107,19 @@ TEST(WindowPresenterTest, ClicksDuringARunStopOrAreIgnored) {
   EXPECT_FALSE(presenter.StopRequested());
 }
 
+// Esc asks the workbench to stop only while a run is going: a stop asked between runs would end the
+// next run at its start.
+TEST(WindowPresenterTest, StopKeyBetweenRunsDoesNothing) {
+  WindowPresenter presenter(3);
+  presenter.Show(Shared(Idle()), 0);
+  EXPECT_FALSE(presenter.RequestStop());
+  EXPECT_EQ(presenter.StatusText(0), "");
+  ASSERT_EQ(presenter.ClickRun(kValidate), WindowPresenter::RunClick::kStart);
+  EXPECT_TRUE(presenter.RequestStop());
+  presenter.RunEnded();
+  EXPECT_FALSE(presenter.RequestStop());
+}
+
 TEST(WindowPresenterTest, StatusFollowsARunOverAllCandidates) {
   WindowPresenter presenter(3);
   presenter.Show(Shared(Idle()), 0);
@@ -174,6 +191,27 @@ TEST(WindowPresenterTest, SaveNamesTheReportType) {
   EXPECT_EQ(read(folder.File("r.txt")), "StrLen_RTL\t1\tPassed\r\n\r\n");
   SaveReport(folder.File("r.Html"), lines, MachineTexts{});
   EXPECT_EQ(read(folder.File("r.Html")).rfind("<!DOCTYPE html>", 0), 0u);
+}
+
+// Each caption a user can reach by Alt and a letter marks one letter, no two the same; other texts
+// (a run's caption, a candidate's name) show as written.
+TEST(WindowKeysTest, EveryCaptionMarksALetterOfItsOwn) {
+  testing_support::QuietView view;
+  Workbench workbench(view, {});
+  std::vector<std::string> captions = {"Close", "ShowErrorDialogCheckBox", "Function Selection"};
+  for (const WindowButton& button : kWindowButtons) captions.push_back((workbench.*button.button).caption);
+  std::set<char> letters;
+  for (const std::string& caption : captions) {
+    const std::string marked = MnemonicCaption(caption);
+    EXPECT_EQ(ShownCaption(marked), caption);
+    const size_t mark = marked.find('&');
+    ASSERT_NE(mark, std::string::npos) << caption;
+    EXPECT_EQ(marked.find('&', mark + 1), std::string::npos) << marked;
+    EXPECT_TRUE(letters.insert(static_cast<char>(std::tolower(marked[mark + 1]))).second) << marked;
+  }
+  EXPECT_EQ(MnemonicCaption(kRunButtonCaption), kRunButtonCaption);
+  EXPECT_EQ(MnemonicCaption("Fish & Chips"), "Fish && Chips");
+  EXPECT_EQ(ShownCaption("Fish && Chips"), "Fish & Chips");
 }
 
 TEST(WindowPresenterTest, TextsForTheBoxes) {
