@@ -4,20 +4,45 @@
 # Stop, Save, Clear and Close by a program that posts messages to its controls; StrLenBV.exe itself
 # with /C. Arguments: the emulator (a ';'-separated list), the probe, the driver, StrLenBV.exe.
 set -u
-if [ -z "${STRLENBV_ON_VIRTUAL_DISPLAY:-}" ]; then
-  if ! command -v xvfb-run >/dev/null; then
-    echo "window_test: xvfb-run is missing (scripts/install-deps installs xvfb)" >&2
-    exit 1
-  fi
-  exec env STRLENBV_ON_VIRTUAL_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 IFS=';' read -r -a emulator <<<"$1"
 probe="$2" driver="$3" program="$4"
 # shellcheck source=../support/cli_expect.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_expect.sh"
+if ! command -v Xvfb >/dev/null; then
+  echo "window_test: Xvfb is missing (scripts/install-deps installs xvfb)" >&2
+  exit 1
+fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+# A Wine prefix of the test's own (emulator: wine-run PREFIX WINE): the Wine session of the build's
+# prefix, which the other tests share, may have its desktop from a program started with no display.
+emulator[1]=$work/prefix
+wineserver="$(dirname "${emulator[2]}")/wineserver"
+xserver=""
+finish_up() {
+  WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null
+  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish_up EXIT
+# The prefix made before the display is there (it asks nothing then), and its session ended, so that
+# the tests' programs start a new one on the display.
+env -u DISPLAY WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  timeout -k 5 240 "${emulator[2]}" wineboot --init >/dev/null 2>&1
+WINEPREFIX=$work/prefix timeout 60 "$wineserver" -w 2>/dev/null || WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null
+check "a Wine prefix of the test's own" '[ -f "$work/prefix/system.reg" ]'
+# A virtual X server on a display number it picks itself, so that tests started at once never share one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xserver=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "window_test: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -1 "$work/display")"
+mkdir "$work/run" && cd "$work/run" || exit 1
 
 # Runs the probe with the given parameters; its status in `status`.
 run_probe() {
