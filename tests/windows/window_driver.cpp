@@ -325,12 +325,21 @@ int RowOf(const std::string& name) {
   return radio != nullptr ? GetDlgCtrlID(radio) - kFirstRadioId : -1;
 }
 
-// The window as a user leaves it after a Benchmark of a few candidates, or closed.
-int Pose(bool close) {
+// The window during a Validate All, once its status line shows the progress.
+int PoseRunning() {
+  const int validateAll = ButtonId("ValidateAllButton");
+  Click(validateAll);
+  return WaitFor([&] { return Item(validateAll) == kRunButtonCaption && !Item(kStatusId).empty(); }) ? 0 : 1;
+}
+
+// The window as a user leaves it after a Benchmark of a few candidates, or during a Validate All, or
+// closed.
+int Pose(const std::string& mode) {
   WaitFor([] { return (g_window = FindWindowW(kMainWindowClass, nullptr)) != nullptr; });
   if (g_window == nullptr) return 1;
   WaitFor([] { return Text(g_window).find("   (") != std::string::npos; });
-  if (close) {
+  if (mode == "running") return PoseRunning();
+  if (mode == "close") {
     PostMessageW(g_window, WM_CLOSE, 0, 0);
     return WaitFor([] { return !IsWindow(g_window); }) ? 0 : 1;
   }
@@ -355,10 +364,10 @@ int Pose(bool close) {
 }  // namespace
 }  // namespace strlenbv::win32
 
-// "show": Benchmark on a few candidates, then the window stays open as it is (for a screenshot);
-// "close": closes the window and waits for it to go.
+// "running": a Validate All under way; "show": Benchmark on a few candidates, then the window stays open as
+// it is (for a screenshot); "close": closes the window and waits for it to go.
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "show" || mode == "close") return strlenbv::win32::Pose(mode == "close");
+  if (mode == "show" || mode == "running" || mode == "close") return strlenbv::win32::Pose(mode);
   return strlenbv::win32::Drive();
 }
