@@ -4,6 +4,7 @@
 
 #include "app/command_line_switches.h"
 #include "app/workbench.h"
+#include "platform/files.h"
 
 namespace strlenbv {
 namespace {
@@ -34,7 +35,7 @@ void Workbench::FormCreate(std::vector<std::string> parameters) {
 
 void Workbench::DeleteRunLogs() {
   // A log that cannot be deleted (in use, no right) is skipped: the next run appends to it.
-  for (const std::string* name : {&ValidationLogName, &BenchmarkLogName}) std::remove(name->c_str());
+  for (const std::string* name : {&ValidationLogName, &BenchmarkLogName}) RemoveFile(*name);
 }
 
 void Workbench::HandleCommandLine() {
@@ -42,11 +43,8 @@ void Workbench::HandleCommandLine() {
   if (switches.deleteLogs) DeleteRunLogs();
   if (!switches.benchmarkAll && !switches.validateAll) return;
   view_.PrepareUnattendedRun();
-  if (switches.benchmarkAll) {
-    RunAllBenchmarksButtonClick();
-  } else {
-    ValidateAllButtonClick();
-  }
+  // As the button runs it; an error of the run is shown, and the program goes on.
+  if (!Run(ButtonRequest(switches.benchmarkAll ? RunKind::Bench : RunKind::Validate, true))) return;
   view_.EndProgram(0);
 }
 

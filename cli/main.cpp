@@ -1,8 +1,4 @@
 // strlenbv-cli: the terminal front end of the workbench.
-#ifndef _WIN32
-#include <pthread.h>
-#endif
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +12,7 @@
 #include "app/user_candidates.h"
 #include "cli/child_work_call.h"
 #include "cli/commands.h"
+#include "platform/child_process.h"
 #include "platform/command_line.h"
 #include "sysinfo/version_number.h"
 
@@ -43,17 +40,13 @@ class RunningCommand {
  public:
   RunningCommand() {
     static const bool registered = [] {
-#ifndef _WIN32
-      pthread_atfork(nullptr, nullptr, [] { g_commandRunning = false; });
-#endif
+      OnForkedChild([] { g_commandRunning = false; });
       return std::atexit(EndUnfinishedRun) == 0;
     }();
     (void)registered;
     g_commandRunning = true;
   }
-  ~RunningCommand() {
-    g_commandRunning = false;
-  }
+  ~RunningCommand() { g_commandRunning = false; }
   RunningCommand(const RunningCommand&) = delete;
   RunningCommand& operator=(const RunningCommand&) = delete;
 };

@@ -93,6 +93,10 @@ namespace detail {
 void PrepareStartedChild(std::intptr_t channel);
 }  // namespace detail
 
+// Has `handler` run in the child of every later fork of this process; on Windows, which has no fork,
+// it does nothing.
+void OnForkedChild(void (*handler)());
+
 // Why a child gave no result: "died in its child process: killed by signal 11 (...)" (Windows:
 // "died in its child process: exception 0xC0000005 (access violation)"), or "ended its child process
 // with status 0 before " and `result` ("the tests gave a verdict").

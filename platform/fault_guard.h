@@ -106,6 +106,14 @@ struct GuardState {
 };
 
 GuardState& ThreadGuardState();
+// The observer SetFaultObserver put in place, or null.
+FaultObserver CurrentFaultObserver();
+
+// What each system does (platform/linux/, platform/win32/) for PrepareCandidateThread: install the
+// process's fault handlers (called once), and give the calling thread what it resumes on after a fault
+// (an alternate signal stack; on Windows a landing stack and a stack-overflow reserve).
+void InstallFaultHandlers();
+void PrepareThreadForFaults();
 
 // Unblocks the fault signals and restores the floating-point state after a siglongjmp.
 void RecoverAfterFault();

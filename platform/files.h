@@ -64,6 +64,9 @@ int CheckWritable(const std::string& path);
 int WriteAll(const FileDescriptor& file, std::string_view data);
 int SyncFile(const FileDescriptor& file);
 
+// Removes the file `path`; 0 or the system's error.
+int RemoveFile(const std::string& path);
+
 // The permission bits a plain create gives a new file under the process's umask.
 uint32_t NewFilePermissions();
 

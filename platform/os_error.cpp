@@ -1,7 +1,6 @@
 #include "platform/os_error.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace strlenbv {
 
@@ -11,7 +10,7 @@ std::string OsErrorText(int code) {
   if (code == 0) return "A call to an OS function failed";
   char head[64];
   std::snprintf(head, sizeof head, "System Error.  Code: %d.", code);
-  return std::string(head) + "\n" + std::strerror(code);
+  return std::string(head) + "\n" + SystemErrorMessage(code);
 }
 
 void RaiseOsError(int code) {

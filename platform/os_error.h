@@ -19,6 +19,10 @@ class OsError : public std::runtime_error {
 // "A call to an OS function failed" for code 0.
 std::string OsErrorText(int code);
 
+// The system's own text for a nonzero code, without a line break at its end (platform/linux/,
+// platform/win32/).
+std::string SystemErrorMessage(int code);
+
 [[noreturn]] void RaiseOsError(int code);
 
 }  // namespace strlenbv

@@ -24,6 +24,9 @@ using ThreadStarter = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*
 // Sets the starter of every later PinnedThread and returns the one before; nullptr restores
 // pthread_create.
 ThreadStarter SetThreadStarter(ThreadStarter starter);
+namespace detail {
+ThreadStarter CurrentThreadStarter();
+}  // namespace detail
 
 // A thread that runs `body` on processor `processor` only: it is bound before its first
 // instruction. The body owns everything it touches, so a thread that outlives its PinnedThread

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/processor_binding.h"
 #include "platform/threads.h"
+#include "platform/timing_conditions.h"
 
 namespace strlenbv {
 namespace {
@@ -20,65 +19,11 @@ constexpr unsigned long long kMinimumTicks = 20;
 const char* const kPinAdvice =
     "Run on an idle processor (--pin CPU) and keep other work off it and off its SMT sibling.";
 
-std::optional<std::string> ReadFirstLine(const std::string& path) {
-  std::ifstream file(path);
-  std::string line;
-  if (!file || !std::getline(file, line)) return std::nullopt;
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  return line;
-}
-
 std::string Percent(double share) {
   return std::to_string(static_cast<int>(std::lround(share * 100))) + " %";
 }
 
-std::string CpuFolder(const std::string& root, int processor) {
-  return root + "/sys/devices/system/cpu/cpu" + std::to_string(processor);
-}
-
-std::optional<bool> ReadBoost(const std::string& root, int processor) {
-  const std::string cpu = root + "/sys/devices/system/cpu";
-  for (const std::string& path : {cpu + "/cpufreq/boost", CpuFolder(root, processor) + "/cpufreq/boost"}) {
-    if (const auto value = ReadFirstLine(path)) return *value == "1";
-  }
-  // intel_pstate says it the other way round.
-  if (const auto value = ReadFirstLine(cpu + "/intel_pstate/no_turbo")) return *value == "0";
-  return std::nullopt;
-}
-
-bool ReadHypervisorFlag(const std::string& root) {
-  std::ifstream file(root + "/proc/cpuinfo");
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.rfind("flags", 0) != 0) continue;
-    std::istringstream words(line.substr(line.find(':') == std::string::npos ? 0 : line.find(':') + 1));
-    std::string word;
-    while (words >> word) {
-      if (word == "hypervisor") return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
-
-std::vector<int> ParseProcessorList(const std::string& text) {
-  std::vector<int> out;
-  std::istringstream parts(text);
-  std::string part;
-  while (std::getline(parts, part, ',')) {
-    int first = 0, last = 0;
-    char dash = 0;
-    std::istringstream range(part);
-    if (!(range >> first)) continue;
-    if (range >> dash >> last && dash == '-') {
-      for (int p = first; p <= last && p - first < 65536; ++p) out.push_back(p);
-    } else {
-      out.push_back(first);
-    }
-  }
-  return out;
-}
 
 NoiseSources ThisProcessNoiseSources() {
   NoiseSources s;
@@ -98,15 +43,12 @@ TimingNoiseWatch::TimingNoiseWatch(NoiseSources sources) : sources_(std::move(so
   const std::string& root = sources_.root;
   e.processor = sources_.processor;
   e.allowed = sources_.allowed;
-  const std::string cpu = CpuFolder(root, e.processor);
-  if (const auto list = ReadFirstLine(cpu + "/topology/thread_siblings_list")) {
-    for (int p : ParseProcessorList(*list)) {
-      if (p != e.processor) e.siblings.push_back(p);
-    }
+  for (int p : CoreSiblings(root, e.processor)) {
+    if (p != e.processor) e.siblings.push_back(p);
   }
-  e.governor = ReadFirstLine(cpu + "/cpufreq/scaling_governor").value_or("");
-  e.boost = ReadBoost(root, e.processor);
-  e.hypervisor = ReadHypervisorFlag(root);
+  e.governor = FrequencyGovernor(root, e.processor);
+  e.boost = FrequencyBoost(root, e.processor);
+  e.hypervisor = RunsUnderHypervisor(root);
 
   const std::string cpuName = "CPU " + std::to_string(e.processor);
   if (!e.governor.empty() && e.governor != "performance") {
@@ -131,33 +73,9 @@ TimingNoiseWatch::TimingNoiseWatch(NoiseSources sources) : sources_(std::move(so
                           "Pin it to one with --pin CPU (or taskset -c CPU)."});
   }
 
-  processorBefore_ = ReadTimes(e.processor);
-  for (int s : e.siblings) siblingsBefore_.push_back(ReadTimes(s));
+  processorBefore_ = ReadProcessorTimes(sources_.root, e.processor);
+  for (int s : e.siblings) siblingsBefore_.push_back(ReadProcessorTimes(sources_.root, s));
   ownBefore_ = sources_.ownCpuSeconds ? sources_.ownCpuSeconds() : 0;
-}
-
-std::optional<TimingNoiseWatch::CpuTimes> TimingNoiseWatch::ReadTimes(int processor) const {
-  if (processor < 0) return std::nullopt;
-  std::ifstream file(sources_.root + "/proc/stat");
-  const std::string name = "cpu" + std::to_string(processor);
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream fields(line);
-    std::string label;
-    fields >> label;
-    if (label != name) continue;
-    // user nice system idle iowait irq softirq steal; the guest times are inside user and nice.
-    unsigned long long v[8] = {};
-    for (auto& value : v) {
-      if (!(fields >> value)) return std::nullopt;
-    }
-    CpuTimes t;
-    for (unsigned long long value : v) t.total += value;
-    t.busy = t.total - v[3] - v[4];
-    t.steal = v[7];
-    return t;
-  }
-  return std::nullopt;
 }
 
 void TimingNoiseWatch::Finish() {
@@ -165,7 +83,7 @@ void TimingNoiseWatch::Finish() {
   finished_ = true;
   TimingEnvironment& e = environment_;
   const std::string cpuName = "CPU " + std::to_string(e.processor);
-  const auto after = ReadTimes(e.processor);
+  const auto after = ReadProcessorTimes(sources_.root, e.processor);
   if (processorBefore_ && after && after->total >= processorBefore_->total + kMinimumTicks) {
     const double total = static_cast<double>(after->total - processorBefore_->total);
     const double own = ((sources_.ownCpuSeconds ? sources_.ownCpuSeconds() : 0) - ownBefore_) *
@@ -188,7 +106,7 @@ void TimingNoiseWatch::Finish() {
     }
   }
   for (size_t i = 0; i < e.siblings.size(); ++i) {
-    const auto siblingAfter = ReadTimes(e.siblings[i]);
+    const auto siblingAfter = ReadProcessorTimes(sources_.root, e.siblings[i]);
     const auto& before = siblingsBefore_[i];
     if (!before || !siblingAfter || siblingAfter->total < before->total + kMinimumTicks) continue;
     const double share = static_cast<double>(siblingAfter->busy - before->busy) /

@@ -1,12 +1,15 @@
 // What makes timings on Linux unreliable: a frequency governor other than performance, frequency
 // boost, a hypervisor, a process free to move between processors, and other work on the processor in
-// use or its SMT sibling during the run (from /proc/stat before and after).
+// use or its SMT sibling during the run (from the processors' time counters before and after). What
+// the system tells of these comes from platform/timing_conditions.h.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/timing_conditions.h"
 
 namespace strlenbv {
 
@@ -34,7 +37,7 @@ struct NoiseSources {
   int processor = -1;
   std::vector<int> allowed;
   std::function<double()> ownCpuSeconds;  // this process's processor time so far
-  long ticksPerSecond = 100;              // the unit of /proc/stat
+  long ticksPerSecond = 100;              // the unit of ProcessorTimes
 };
 
 // The sources of the running process, on the processor it runs on now.
@@ -50,20 +53,12 @@ class TimingNoiseWatch {
   const TimingEnvironment& Environment() const { return environment_; }
 
  private:
-  struct CpuTimes {
-    unsigned long long busy = 0, total = 0, steal = 0;
-  };
-  std::optional<CpuTimes> ReadTimes(int processor) const;
-
   NoiseSources sources_;
   TimingEnvironment environment_;
-  std::optional<CpuTimes> processorBefore_;
-  std::vector<std::optional<CpuTimes>> siblingsBefore_;
+  std::optional<ProcessorTimes> processorBefore_;
+  std::vector<std::optional<ProcessorTimes>> siblingsBefore_;
   double ownBefore_ = 0;
   bool finished_ = false;
 };
-
-// "0-3,8" as 0, 1, 2, 3, 8; what does not parse is left out.
-std::vector<int> ParseProcessorList(const std::string& text);
 
 }  // namespace strlenbv

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace strlenbv {
 namespace {
 
@@ -38,7 +40,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 std::string DisplayFailureMessage(const std::string& reason) {
   std::string where;
   for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
-    if (const char* value = std::getenv(variable); Set(value)) {
+    if (const char* value = EnvironmentValue(variable); Set(value)) {
       where = std::string(variable) + '=' + value;
       break;
     }

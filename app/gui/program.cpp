@@ -9,12 +9,13 @@
 
 #include "app/gui/MainUnit.h"
 #include "app/gui/display_check.h"
+#include "platform/environment.h"
 #include "sysinfo/version_number.h"
 
 namespace strlenbv {
 
 int RunStrLenBV(int argc, char** argv, std::vector<CandidateRow> candidates) {
-  if (!HasDisplay({argv, static_cast<size_t>(argc)}, [](const char* name) { return std::getenv(name); })) {
+  if (!HasDisplay({argv, static_cast<size_t>(argc)}, EnvironmentValue)) {
     std::fprintf(stderr, "%s\n", kNoDisplayMessage);
     return 2;
   }

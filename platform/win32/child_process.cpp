@@ -315,6 +315,8 @@ void PrepareStartedChild(std::intptr_t channel) {
 
 }  // namespace detail
 
+void OnForkedChild(void (*)()) {}
+
 std::string DeathNotice(int status, const std::string& result) {
   const auto code = static_cast<DWORD>(status);
   if (IsExceptionCode(code)) {

@@ -28,8 +28,6 @@ constexpr DWORD kFlagTrap = 0x100;
 constexpr DWORD kFloatMultipleTraps = 0xC00002B5;
 constexpr DWORD kFloatMultipleFaults = 0xC00002B4;
 
-thread_local detail::GuardState t_state;
-std::atomic<FaultObserver> g_faultObserver{nullptr};
 PVOID g_handler = nullptr;
 std::mutex g_handlerMutex;
 using LandingStack = std::array<char, kLandingStackSize>;
@@ -99,7 +97,7 @@ bool FaultOf(const EXCEPTION_RECORD& record, FaultInfo& info) {
 // Where the handler sends a faulting thread: ordinary code on the landing stack, outside the
 // exception dispatch, which the long jump leaves for the guard's frame.
 [[noreturn]] void Land() {
-  strlenbv_guard_longjmp(t_state.current);
+  strlenbv_guard_longjmp(detail::ThreadGuardState().current);
 }
 
 // Resumes `context` in Land on the landing stack `top`, as if Land had been called there.
@@ -130,7 +128,7 @@ void RedirectToLanding(CONTEXT& context, char* top) {
 // Hands the faulting thread's callee-saved registers to the observer, in the order FaultRegisters names
 // (x64: RBX RBP R12-R15, as on Linux; i686: EBX ESI EDI EBP).
 void NotifyFaultObserver(const CONTEXT& context) {
-  const FaultObserver observer = g_faultObserver.load(std::memory_order_acquire);
+  const FaultObserver observer = detail::CurrentFaultObserver();
   if (observer == nullptr) return;
   FaultRegisters registers{};
 #ifdef _WIN64
@@ -144,7 +142,7 @@ void NotifyFaultObserver(const CONTEXT& context) {
 }
 
 LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* pointers) {
-  detail::GuardState& state = t_state;
+  detail::GuardState& state = detail::ThreadGuardState();
   // A fault of the tool's own code, or no fault at all: the system's handling (a crash report, not a
   // hidden error; a C++ exception its unwinder).
   if (state.current == nullptr) return EXCEPTION_CONTINUE_SEARCH;
@@ -159,18 +157,25 @@ LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* pointers) {
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-// First in the chain: a candidate's fault is ours before any frame-based handler sees it.
-void InstallHandler() {
-  std::lock_guard lock(g_handlerMutex);
-  g_handler = AddVectoredExceptionHandler(1, GuardHandler);
-}
-
 }  // namespace
 
 namespace detail {
 
-GuardState& ThreadGuardState() {
-  return t_state;
+// First in the chain: a candidate's fault is ours before any frame-based handler sees it.
+void InstallFaultHandlers() {
+  std::lock_guard lock(g_handlerMutex);
+  g_handler = AddVectoredExceptionHandler(1, GuardHandler);
+}
+
+void PrepareThreadForFaults() {
+  GuardState& state = ThreadGuardState();
+  if (state.landingStackTop == nullptr) {
+    static ThreadOwned<LandingStack> landingStacks;
+    LandingStack& stack = landingStacks.Get();
+    state.landingStackTop = stack.data() + stack.size();
+    ULONG guarantee = kStackGuarantee;
+    SetThreadStackGuarantee(&guarantee);
+  }
 }
 
 void RecoverAfterFault() {
@@ -210,15 +215,7 @@ void InterruptGuardedThread(void* thread, GuardState& state) {
   ResumeThread(handle);
 }
 
-void ThrowTimedOut() {
-  throw CandidateFault(FaultInfo{kTimeoutSignal, SI_TKILL, 0, 0});
-}
-
 }  // namespace detail
-
-void SetFaultObserver(FaultObserver observer) {
-  g_faultObserver.store(observer, std::memory_order_release);
-}
 
 // Windows lists no vectored handlers, so a change cannot be seen: the guard's handler is put first in
 // the chain again, ahead of any that a candidate added.
@@ -239,20 +236,6 @@ std::vector<std::string> RestoreThreadSignalState() {
   ULONG guarantee = kStackGuarantee;
   SetThreadStackGuarantee(&guarantee);
   return {};
-}
-
-void PrepareCandidateThread() {
-  static std::once_flag installed;
-  std::call_once(installed, InstallHandler);
-  if (t_state.landingStackTop == nullptr) {
-    static ThreadOwned<LandingStack> landingStacks;
-    LandingStack& stack = landingStacks.Get();
-    t_state.landingStackTop = stack.data() + stack.size();
-    ULONG guarantee = kStackGuarantee;
-    SetThreadStackGuarantee(&guarantee);
-  }
-  LoadX87ControlWord(kCandidateControlWord);
-  t_state.prepared = true;
 }
 
 }  // namespace strlenbv

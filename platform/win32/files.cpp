@@ -142,18 +142,6 @@ int OpenForReading(const std::string& path, FileDescriptor& file, FileFacts& fac
   return 0;
 }
 
-int ReadToEnd(const FileDescriptor& file, uint64_t limit, std::string& content) {
-  content.clear();
-  char chunk[65536];
-  for (;;) {
-    const int n = _read(file.get(), chunk, sizeof chunk);
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    if (static_cast<uint64_t>(n) > limit - content.size()) return EFBIG;
-    content.append(chunk, static_cast<size_t>(n));
-  }
-}
-
 int CheckWritable(const std::string& path) {
   HANDLE const file = CreateFileW(WideText(path).c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -163,18 +151,12 @@ int CheckWritable(const std::string& path) {
   return 0;
 }
 
-int WriteAll(const FileDescriptor& file, std::string_view data) {
-  while (!data.empty()) {
-    const unsigned chunk = data.size() > (1u << 30) ? (1u << 30) : static_cast<unsigned>(data.size());
-    const int n = _write(file.get(), data.data(), chunk);
-    if (n < 0) return errno;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
-
 int SyncFile(const FileDescriptor& file) {
   return FlushFileBuffers(HandleOf(file)) ? 0 : LastErrno();
+}
+
+int RemoveFile(const std::string& path) {
+  return _wremove(WideText(path).c_str()) == 0 ? 0 : errno;
 }
 
 // Windows files have no permission bits beyond read-only: a new file is writable.

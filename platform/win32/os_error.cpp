@@ -1,17 +1,10 @@
-#include "platform/os_error.h"
-
 #include <windows.h>
 
-#include <cstdio>
+#include "platform/os_error.h"
 
 namespace strlenbv {
 
-OsError::OsError(int code) : std::runtime_error(OsErrorText(code)), code_(code) {}
-
-std::string OsErrorText(int code) {
-  if (code == 0) return "A call to an OS function failed";
-  char head[64];
-  std::snprintf(head, sizeof head, "System Error.  Code: %d.", code);
+std::string SystemErrorMessage(int code) {
   char text[512] = "";
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                       static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
@@ -19,11 +12,7 @@ std::string OsErrorText(int code) {
   std::string message(text, length);
   // The system's texts end in a line break of their own.
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-  return std::string(head) + "\n" + message;
-}
-
-void RaiseOsError(int code) {
-  throw OsError(code);
+  return message;
 }
 
 }  // namespace strlenbv

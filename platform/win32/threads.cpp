@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <memory>
 
 #include "platform/os_error.h"
@@ -11,8 +10,6 @@ namespace strlenbv {
 namespace {
 
 constexpr int kMaskBits = static_cast<int>(8 * sizeof(DWORD_PTR));
-
-std::atomic<ThreadStarter> g_threadStarter{pthread_create};
 
 // What a new thread runs: it waits until its creator has bound it, so that the body's first
 // instruction already runs on its processor.
@@ -38,10 +35,6 @@ void* RunBody(void* argument) {
 
 }  // namespace
 
-ThreadStarter SetThreadStarter(ThreadStarter starter) {
-  return g_threadStarter.exchange(starter != nullptr ? starter : pthread_create);
-}
-
 std::vector<int> AllowedProcessors() {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
@@ -66,7 +59,7 @@ PinnedThread::PinnedThread(int processor, std::function<void()> body) {
   start->body = std::move(body);
   start->bound = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (start->bound == nullptr) RaiseLastOsError();
-  if (const int error = g_threadStarter.load()(&handle_, nullptr, RunBody, start.get()); error != 0) {
+  if (const int error = detail::CurrentThreadStarter()(&handle_, nullptr, RunBody, start.get()); error != 0) {
     RaiseOsError(error);
   }
   ThreadStart* const started = start.release();  // the thread owns its start now
@@ -80,15 +73,6 @@ PinnedThread::PinnedThread(int processor, std::function<void()> body) {
   }
   joinable_ = true;
   SetEvent(started->bound);
-}
-
-PinnedThread::~PinnedThread() {
-  if (joinable_) pthread_detach(handle_);
-}
-
-PinnedThread::PinnedThread(PinnedThread&& other) noexcept
-    : handle_(other.handle_), joinable_(other.joinable_) {
-  other.joinable_ = false;
 }
 
 bool PinnedThread::JoinBefore(std::chrono::steady_clock::time_point deadline) {

@@ -90,40 +90,17 @@ int OpenForReading(const std::string& path, FileDescriptor& file, FileFacts& fac
   return 0;
 }
 
-int ReadToEnd(const FileDescriptor& file, uint64_t limit, std::string& content) {
-  content.clear();
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = read(file.get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return 0;
-    if (static_cast<uint64_t>(n) > limit - content.size()) return EFBIG;
-    content.append(chunk, static_cast<size_t>(n));
-  }
-}
-
 int CheckWritable(const std::string& path) {
   FileDescriptor file(open(path.c_str(), O_WRONLY | kOpenFlags));
   return file ? 0 : errno;
 }
 
-int WriteAll(const FileDescriptor& file, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(file.get(), data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
-
 int SyncFile(const FileDescriptor& file) {
   return fsync(file.get()) == 0 ? 0 : errno;
+}
+
+int RemoveFile(const std::string& path) {
+  return std::remove(path.c_str()) == 0 ? 0 : errno;
 }
 
 uint32_t NewFilePermissions() {

@@ -18,8 +18,6 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 // A candidate that zeroes its stack pointer or recurses without end needs the handler to run here.
 constexpr size_t kAltStackSize = 64 * 1024;
 
-thread_local detail::GuardState t_state;
-
 // The kernel keeps EFLAGS.AC for the handler and siglongjmp does not restore it; a candidate that set
 // it would make every later misaligned access of the harness fault.
 inline void ClearAlignmentCheck() {
@@ -58,11 +56,9 @@ const char* SignalName(int sig) {
   }
 }
 
-std::atomic<FaultObserver> g_faultObserver{nullptr};
-
 // Hands the faulting thread's callee-saved registers to the observer, if there is one.
 void NotifyFaultObserver(void* context) {
-  const FaultObserver observer = g_faultObserver.load(std::memory_order_acquire);
+  const FaultObserver observer = detail::CurrentFaultObserver();
   if (observer == nullptr) return;
   const auto* uc = static_cast<const ucontext_t*>(context);
 #ifdef __x86_64__
@@ -78,7 +74,7 @@ void NotifyFaultObserver(void* context) {
 
 void FaultHandler(int sig, siginfo_t* info, void* context) {
   ClearAlignmentCheck();
-  detail::GuardState& state = t_state;
+  detail::GuardState& state = detail::ThreadGuardState();
   if (state.current == nullptr) {
     // A fault of the tool's own code: take the default action (a core dump, not a hidden error).
     signal(sig, SIG_DFL);
@@ -98,7 +94,7 @@ void FaultHandler(int sig, siginfo_t* info, void* context) {
 // ignored.
 void TimeoutHandler(int sig, siginfo_t* info, void* context) {
   if (info->si_code != SI_TKILL || info->si_pid != getpid()) return;
-  detail::GuardState& state = t_state;
+  detail::GuardState& state = detail::ThreadGuardState();
   state.timeoutsTaken.fetch_add(1, std::memory_order_relaxed);
   state.timedOut = 1;
   if (state.current == nullptr || state.interruptible == 0) return;
@@ -125,11 +121,6 @@ struct sigaction TimeoutAction() {
   sigemptyset(&action.sa_mask);
   for (int sig : kFaultSignals) sigaddset(&action.sa_mask, sig);
   return action;
-}
-
-void InstallHandlers() {
-  const struct sigaction action = FaultAction();
-  for (int sig : kFaultSignals) sigaction(sig, &action, nullptr);
 }
 
 std::atomic<bool> timeoutHandlerInstalled{false};
@@ -183,8 +174,9 @@ class AltStack {
 
 namespace detail {
 
-GuardState& ThreadGuardState() {
-  return t_state;
+void InstallFaultHandlers() {
+  const struct sigaction action = FaultAction();
+  for (int sig : kFaultSignals) sigaction(sig, &action, nullptr);
 }
 
 void RecoverAfterFault() {
@@ -201,10 +193,6 @@ void InstallTimeoutHandler() {
   std::call_once(installed, InstallTimeoutHandlerOnce);
 }
 
-void ThrowTimedOut() {
-  throw CandidateFault(FaultInfo{kTimeoutSignal, SI_TKILL, 0, 0});
-}
-
 }  // namespace detail
 
 AltStack& ThreadAltStack() {
@@ -212,17 +200,13 @@ AltStack& ThreadAltStack() {
   return altStack;
 }
 
-void SetFaultObserver(FaultObserver observer) {
-  g_faultObserver.store(observer, std::memory_order_release);
+namespace detail {
+
+void PrepareThreadForFaults() {
+  ThreadAltStack();
 }
 
-void PrepareCandidateThread() {
-  static std::once_flag installed;
-  std::call_once(installed, InstallHandlers);
-  ThreadAltStack();
-  LoadX87ControlWord(kCandidateControlWord);
-  t_state.prepared = true;
-}
+}  // namespace detail
 
 std::vector<std::string> RestoreFaultHandlers() {
   PrepareCandidateThread();

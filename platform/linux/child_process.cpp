@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -15,12 +16,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/os_error.h"
 
 namespace strlenbv {
 namespace {
 
-void WriteAll(int fd, const void* data, size_t size) {
+// Writes everything or ends the process: a child whose parent has gone has nobody left to tell.
+void WriteAllOrExit(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t written = write(fd, p, size);
@@ -38,22 +41,6 @@ int WaitForChild(pid_t child) {
   }
   return status;
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 void PrepareForkedChild(int& own, int output, pid_t parent) {
   setpgid(0, 0);
@@ -180,7 +167,7 @@ class ChildWatch {
 void RecordWriter::Write(char kind, std::string_view payload) {
   std::string record;
   AppendRecord(record, kind, payload);
-  WriteAll(static_cast<int>(channel_), record.data(), record.size());
+  WriteAllOrExit(static_cast<int>(channel_), record.data(), record.size());
 }
 
 bool IsolatedRun::EndedWith(char kind) const {
@@ -191,11 +178,11 @@ bool IsolatedRun::EndedWith(char kind) const {
 IsolatedRun RunInChildProcess(const ChildWork& work, std::optional<double> timeoutSeconds) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) RaiseOsError(errno);
-  Fd readEnd(fds[0]);
-  Fd writeEnd(fds[1]);
+  FileDescriptor readEnd(fds[0]);
+  FileDescriptor writeEnd(fds[1]);
   if (pipe2(fds, O_CLOEXEC) != 0) RaiseOsError(errno);
-  Fd outputRead(fds[0]);
-  Fd outputWrite(fds[1]);
+  FileDescriptor outputRead(fds[0]);
+  FileDescriptor outputWrite(fds[1]);
   // A candidate that calls exit flushes the child's copies of the buffers: let them be empty.
   std::fflush(nullptr);
   const pid_t parent = getpid();
@@ -236,6 +223,10 @@ void PrepareStartedChild(std::intptr_t channel) {
 }
 
 }  // namespace detail
+
+void OnForkedChild(void (*handler)()) {
+  pthread_atfork(nullptr, nullptr, handler);
+}
 
 std::string DeathNotice(int status, const std::string& result) {
   if (WIFSIGNALED(status)) {
