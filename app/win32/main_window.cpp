@@ -122,7 +122,7 @@ void RegisterClasses(HINSTANCE instance, WNDPROC main, WNDPROC list) {
 
 MainWindow::MainWindow(HINSTANCE instance, std::vector<CandidateRow> candidates,
                        std::vector<std::string> parameters)
-    : instance_(instance), presenter_(static_cast<int>(candidates.size())) {
+    : instance_(instance) {
   RegisterClasses(instance, &MainWindow::Procedure, &MainWindow::ListProcedure);
   window_ = CreateWindowExW(kWindowExtendedStyle, kMainWindowClass, ToolText(kDesignedCaption).c_str(),
                             kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
@@ -388,10 +388,6 @@ void MainWindow::PrepareUnattendedRun() {
   }
   UpdateWindow(window_);
   EnableWindow(window_, TRUE);
-}
-
-double MainWindow::Seconds() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,7 +65,6 @@ class MainWindow {
   void Close();
   void PrepareUnattendedRun();
   void SetTabStops(const std::vector<int>& points);
-  double Seconds() const;
   LRESULT ControlColour(HDC dc, HWND control, bool editable);
   void DrawToolButton(const DRAWITEMSTRUCT& item);
 
@@ -79,7 +77,6 @@ class MainWindow {
   HWND window_ = nullptr;
   std::unique_ptr<WorkbenchThread> host_;
   WindowPresenter presenter_;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::vector<int> tabStopsPt_;
   int dpi_ = 96;
   int exitCode_ = 0;

@@ -61,7 +61,7 @@ std::wstring Joined(const std::vector<std::string>& lines) {
 
 void MainWindow::Render() {
   const std::shared_ptr<const WindowState> state = host_->TakeState();
-  const WindowChanges changes = presenter_.Show(state, Seconds());
+  const WindowChanges changes = presenter_.Show(state);
   for (size_t i : changes.editTexts)
     SetWindowTextW(editBoxes_[i], ToolText(state->editBoxes[i].text).c_str());
   for (size_t i : changes.editColours) InvalidateRect(editBoxes_[i], nullptr, TRUE);
@@ -107,7 +107,7 @@ void MainWindow::RenderReport(const ReportChange& change) {
 }
 
 void MainWindow::RenderStatus() {
-  const std::wstring text = ToolText(presenter_.StatusText(Seconds()));
+  const std::wstring text = ToolText(presenter_.StatusText());
   wchar_t shown[512] = L"";
   GetWindowTextW(status_, shown, static_cast<int>(std::size(shown)));
   if (text != shown) SetWindowTextW(status_, text.c_str());
@@ -130,18 +130,23 @@ void MainWindow::Command(int id, int code) {
       host_->Queue([](Workbench& workbench) { workbench.ClearButtonClick(); });
     } else if (name == "CleanButton") {
       host_->Queue([](Workbench& workbench) { workbench.CleanButtonClick(); });
-    } else if (name == "ValidateButton") {
-      StartRun(position, [](Workbench& workbench) { workbench.ValidateButtonClick(); });
-    } else if (name == "BenchmarkButton") {
-      StartRun(position, [](Workbench& workbench) { workbench.BenchmarkButtonClick(); });
-    } else if (name == "ValidateAllButton") {
-      StartRun(position, [](Workbench& workbench) { workbench.ValidateAllButtonClick(); });
-    } else if (name == "RunAllBenchmarksButton") {
-      StartRun(position, [](Workbench& workbench) { workbench.RunAllBenchmarksButtonClick(); });
-    } else if (name == "BenchTestButton") {
-      StartRun(position, [](Workbench& workbench) { workbench.BenchTestButtonClick(); });
-    } else if (name == "AlignCheckButton") {
-      StartRun(position, [](Workbench& workbench) { workbench.AlignCheckButtonClick(); });
+    } else {
+      // The run buttons ask the workbench's one road of runs; the request is made on the worker,
+      // where the selection of an earlier click has arrived.
+      const struct {
+        std::string_view name;
+        RunKind command;
+        bool all;
+      } kRuns[] = {
+          {"ValidateButton", RunKind::Validate, false},   {"BenchmarkButton", RunKind::Bench, false},
+          {"ValidateAllButton", RunKind::Validate, true}, {"RunAllBenchmarksButton", RunKind::Bench, true},
+          {"BenchTestButton", RunKind::BenchTest, true},  {"AlignCheckButton", RunKind::AlignCheck, true}};
+      for (const auto& run : kRuns) {
+        if (run.name != name) continue;
+        StartRun(position, [command = run.command, all = run.all](Workbench& workbench) {
+          workbench.Run(workbench.ButtonRequest(command, all));
+        });
+      }
     }
     return;
   }

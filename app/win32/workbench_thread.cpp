@@ -18,6 +18,8 @@ struct GuiCall {
 WorkbenchThread::WorkbenchThread(std::vector<CandidateRow> candidates, HWND window)
     : candidates_(std::move(candidates)), window_(window) {
   workbench_ = std::make_unique<Workbench>(static_cast<WorkbenchView&>(*this), candidates_);
+  // Validate All and /V on one worker thread per processor the process may use, as the terminal's.
+  workbench_->ValidationJobs = 0;
   state_ = std::make_shared<const WindowState>(WindowState::Of(*workbench_, 0));
 }
 

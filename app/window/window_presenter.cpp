@@ -39,7 +39,7 @@ Rgb EditBackground(EditColour colour) {
   return {0xff, 0xff, 0xff};
 }
 
-WindowChanges WindowPresenter::Show(std::shared_ptr<const WindowState> state, double seconds) {
+WindowChanges WindowPresenter::Show(std::shared_ptr<const WindowState> state) {
   WindowChanges changes;
   const WindowState* last = shown_.get();
   for (size_t i = 0; i < kWindowEditBoxes.size(); ++i) {
@@ -70,7 +70,7 @@ WindowChanges WindowPresenter::Show(std::shared_ptr<const WindowState> state, do
   }
   changes.scrollReportToTop = last == nullptr || last->scrollsToTop != state->scrollsToTop;
   shown_ = std::move(state);
-  TrackProgress(seconds);
+  TrackProgress();
   return changes;
 }
 
@@ -104,37 +104,22 @@ bool WindowPresenter::RequestStop() {
   return true;
 }
 
-void WindowPresenter::TrackProgress(double seconds) {
-  // The runs over many candidates add one line per candidate step.
-  const struct {
-    size_t button;
-    int steps;
-  } kRuns[] = {{WindowButtonPosition("ValidateAllButton"), candidates_},
-               {WindowButtonPosition("RunAllBenchmarksButton"), candidates_},
-               {WindowButtonPosition("BenchTestButton"), 2 * (candidates_ + 1)}};
-  int steps = 0;
-  for (const auto& run : kRuns) {
-    if (shown_->buttonCaptions[run.button] == kRunButtonCaption) steps = run.steps;
-  }
-  const int lines = static_cast<int>(shown_->reportLines.size());
-  if (steps > 0 && !progress_.Going()) {
-    progress_.Start(steps, lines, seconds);
-    lastRunText_.clear();
-  } else if (steps == 0 && progress_.Going()) {
-    if (stopRequested_) {
-      lastRunText_ = "Stopped after " + std::to_string(progress_.Done(lines)) + " of " +
-                     std::to_string(progress_.Steps()) + " candidates";
-    }
-    progress_.Stop();
+void WindowPresenter::TrackProgress() {
+  const RunProgress& progress = shown_->progress;
+  if (progress.Going()) {
+    if (!lastProgress_.Going()) lastRunText_.clear();
+    lastProgress_ = progress;
+  } else if (lastProgress_.Going()) {
+    // The ended run's own counts: the window may not have shown its last step.
+    if (stopRequested_) lastRunText_ = StoppedRunText(progress.ended ? progress : lastProgress_);
+    lastProgress_ = RunProgress{};
   }
 }
 
-std::string WindowPresenter::StatusText(double seconds) const {
+std::string WindowPresenter::StatusText() const {
   if (!note_.empty()) return note_;
-  if (runGoing_ && stopRequested_) return kStoppingText;
-  if (progress_.Going() && shown_ != nullptr) {
-    return progress_.Text(static_cast<int>(shown_->reportLines.size()), seconds);
-  }
+  if (runGoing_ && stopRequested_) return StoppingText(lastProgress_);
+  if (std::string text = RunProgressText(lastProgress_); !text.empty()) return text;
   return lastRunText_;
 }
 

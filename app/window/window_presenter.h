@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "app/gui/run_progress.h"
+#include "app/run_progress.h"
 #include "app/window/window_state.h"
 
 namespace strlenbv {
@@ -22,7 +22,6 @@ inline constexpr char kRunButtonCaption[] = "Running";
 inline constexpr char kRunButtonStopHint[] = "Click to stop the run after the current candidate";
 inline constexpr char kStopAndQuitQuestion[] = "Stop the run and quit?";
 inline constexpr char kIgnoredClickNote[] = "Ignored: a run is going (click \"Running\" to stop it)";
-inline constexpr char kStoppingText[] = "Stopping after the current candidate";
 // How long a note stands in the status line in place of the progress.
 inline constexpr int kNoteMilliseconds = 4000;
 
@@ -58,12 +57,9 @@ struct WindowChanges {
 
 class WindowPresenter {
  public:
-  // `candidates`: the rows of the radio list, which the progress of the runs over all counts.
-  explicit WindowPresenter(int candidates) : candidates_(candidates) {}
-
-  // Takes the newest state at `seconds` on a monotonic clock and says what the view must redraw; the
-  // first state changes everything. The radio list's check follows state.itemIndex each time.
-  WindowChanges Show(std::shared_ptr<const WindowState> state, double seconds);
+  // Takes the newest state and says what the view must redraw; the first state changes everything.
+  // The radio list's check follows state.itemIndex each time.
+  WindowChanges Show(std::shared_ptr<const WindowState> state);
   // The state shown last; nullptr before the first.
   const WindowState* Shown() const { return shown_.get(); }
   // The hint of the button at `position`: how to stop the run while it reads "Running".
@@ -87,9 +83,9 @@ class WindowPresenter {
   // A short note in the status line for kNoteMilliseconds, in place of the progress.
   void ShowNote(std::string note) { note_ = std::move(note); }
   void NoteExpired() { note_.clear(); }
-  // The status line: a note, else "Stopping ...", else the progress of a run over all candidates,
-  // else what became of the last run that was stopped.
-  std::string StatusText(double seconds) const;
+  // The status line: a note, else "Stopping ...", else the progress of the run under way as the run
+  // driver last counted it, else what became of the last run that was stopped.
+  std::string StatusText() const;
 
   // The window is asked to close (its close box, Close, the system menu).
   enum class CloseStep {
@@ -104,15 +100,14 @@ class WindowPresenter {
   void CloseApproved() { closeApproved_ = true; }
 
  private:
-  void TrackProgress(double seconds);
+  void TrackProgress();
 
-  int candidates_;
   std::shared_ptr<const WindowState> shown_;
   bool runGoing_ = false;
   bool stopRequested_ = false;
   bool quitRequested_ = false;
   bool closeApproved_ = false;
-  RunProgress progress_;
+  RunProgress lastProgress_;  // the last progress of the run under way, as the worker reported it
   std::string note_, lastRunText_;
 };
 

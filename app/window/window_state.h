@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_progress.h"
 #include "app/workbench.h"
 
 namespace strlenbv {
@@ -62,6 +63,7 @@ struct WindowState {
   int itemIndex = 0;
   std::string caption;
   int scrollsToTop = 0;  // counts the requests to show the top of the report panel
+  RunProgress progress;  // how far the run under way is
 
   static WindowState Of(const Workbench& workbench, int scrollsToTop);
 };

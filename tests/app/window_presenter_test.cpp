@@ -39,10 +39,10 @@ std::shared_ptr<const WindowState> Shared(WindowState state) {
 }
 
 TEST(WindowPresenterTest, RedrawsOnlyWhatChanged) {
-  WindowPresenter presenter(3);
+  WindowPresenter presenter;
   WindowState state = Idle();
   state.reportLines = {"a", "b"};
-  WindowChanges first = presenter.Show(Shared(state), 0);
+  WindowChanges first = presenter.Show(Shared(state));
   EXPECT_EQ(first.editTexts.size(), kWindowEditBoxes.size());
   EXPECT_EQ(first.buttons.size(), kWindowButtons.size());
   EXPECT_TRUE(first.caption);
@@ -53,7 +53,7 @@ TEST(WindowPresenterTest, RedrawsOnlyWhatChanged) {
   state.reportLines.push_back("c");
   state.editBoxes[1].text = "12.5";
   state.editBoxes[4].colour = EditColour::Red;
-  WindowChanges next = presenter.Show(Shared(state), 1);
+  WindowChanges next = presenter.Show(Shared(state));
   EXPECT_EQ(next.report.kind, ReportChange::Kind::kAppend);
   EXPECT_EQ(next.report.lines, std::vector<std::string>{"c"});
   EXPECT_EQ(next.editTexts, std::vector<size_t>{1});
@@ -65,31 +65,31 @@ TEST(WindowPresenterTest, RedrawsOnlyWhatChanged) {
   // A ranking reorders the lines: the whole panel is replaced, and the view goes to its top when asked.
   state.reportLines = {"c", "a", "b"};
   state.scrollsToTop = 1;
-  WindowChanges sorted = presenter.Show(Shared(state), 2);
+  WindowChanges sorted = presenter.Show(Shared(state));
   EXPECT_EQ(sorted.report.kind, ReportChange::Kind::kReplace);
   EXPECT_EQ(sorted.report.lines, state.reportLines);
   EXPECT_TRUE(sorted.scrollReportToTop);
 
   // Clear: an empty panel is a replacement, never an append; the same state again changes nothing.
   state.reportLines.clear();
-  EXPECT_EQ(presenter.Show(Shared(state), 3).report.kind, ReportChange::Kind::kReplace);
-  WindowChanges same = presenter.Show(Shared(state), 4);
+  EXPECT_EQ(presenter.Show(Shared(state)).report.kind, ReportChange::Kind::kReplace);
+  WindowChanges same = presenter.Show(Shared(state));
   EXPECT_EQ(same.report.kind, ReportChange::Kind::kNone);
   EXPECT_TRUE(same.editTexts.empty() && same.editColours.empty() && same.buttons.empty());
 }
 
 TEST(WindowPresenterTest, ClicksDuringARunStopOrAreIgnored) {
-  WindowPresenter presenter(3);
-  presenter.Show(Shared(Idle()), 0);
+  WindowPresenter presenter;
+  presenter.Show(Shared(Idle()));
   ASSERT_EQ(presenter.ClickRun(kValidateAll), WindowPresenter::RunClick::kStart);
   EXPECT_TRUE(presenter.RunGoing());
-  presenter.Show(Shared(Running(kValidateAll, {})), 0);
+  presenter.Show(Shared(Running(kValidateAll, {})));
   EXPECT_EQ(presenter.ButtonHint(kValidateAll), kRunButtonStopHint);
   EXPECT_EQ(presenter.ButtonHint(kValidate), "");
 
   // Another run's button, and the command-line run, start nothing and say so.
   EXPECT_EQ(presenter.ClickRun(kValidate), WindowPresenter::RunClick::kIgnored);
-  EXPECT_EQ(presenter.StatusText(0), kIgnoredClickNote);
+  EXPECT_EQ(presenter.StatusText(), kIgnoredClickNote);
   EXPECT_EQ(presenter.ClickRun(std::nullopt), WindowPresenter::RunClick::kIgnored);
   presenter.NoteExpired();
 
@@ -98,9 +98,9 @@ TEST(WindowPresenterTest, ClicksDuringARunStopOrAreIgnored) {
   EXPECT_TRUE(presenter.RequestStop());
   EXPECT_EQ(presenter.ClickRun(kValidateAll), WindowPresenter::RunClick::kStop);
   EXPECT_FALSE(presenter.RequestStop());
-  EXPECT_EQ(presenter.StatusText(0), kStoppingText);
+  EXPECT_EQ(presenter.StatusText(), "Stopping after the current candidate");
 
-  presenter.Show(Shared(Idle()), 1);
+  presenter.Show(Shared(Idle()));
   presenter.RunEnded();
   EXPECT_FALSE(presenter.RunGoing());
   EXPECT_EQ(presenter.ClickRun(kValidate), WindowPresenter::RunClick::kStart);
@@ -110,52 +110,80 @@ TEST(WindowPresenterTest, ClicksDuringARunStopOrAreIgnored) {
 // Esc asks the workbench to stop only while a run is going: a stop asked between runs would end the
 // next run at its start.
 TEST(WindowPresenterTest, StopKeyBetweenRunsDoesNothing) {
-  WindowPresenter presenter(3);
-  presenter.Show(Shared(Idle()), 0);
+  WindowPresenter presenter;
+  presenter.Show(Shared(Idle()));
   EXPECT_FALSE(presenter.RequestStop());
-  EXPECT_EQ(presenter.StatusText(0), "");
+  EXPECT_EQ(presenter.StatusText(), "");
   ASSERT_EQ(presenter.ClickRun(kValidate), WindowPresenter::RunClick::kStart);
   EXPECT_TRUE(presenter.RequestStop());
   presenter.RunEnded();
   EXPECT_FALSE(presenter.RequestStop());
 }
 
-TEST(WindowPresenterTest, StatusFollowsARunOverAllCandidates) {
-  WindowPresenter presenter(3);
-  presenter.Show(Shared(Idle()), 0);
-  presenter.ClickRun(kValidateAll);
-  presenter.Show(Shared(Running(kValidateAll, {"old"})), 10);
-  EXPECT_EQ(presenter.StatusText(10), "candidate 1 of 3");
-  presenter.Show(Shared(Running(kValidateAll, {"old", "one"})), 100);
-  EXPECT_EQ(presenter.StatusText(100), "candidate 2 of 3, about 3 min left");
-  presenter.RequestStop();
-  presenter.Show(Shared(Running(kValidateAll, {"old", "one", "two"})), 110);
-  WindowState ended = Idle();
-  ended.reportLines = {"old", "one", "two"};
-  presenter.Show(Shared(ended), 120);
-  presenter.RunEnded();
-  EXPECT_EQ(presenter.StatusText(120), "Stopped after 2 of 3 candidates");
+WindowState WithProgress(WindowState state, RunKind command, int total, int done, double seconds = 0) {
+  state.progress.command = command;
+  state.progress.total = total;
+  state.progress.done = done;
+  state.progress.seconds = seconds;
+  return state;
+}
 
-  // A run that was not stopped leaves no text behind; Bench Test takes two steps per candidate and one
-  // pair more.
-  presenter.ClickRun(kBenchTest);
-  presenter.Show(Shared(Running(kBenchTest, {})), 200);
-  EXPECT_EQ(presenter.StatusText(200), "candidate 1 of 8");
-  presenter.Show(Shared(Idle()), 210);
+WindowState Ended(WindowState state) {
+  state.progress.ended = true;
+  return state;
+}
+
+// The status line follows the run driver's counts in the states, and what a stopped run did stays
+// after it until the next run begins.
+TEST(WindowPresenterTest, StatusFollowsTheRunDriversCounts) {
+  WindowPresenter presenter;
+  presenter.Show(Shared(Idle()));
+  presenter.ClickRun(kValidateAll);
+  presenter.Show(Shared(WithProgress(Running(kValidateAll, {}), RunKind::Validate, 3, 0, 10)));
+  EXPECT_EQ(presenter.StatusText(), "candidate 1 of 3");
+  presenter.Show(Shared(WithProgress(Running(kValidateAll, {"one"}), RunKind::Validate, 3, 1, 90)));
+  EXPECT_EQ(presenter.StatusText(), "candidate 2 of 3, about 3 min left");
+  presenter.RequestStop();
+  EXPECT_EQ(presenter.StatusText(), "Stopping after the current candidate");
+  // The window never saw the second candidate finish: the ended run's own counts say where it stopped.
+  presenter.Show(Shared(Ended(WithProgress(Idle(), RunKind::Validate, 3, 2, 150))));
   presenter.RunEnded();
-  EXPECT_EQ(presenter.StatusText(210), "");
+  EXPECT_EQ(presenter.StatusText(), "Stopped after 2 of 3 candidates");
+
+  // A lone validation counts its tests and stops between them; a new run clears the last run's text.
+  presenter.ClickRun(kValidate);
+  WindowState lone = WithProgress(Running(kValidate, {}), RunKind::Validate, 1, 0);
+  lone.progress.test = 11;
+  lone.progress.testPercent = 40;
+  presenter.Show(Shared(lone));
+  EXPECT_EQ(presenter.StatusText(), "test 11 of 17, 40 %");
+  presenter.RequestStop();
+  EXPECT_EQ(presenter.StatusText(), "Stopping after the current test");
+  WindowState loneEnded = Ended(lone);
+  loneEnded.buttonCaptions = Idle().buttonCaptions;
+  presenter.Show(Shared(loneEnded));
+  presenter.RunEnded();
+  EXPECT_EQ(presenter.StatusText(), "Stopped after test 11 of 17");
+
+  // A run that was not stopped leaves no text behind.
+  presenter.ClickRun(kBenchTest);
+  presenter.Show(Shared(WithProgress(Running(kBenchTest, {}), RunKind::BenchTest, 8, 0)));
+  EXPECT_EQ(presenter.StatusText(), "candidate 1 of 8");
+  presenter.Show(Shared(Ended(WithProgress(Idle(), RunKind::BenchTest, 8, 8))));
+  presenter.RunEnded();
+  EXPECT_EQ(presenter.StatusText(), "");
 }
 
 TEST(WindowPresenterTest, ClosingWaitsForTheRunOrAsks) {
   using Step = WindowPresenter::CloseStep;
   {
-    WindowPresenter idle(1);
+    WindowPresenter idle;
     EXPECT_EQ(idle.CloseRequested(), Step::kQueueClose);
     EXPECT_EQ(idle.CloseRequested(), Step::kIgnore);  // the first close is on its way
     idle.CloseApproved();
     EXPECT_EQ(idle.CloseRequested(), Step::kClose);
   }
-  WindowPresenter running(1);
+  WindowPresenter running;
   running.ClickRun(kValidateAll);
   ASSERT_EQ(running.CloseRequested(), Step::kAskStopAndQuit);
   EXPECT_EQ(running.StopAndQuitAnswered(false), Step::kIgnore);

@@ -262,8 +262,8 @@ int Drive() {
   Await([] { return Item(kStatusId) == kIgnoredClickNote; }, "another run's click is ignored",
         [] { return Item(kStatusId); });
   Click(benchmarkAll);
-  Await([] { return Item(kStatusId) == kStoppingText; }, "a click on Running stops the run",
-        [] { return Item(kStatusId); });
+  Await([] { return Item(kStatusId) == "Stopping after the current candidate"; },
+        "a click on Running stops the run", [] { return Item(kStatusId); });
   Await([&] { return Shown(Item(benchmarkAll)) == "Benchmark All"; }, "the stopped run's button reads again",
         [&] { return Item(benchmarkAll); });
   Await([] { return Item(kStatusId) == "Stopped after 1 of 3 candidates"; },
@@ -307,7 +307,8 @@ int Drive() {
   Click(benchmarkAll);
   Await([&] { return Item(benchmarkAll) == kRunButtonCaption; }, "Benchmark All reads Running again");
   PostKey(VK_ESCAPE);
-  Await([] { return Item(kStatusId) == kStoppingText; }, "Esc stops the run", [] { return Item(kStatusId); });
+  Await([] { return Item(kStatusId) == "Stopping after the current candidate"; }, "Esc stops the run",
+        [] { return Item(kStatusId); });
   Await([] { return Item(kStatusId) == "Stopped after 1 of 3 candidates"; },
         "the run Esc stopped ends after its candidate", [] { return Item(kStatusId); });
 
