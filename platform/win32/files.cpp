@@ -209,11 +209,28 @@ int ReplacementFile::Create(const std::string& folder, uint32_t mode, Replacemen
   return 0;
 }
 
+namespace {
+
+// `path` made absolute against the working folder; `path` itself when that fails.
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
+}  // namespace
+
 // ReplaceFileW keeps the target's attributes, security and streams where there is a target;
 // MoveFileExW puts a new one in place. Both leave readers the old file or the new one.
 int ReplacementFile::Replace(const std::string& target) {
-  const std::wstring from = WideText(path_);
-  const std::wstring to = WideText(target);
+  // Full paths: Wine's ReplaceFileW refuses relative ones (ERROR_DIRECTORY), such as a run log's name
+  // in the working folder.
+  const std::wstring from = FullPath(WideText(path_));
+  const std::wstring to = FullPath(WideText(target));
   if (const int error = file_.Close()) return error;
   BOOL moved =
       ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);

@@ -88,6 +88,26 @@ TEST_F(WindowsFiles, SaveReplacesTheFileWholeAndLeavesNoTemporary) {
   EXPECT_THROW(LoadText(Path("missing.log")), FileError);
 }
 
+// A run log is named relative to the working folder; replacing an existing one by that name works
+// (ReplaceFileW refuses relative names under some systems).
+TEST_F(WindowsFiles, SaveReplacesAFileNamedRelativeToTheWorkingFolder) {
+  struct InFolder {
+    std::filesystem::path previous = std::filesystem::current_path();
+    ~InFolder() {
+      std::error_code ignored;
+      std::filesystem::current_path(previous, ignored);
+    }
+  };
+  {
+    const InFolder inFolder;
+    std::filesystem::current_path(folder_);
+    SaveTextLines("run.log", {"first"});
+    SaveTextLines("run.log", {"second"});
+  }
+  EXPECT_EQ(LoadText(Path("run.log")), "second\r\n");
+  EXPECT_EQ(Entries(), 1u);
+}
+
 TEST(WindowsFileNames, TheFolderOfANameWithEitherSeparatorOrADrive) {
   const struct {
     const char* name;
