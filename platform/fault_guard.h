@@ -45,6 +45,11 @@ struct FaultInfo {
   uintptr_t instruction = 0;  // the instruction pointer at the fault
 };
 
+// A read or write of memory the process may not touch in that way (SIGSEGV, or the access violation).
+inline bool IsAccessViolation(const FaultInfo& info) {
+  return info.signal == SIGSEGV;
+}
+
 class CandidateFault : public std::runtime_error {
  public:
   explicit CandidateFault(const FaultInfo& info);

@@ -1,6 +1,5 @@
 #include "validation/contract_breach.h"
 
-#include <csignal>
 #include <cstdint>
 
 #include "candidates/candidate_caller.h"
@@ -46,7 +45,7 @@ std::string BreachOfOneCall(TStrLenFunction candidate, const char* s) {
 }
 
 std::string StringWriteReason(const FaultInfo& info, const char* s) {
-  if (info.signal != SIGSEGV || !ReadOnlyStrings::Hold(info.address)) return {};
+  if (!IsAccessViolation(info) || !ReadOnlyStrings::Hold(info.address)) return {};
   const auto offset = static_cast<intptr_t>(info.address - reinterpret_cast<uintptr_t>(s));
   return "wrote to its string at offset " + std::to_string(offset);
 }
