@@ -69,9 +69,11 @@ class Workbench : public ValidationReporter {
   void FunctionSelectionRadioGroupClick();
   // The display name at the list's current index.
   std::string SelectedName() const;
-  // The alignment digit of StrLenFunction: the selected row's own digit while it holds that row's
-  // entry.
-  char SelectedAlignmentDigit() const;
+  // The selected row while StrLenFunction is its entry; otherwise (code that set StrLenFunction
+  // itself) an unlisted row of StrLenFunction under the selected name.
+  CandidateRow SelectedRow() const;
+  // The alignment digit of StrLenFunction: SelectedRow's.
+  char SelectedAlignmentDigit() const { return SelectedRow().digit; }
 
   // The selected candidate; every validation and benchmark calls it through this.
   TStrLenFunction StrLenFunction = nullptr;

@@ -33,7 +33,7 @@ bool Workbench::ValidateSelected() {
   bool completed = true;
   try {
     // The tests run within the run's limits (a time limit, a child process).
-    outcome.failed = !ValidateWithinLimits(StrLenFunction, *this, Limits,
+    outcome.failed = !ValidateWithinLimits(SelectedRow(), *this, Limits,
                                            NotingListener(notes, UnresponsiveAction(outcome.name)));
   } catch (...) {
     completed = false;

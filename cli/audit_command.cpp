@@ -19,7 +19,7 @@ int Audit(CliContext& context, const CandidateChoice& choice) {
   for (int position : positions) {
     w.SetItemIndex(position);
     view.Progress(done++, w.SelectedName());
-    const std::vector<std::string> deviations = AuditWithinLimits(w.StrLenFunction, w.Limits);
+    const std::vector<std::string> deviations = AuditWithinLimits(w.SelectedRow(), w.Limits);
     clean = clean && deviations.empty();
     view.ReportLineAdded(AuditLine(w.SelectedName(), w.SelectedAlignmentDigit(), deviations));
   }

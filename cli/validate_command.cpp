@@ -85,7 +85,7 @@ void AddListCommand(CLI::App& app, CommandRun& run) {
     run = [](CliContext& context) {
       const auto& rows = context.workbench.Candidates();
       for (size_t i = 0; i < rows.size(); ++i) {
-        std::printf("%zu\t%s\t%c\n", i, rows[i].name, AlignmentDigit(rows[i]));
+        std::printf("%zu\t%s\t%c\n", i, rows[i].name, rows[i].digit);
       }
       return kExitPassed;
     };
