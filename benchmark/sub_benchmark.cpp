@@ -12,12 +12,13 @@
 #include "candidates/random_state.h"
 #include "platform/fault_guard.h"
 #include "platform/guarded_stack.h"
+#include "platform/processor_state.h"
 #include "platform/thread_owned.h"
 
 namespace strlenbv {
 namespace {
 
-constexpr uintptr_t kDirectionAndAlignmentFlags = 0x400 | 0x40000;
+constexpr uintptr_t kDirectionAndAlignmentFlags = STRLENBV_EFLAGS_DF | STRLENBV_EFLAGS_AC;
 
 // Where the batch keeps its state and its count (timed_batch.S), among FaultRegisters::preserved.
 constexpr int kStateRegister = 0;  // RBX, EBX

@@ -58,6 +58,7 @@
 #include "platform/asm.h"
 #include "benchmark/timed_batch_layout.h"
 #include "candidates/random_multiplier.h"
+#include "platform/processor_state.h"
 
 #define SLOT(i) (i) * PTR_SIZE
 #define SAVED 0
@@ -78,11 +79,11 @@
 #define ACTIVE STRLENBV_BATCH_ACTIVE
 #define STACK_TOP STRLENBV_BATCH_STACK_TOP
 
-#define CANDIDATE_CONTROL_WORD 0x1332
+#define CANDIDATE_CONTROL_WORD STRLENBV_CANDIDATE_CONTROL_WORD
 #define X87_RESERVED_BIT 0x40   /* of the control word: FNSTCW gives it set whatever was loaded */
-#define DEFAULT_MXCSR 0x1F80
-#define EFLAGS_DF 0x400
-#define EFLAGS_AC 0x40000
+#define DEFAULT_MXCSR STRLENBV_DEFAULT_MXCSR
+#define EFLAGS_DF STRLENBV_EFLAGS_DF
+#define EFLAGS_AC STRLENBV_EFLAGS_AC
 
 /* The loop starts a 64-byte line in every build, so that its few instructions never straddle two lines
  * wherever the linker puts the batch: at 48 bytes into a line the x86-64 loop took 1.87 ns per call

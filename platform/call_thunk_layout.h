@@ -61,7 +61,6 @@
 /* What EAX, ECX and EDX hold when a C function is called on i386 (junk, unmappable as an address). */
 #define STRLENBV_THUNK_JUNK(i) (0x0C01 + (i))
 
-#define STRLENBV_EFLAGS_DF 0x400
-#define STRLENBV_EFLAGS_AC 0x40000
+#include "platform/processor_state.h"
 
 #endif
