@@ -58,7 +58,6 @@ class Workbench : public ValidationReporter {
   void SetMachineTexts(MachineTexts texts) { machineTexts_ = std::move(texts); }
   std::string MachineTag, ValidationLogName, BenchmarkLogName, ResultsLogName;
   std::vector<std::string> RunLogLines;
-  const std::vector<std::string>& CommandLineParameters() const { return parameters_; }
 
   // The radio list "Function Selection".
   const std::vector<CandidateRow>& Candidates() const { return candidates_; }
@@ -155,7 +154,6 @@ class Workbench : public ValidationReporter {
 
   WorkbenchView& View() { return view_; }
   HighResolutionCounter& Counter() { return counter_; }
-  const RegionalFormats& Formats() const { return formats_; }
 
   // ValidationReporter.
   bool ShowErrorDialog() const override { return ShowErrorDialogCheckBox.checked; }
