@@ -73,6 +73,8 @@ class ScratchFile {
   std::string name_;
 };
 
+#ifndef _WIN32
+// The first `count` bytes of `file`.
 std::string FirstBytes(const std::string& file, size_t count) {
   std::ifstream in(file, std::ios::binary);
   std::string bytes(count, '\0');
@@ -80,6 +82,7 @@ std::string FirstBytes(const std::string& file, size_t count) {
   bytes.resize(static_cast<size_t>(in.gcount()));
   return bytes;
 }
+#endif
 
 TEST(ReadFileVersion, FilesWithoutABlock) {
   const ScratchFile text("strlenbv_no_version.txt", "no version here\n");
