@@ -14,7 +14,7 @@
 
 namespace strlenbv {
 
-enum class CandidateRun { Validation, Benchmark };
+enum class CandidateRun { Validation, Benchmark, Audit, Sweep };
 
 struct CandidateOutcome {
   CandidateRun run = CandidateRun::Validation;
@@ -22,6 +22,8 @@ struct CandidateOutcome {
   std::string name;
   char digit = '0';
   bool failed = true;
+  // A validation that a stop ended between two of its tests: failed, and its line says "Stopped".
+  bool stopped = false;
   // The round of a benchmark made in interleaved rounds (1-based); 0 otherwise.
   int round = 0;
   // A benchmark that was timed: its scores and the counter ticks of each repetition of each workload.
@@ -34,12 +36,16 @@ struct CandidateOutcome {
   std::vector<std::string> notices;
   // The first failure message of its tests when it failed them; empty when none.
   std::string failure;
+  // What a contract audit found; empty when the candidate is clean (then it has not failed).
+  std::vector<std::string> deviations;
 };
 
-// "Passed" or "Failed" for a validation, "Timed" or "Failed" for a benchmark.
+// "Passed", "Failed" or "Stopped" for a validation, "Timed" or "Failed" for a benchmark, "clean" or
+// "Failed" for an audit, "Swept" or "Failed" for a sweep.
 std::string_view Verdict(const CandidateOutcome& outcome);
 
-// Its report line: "name<TAB>digit<TAB>Passed|Failed", the benchmark line or the failure line.
+// Its report line: "name<TAB>digit<TAB>Passed|Failed|Stopped", the benchmark line or the failure
+// line, or the audit line.
 std::string ReportLine(const CandidateOutcome& outcome);
 
 class CandidateObserver {

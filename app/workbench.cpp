@@ -6,7 +6,7 @@ namespace strlenbv {
 
 Workbench::Workbench(WorkbenchView& view, std::vector<CandidateRow> candidates,
                      HighResolutionCounter& counter, const RegionalFormats& formats)
-    : view_(view), candidates_(std::move(candidates)), counter_(counter), formats_(formats) {
+    : view_(view), candidates_(std::move(candidates)), counter_(counter), formats_(formats), run_(view) {
   ReportRichEdit.OnAdded([this](const std::string& line) { view_.ReportLineAdded(line); });
 }
 

@@ -15,9 +15,11 @@
 #include "app/controls.h"
 #include "app/machine_texts.h"
 #include "app/report_lines.h"
+#include "app/run_driver.h"
 #include "app/run_log.h"
 #include "app/workbench_view.h"
 #include "benchmark/sub_benchmark.h"
+#include "benchmark/sweep.h"
 #include "candidates/registry.h"
 #include "platform/counter.h"
 #include "platform/regional_formats.h"
@@ -47,7 +49,8 @@ class Workbench : public ValidationReporter {
   void FormCreate(std::vector<std::string> parameters = {});
   void FormDestroy() { RunLogLines.clear(); }
   // Switch C deletes the two run logs; B runs Benchmark All, else V Validate All, and then the view
-  // ends the program with exit code 0. An error of the run leaves the program running.
+  // ends the program with exit code 0; both run as their buttons do (ButtonRequest). An error of the
+  // run is shown in the error box and leaves the program running.
   void HandleCommandLine();
   // Deletes the validation and the benchmark run log where they exist, skipping one that cannot go.
   void DeleteRunLogs();
@@ -92,9 +95,29 @@ class Workbench : public ValidationReporter {
   // Ticks per second of the high-resolution counter, read at start-up.
   int64_t CounterFrequency = 0;
 
+  // The one entry of the front ends: `request`'s command over its rows, as the buttons run it. An
+  // error that the command does not catch is shown in the error box (a benchmark of chosen rows goes
+  // on with the next row); false when one was shown. A stop requested meanwhile ends the run before
+  // its next row, and a lone validation at its next test boundary. While ShowErrorDialogCheckBox is
+  // checked, validations run on this thread alone.
+  bool Run(const RunRequest& request);
+  // What a run button asks Run for: its command over the selected row, or with `all` over every row
+  // in list order, Validate All on ValidationJobs worker threads. The window's buttons and the
+  // unattended switches run these.
+  RunRequest ButtonRequest(RunKind command, bool all) const;
+  // How far the run under way is; the view hears every change (WorkbenchView::ShowProgress).
+  const RunProgress& Progress() const { return run_.Progress(); }
+
   // Validation runs.
+  // Validate of the selected candidate; a stop requested meanwhile ends it at its next test boundary,
+  // its line then saying "Stopped".
   void ValidateButtonClick();
+  // On ValidationJobs worker threads, but on this one while ShowErrorDialogCheckBox is checked: the
+  // tests' failure messages are shown as they fail, and only this thread's tests show them.
   void ValidateAllButtonClick();
+  // The worker threads of Validate All and /V: 0, one per processor the process may run on; 1, this
+  // thread alone.
+  int ValidationJobs = 1;
   // The time limit of each candidate's validation and benchmark and the isolation of each validation
   // (validation/isolated_validation.h); none by default. A candidate that times out or takes its child
   // process down fails, and its outcome's notices say why ("timed out after 0.2 s").
@@ -137,12 +160,16 @@ class Workbench : public ValidationReporter {
   void BenchmarkRounds(const std::vector<int>& positions, int rounds, uint64_t seed);
   void CleanButtonClick();
   void AlignCheckButtonClick();
+  // A sweep of the rows at `positions` (benchmark/sweep.h) under the run's time limit; each
+  // candidate's outcome goes to the observers, a failure with its point as a notice, and no line to
+  // the report panel (the caller makes the points' lines from the results).
+  std::vector<CandidateSweep> SweepRows(const std::vector<int>& positions, const SweepSettings& settings);
 
   // Any thread may ask the run in progress to stop. Validate All, Benchmark All, Bench Test and the
   // parallel runs then end at their next candidate boundary (the candidate under way finishes) and
   // append no run log; the lines made so far stay. Each of these runs forgets a request made before
   // it started.
-  void RequestStop() { stopRequested_ = true; }
+  void RequestStop() { run_.RequestStop(); }
 
   // Small commands.
   void ClearButtonClick() { ReportRichEdit.Clear(); }
@@ -175,15 +202,18 @@ class Workbench : public ValidationReporter {
   // Validates the selected candidate and adds its outcome. A fault thrown on by tests 14 to 17 or by a
   // report's repeated call fails it and gives false: the runs then leave their elapsed time as it was.
   bool ValidateSelected();
+  // Validate All on `jobs` threads (1: this one).
+  void ValidateAll(int jobs);
+  // The contract audit of the selected candidate, its line and its outcome.
+  void AuditSelected();
   // Validate All ends by appending the report panel to the validation run log.
   void AppendValidationRunLog();
   // Benchmark runs and spreads: Benchmark All ends by appending the panel to the benchmark run log.
   void AppendBenchmarkRunLog();
-  double RunSubBench(const Workload& workload);
-  // A run that can be stopped calls ForgetStopRequest as it starts and StopRequested before each
-  // candidate.
-  void ForgetStopRequest() { stopRequested_ = false; }
-  bool StopRequested() const { return stopRequested_; }
+  // `before`: the repetitions of the workloads before this one, for the progress.
+  double RunSubBench(const Workload& workload, int before);
+  // A run that can be stopped asks before each candidate (RunDriver::Begin forgets an earlier request).
+  bool StopRequested() const { return run_.StopRequested(); }
 
   WorkbenchView& view_;
   std::vector<CandidateRow> candidates_;
@@ -192,7 +222,7 @@ class Workbench : public ValidationReporter {
   int itemIndex_ = 0;
   std::optional<MachineTexts> machineTexts_;
   std::vector<std::string> parameters_;
-  std::atomic<bool> stopRequested_{false};
+  RunDriver run_;
   int benchmarkRound_ = 0;  // the round of BenchmarkRounds under way; 0 outside one
   std::vector<CandidateObserver*> observers_;
 };

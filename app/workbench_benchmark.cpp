@@ -38,9 +38,10 @@ std::string CurrentFailureReason() {
 
 }  // namespace
 
-double Workbench::RunSubBench(const Workload& workload) {
+double Workbench::RunSubBench(const Workload& workload, int before) {
   const SubBenchmarkResult result =
-      RunSubBenchmark(StrLenFunction, workload, counter_, CounterFrequency, RunTimes, RandomState);
+      RunSubBenchmark(StrLenFunction, workload, counter_, CounterFrequency, RunTimes, RandomState,
+                      [this, before](int done) { run_.RepetitionDone(before + done, 2 * RepeatCount); });
   ResultEdit.text = std::to_string(result.lastResult);
   return result.score;
 }
@@ -48,11 +49,11 @@ double Workbench::RunSubBench(const Workload& workload) {
 double Workbench::RunSubBench1() {
   // Every benchmark of every candidate sees the same string starts: only this resets the generator.
   RandomState = 0;
-  return RunSubBench(Workload1());
+  return RunSubBench(Workload1(), 0);
 }
 
 double Workbench::RunSubBench2() {
-  return RunSubBench(Workload2());
+  return RunSubBench(Workload2(), RepeatCount);
 }
 
 void Workbench::BenchmarkSelected() {
@@ -140,28 +141,33 @@ void Workbench::RemoveDuplicateLines() {
 void Workbench::BenchmarkButtonClick() {
   // An error of the sort or of a spread leaves the handler; the caption is restored on that exit too.
   RunningCaption running(BenchmarkButton, view_);
+  const RunScope scope(run_, RunKind::Bench, 1);
+  run_.Starting(SelectedName());
   BenchmarkSelected();
   if (ReportRichEdit.Count() >= 2) SortReportByBench();
   UpdateRunSpread();
   UpdateAlignSpread();
+  run_.Finished();
 }
 
 void Workbench::RunAllBenchmarksButtonClick() {
   {
     RunningCaption running(RunAllBenchmarksButton, view_);
-    ForgetStopRequest();
+    const int n = static_cast<int>(candidates_.size());
+    const RunScope scope(run_, RunKind::Bench, n);
     const auto start = std::chrono::steady_clock::now();
     view_.Repaint();
-    const int n = static_cast<int>(candidates_.size());
     for (int i = 0; i < n; ++i) {
       if (StopRequested()) return;
       SetItemIndex(i);
+      run_.Starting(SelectedName());
       BenchmarkSelected();
       UpdateRunSpread();
       UpdateAlignSpread();
       const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
       RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
       if (ReportRichEdit.Count() >= 2) SortReportByBench();
+      run_.Finished();
       view_.ScrollReportToTop();
     }
   }
@@ -171,25 +177,29 @@ void Workbench::RunAllBenchmarksButtonClick() {
 
 void Workbench::BenchTestButtonClick() {
   RunningCaption running(BenchTestButton, view_);
-  ForgetStopRequest();
-  view_.Repaint();
   const int n = static_cast<int>(candidates_.size());
+  const RunScope scope(run_, RunKind::BenchTest, 2 * (n + 1));
+  view_.Repaint();
+  // Each step benchmarks as the Benchmark button does; the run counts the steps.
+  const auto step = [this](int index) {
+    SetItemIndex(index);
+    run_.Starting(SelectedName());
+    BenchmarkButtonClick();
+    run_.Finished();
+    view_.Repaint();
+  };
   for (int pass = 1; pass <= 2; ++pass) {
     for (int i = 0; i < n; ++i) {
       if (StopRequested()) return;
-      SetItemIndex(i);
-      BenchmarkButtonClick();
-      view_.Repaint();
+      step(i);
     }
     if (StopRequested()) return;
-    SetItemIndex(pass);
-    BenchmarkButtonClick();
-    view_.Repaint();
+    step(pass);
   }
 }
 
 void Workbench::BenchmarkRounds(const std::vector<int>& positions, int rounds, uint64_t seed) {
-  ForgetStopRequest();
+  const RunScope scope(run_, RunKind::Bench, static_cast<int>(positions.size()) * rounds);
   // The round number goes back to 0 on every exit, an error of a spread's included.
   struct RoundReset {
     int& round;
@@ -200,8 +210,10 @@ void Workbench::BenchmarkRounds(const std::vector<int>& positions, int rounds, u
       if (StopRequested()) return;
       benchmarkRound_ = round;
       SetItemIndex(positions[k]);
+      run_.Starting(SelectedName());
       // Each benchmark starts from the generator state 0, so the order leaves its calls as they are.
       BenchmarkButtonClick();
+      run_.Finished();
       view_.Repaint();
     }
   }
@@ -217,9 +229,11 @@ void Workbench::AlignCheckButtonClick() {
   AlignCheckEdit.colour = EditColour::Green;
   view_.Repaint();
   const int n = static_cast<int>(candidates_.size());
+  const RunScope scope(run_, RunKind::AlignCheck, n);
   for (int i = 0; i < n; ++i) {
     SetItemIndex(i);
     ReportRichEdit.Add(SelectedName() + '\t' + SelectedAlignmentDigit());
+    run_.Finished();
   }
   if (const auto stem = SharedAlignment(ReportRichEdit.Lines())) {
     AlignCheckEdit.text = *stem;

@@ -65,20 +65,23 @@ void Workbench::AddParallelOutcome(const ParallelValidation& validation, size_t 
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
   RunningCaption running(ValidateButton, view_);
-  ForgetStopRequest();
+  const RunScope scope(run_, RunKind::Validate, static_cast<int>(positions.size()));
   ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                 WorkerCount(jobs, positions.size()), AllValidationTests(),
                                 WithinLimits(positions), LoadedAt(candidates_, positions));
+  // The candidate the lines wait for is the one under way: a stop ends the run after its line.
   for (size_t k = 0; k < positions.size(); ++k) {
-    if (StopRequested()) {
-      // The workers finish the candidates under way; the next run starts where this one ended.
-      RandomState = validation.StartState(k);
-      return;
-    }
+    run_.Starting(candidates_.at(static_cast<size_t>(positions[k])).name);
     const ValidationOutcome outcome = validation.Outcome(k);
     SetItemIndex(positions[k]);
     AddParallelOutcome(validation, k, outcome);
+    run_.Finished();
     view_.Repaint();
+    if (k + 1 < positions.size() && StopRequested()) {
+      // The workers finish the candidates under way; the next run starts where this one ended.
+      RandomState = validation.StartState(k + 1);
+      return;
+    }
   }
   RandomState = validation.StartState(positions.size());
 }
@@ -87,26 +90,28 @@ void Workbench::ValidateAllInParallel(int jobs) {
   const auto start = std::chrono::steady_clock::now();
   {
     RunningCaption running(ValidateAllButton, view_);
-    ForgetStopRequest();
+    const RunScope scope(run_, RunKind::Validate, static_cast<int>(candidates_.size()));
     std::vector<int> positions(candidates_.size());
     std::iota(positions.begin(), positions.end(), 0);
     ParallelValidation validation(EntriesAt(candidates_, positions), RandomState,
                                   WorkerCount(jobs, positions.size()), AllValidationTests(),
                                   WithinLimits(positions), LoadedAt(candidates_, positions));
     for (int i : positions) {
-      if (StopRequested()) {
-        RandomState = validation.StartState(static_cast<size_t>(i));
-        return;
-      }
+      run_.Starting(candidates_.at(static_cast<size_t>(i)).name);
       const ValidationOutcome outcome = validation.Outcome(static_cast<size_t>(i));
       SetItemIndex(i);
       AddParallelOutcome(validation, static_cast<size_t>(i), outcome);
+      run_.Finished();
       // As in the one-thread run, a candidate whose fault left its tests does not update the time.
       if (outcome != ValidationOutcome::FailedByException) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
       }
       view_.Repaint();
+      if (i + 1 < static_cast<int>(positions.size()) && StopRequested()) {
+        RandomState = validation.StartState(static_cast<size_t>(i) + 1);
+        return;
+      }
     }
     RandomState = validation.StartState(positions.size());
   }

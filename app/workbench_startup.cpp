@@ -43,11 +43,8 @@ void Workbench::HandleCommandLine() {
   if (switches.deleteLogs) DeleteRunLogs();
   if (!switches.benchmarkAll && !switches.validateAll) return;
   view_.PrepareUnattendedRun();
-  if (switches.benchmarkAll) {
-    RunAllBenchmarksButtonClick();
-  } else {
-    ValidateAllButtonClick();
-  }
+  // As the button runs it; an error of the run is shown, and the program goes on.
+  if (!Run(ButtonRequest(switches.benchmarkAll ? RunKind::Bench : RunKind::Validate, true))) return;
   view_.EndProgram(0);
 }
 

@@ -31,10 +31,13 @@ bool Workbench::ValidateSelected() {
   CandidateOutcome outcome = SelectedOutcome(CandidateRun::Validation);
   CandidateNotes notes;
   bool completed = true;
+  CandidateListener listener = NotingListener(notes, UnresponsiveAction(outcome.name));
+  listener.progress = &run_;
   try {
     // The tests run within the run's limits (a time limit, a child process).
-    outcome.failed = !ValidateWithinLimits(SelectedRow(), *this, Limits,
-                                           NotingListener(notes, UnresponsiveAction(outcome.name)));
+    outcome.failed = !ValidateWithinLimits(SelectedRow(), *this, Limits, listener);
+  } catch (const ValidationStopped&) {
+    outcome.stopped = true;
   } catch (...) {
     completed = false;
   }
@@ -46,18 +49,33 @@ bool Workbench::ValidateSelected() {
 
 void Workbench::ValidateButtonClick() {
   RunningCaption running(ValidateButton, view_);
-  if (ValidateSelected()) view_.Repaint();
+  const RunScope scope(run_, RunKind::Validate, 1, true);
+  run_.Starting(SelectedName());
+  const bool completed = ValidateSelected();
+  run_.Finished();
+  if (completed) view_.Repaint();
 }
 
 void Workbench::ValidateAllButtonClick() {
+  ValidateAll(ShowErrorDialogCheckBox.checked ? 1 : ValidationJobs);
+}
+
+void Workbench::ValidateAll(int jobs) {
+  if (jobs != 1) {
+    ValidateAllInParallel(jobs);
+    return;
+  }
   const auto start = std::chrono::steady_clock::now();
   {
     RunningCaption running(ValidateAllButton, view_);
-    ForgetStopRequest();
+    const RunScope scope(run_, RunKind::Validate, static_cast<int>(candidates_.size()));
     for (int i = 0; i < static_cast<int>(candidates_.size()); ++i) {
       if (StopRequested()) return;
       SetItemIndex(i);
-      if (ValidateSelected()) {
+      run_.Starting(SelectedName());
+      const bool completed = ValidateSelected();
+      run_.Finished();
+      if (completed) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
       }

@@ -6,6 +6,8 @@
 
 namespace strlenbv {
 
+struct RunProgress;
+
 class WorkbenchView {
  public:
   virtual ~WorkbenchView() = default;
@@ -13,6 +15,9 @@ class WorkbenchView {
   virtual void Repaint() {}
   // A run has captioned its button "Running": show it now, since its first step may take long.
   virtual void ShowRunning() {}
+  // How far the run is: at its start and end (no run going then), at each candidate, and inside a
+  // candidate at most every tenth of a second.
+  virtual void ShowProgress(const RunProgress& /*progress*/) {}
   // A line was added to the report panel.
   virtual void ReportLineAdded(const std::string& /*line*/) {}
   // A modal message box with an OK button only; returns when it is closed.

@@ -10,10 +10,9 @@
 #include "benchmark/timed_batch.h"
 #include "candidates/call_convention.h"
 #include "candidates/random_state.h"
+#include "platform/candidate_stack.h"
 #include "platform/fault_guard.h"
-#include "platform/guarded_stack.h"
 #include "platform/processor_state.h"
-#include "platform/thread_owned.h"
 
 namespace strlenbv {
 namespace {
@@ -27,11 +26,6 @@ constexpr int kCountRegister = 5;  // R15
 #else
 constexpr int kCountRegister = 2;  // EDI
 #endif
-
-// The batch's own stack: room for any candidate's frames below it; above it, a candidate that returns
-// with the stack pointer moved up walks into the guard page after a few thousand calls.
-constexpr size_t kBatchStackBelow = 64 * 1024;
-constexpr size_t kBatchStackAbove = 16 * 1024;
 
 int64_t ReadCounter(HighResolutionCounter& counter) {
   int64_t ticks = 0;
@@ -80,7 +74,7 @@ const char* BatchBreach(TStrLenFunction candidate, BatchKind kind, const Workloa
   if (area.unbalanced != 0 || area.endStack != area.loopStack) {
     return "Candidate returned with an unbalanced stack";
   }
-  if (area.sentinelsIntact != 1) return "Candidate wrote over the stack above its return address";
+  if (area.sentinelsIntact != 1) return "Candidate wrote into its caller's frame above its return address";
   if (area.endFunction != reinterpret_cast<uintptr_t>(candidate) ||
       area.endBase != reinterpret_cast<uintptr_t>(workload.string) || area.endBound != workload.bound ||
       static_cast<uint32_t>(area.endCount) != 0 ||
@@ -109,7 +103,7 @@ namespace {
 // `warmUpCalls` calls where that is not 0; returns the last result.
 uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& workload,
                     HighResolutionCounter& counter, int64_t frequency, std::span<int64_t> runTimes,
-                    uint32_t& state, uint32_t warmUpCalls = 0) {
+                    uint32_t& state, uint32_t warmUpCalls = 0, const RepetitionDone& repetitionDone = {}) {
   static const bool observing = (SetFaultObserver(NoteBatchFault), true);
   (void)observing;
   // Without a frequency there is no time; the division would give infinity or NaN.
@@ -117,9 +111,8 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
   const TimedBatch batch = TimedBatchFor(candidate, ConventionOf(candidate), kind).batch;
   const void* const fn = reinterpret_cast<const void*>(candidate);
   StrLenBVBatchArea& area = strlenbv_batch_area;
-  static ThreadOwned<GuardedStack> batchStacks;
-  const GuardedStack& batchStack = batchStacks.Get(kBatchStackBelow, kBatchStackAbove);
-  area.stackTop = reinterpret_cast<uintptr_t>(batchStack.Top());
+  // The stack every candidate call runs on, the batch's frame at its top.
+  area.stackTop = reinterpret_cast<uintptr_t>(CandidateStackTop());
   uint32_t last = 0;
   uint32_t start = state;
   try {
@@ -149,6 +142,7 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
             static_cast<int64_t>(static_cast<uint64_t>(end) - static_cast<uint64_t>(begin));
         if (elapsed < 0) throw std::runtime_error("Tick counter wrapped around");
         ticks = elapsed;
+        if (repetitionDone) repetitionDone(static_cast<int>(&ticks - runTimes.data()) + 1);
       }
     });
   } catch (const CandidateFault&) {
@@ -165,9 +159,10 @@ uint32_t RunBatches(TStrLenFunction candidate, BatchKind kind, const Workload& w
 
 SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& workload,
                                    HighResolutionCounter& counter, int64_t frequency,
-                                   std::span<int64_t> runTimes, uint32_t& state) {
-  const uint32_t last =
-      RunBatches(candidate, BatchKind::kDrawn, workload, counter, frequency, runTimes, state);
+                                   std::span<int64_t> runTimes, uint32_t& state,
+                                   const RepetitionDone& repetitionDone) {
+  const uint32_t last = RunBatches(candidate, BatchKind::kDrawn, workload, counter, frequency, runTimes,
+                                   state, 0, repetitionDone);
   const std::span<const int64_t> times(runTimes);
   return {Score(FastestRepetition(times), frequency, workload.scale), last};
 }

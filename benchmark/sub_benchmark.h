@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "candidates/strlen_function.h"
@@ -36,12 +37,16 @@ struct SubBenchmarkResult {
   uint32_t lastResult;  // what the candidate returned on the last call
 };
 
+// After each timed repetition, outside its timing: the count of repetitions done.
+using RepetitionDone = std::function<void(int done)>;
+
 // Runs one repetition per element of `runTimes` and stores its ticks there, drawing from `state`.
 // Raises "QueryPerformanceCounter failed" and "Tick counter wrapped around"; a processor fault inside
 // the candidate arrives as CandidateFault. The guard is armed once for all repetitions.
 SubBenchmarkResult RunSubBenchmark(TStrLenFunction candidate, const Workload& workload,
                                    HighResolutionCounter& counter, int64_t frequency,
-                                   std::span<int64_t> runTimes, uint32_t& state);
+                                   std::span<int64_t> runTimes, uint32_t& state,
+                                   const RepetitionDone& repetitionDone = {});
 
 // Untimed calls before a point's timed repetitions: the first repetition of a sweep's first point took
 // twice as long as the next (the routine's code, the batch's copy and its stack not yet in use).

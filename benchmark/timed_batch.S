@@ -25,7 +25,7 @@
  * and store of the state per draw doubles the cost of the loop. The harness's own callee-saved
  * registers and stack pointer are kept in thread-local memory, out of a candidate's reach, and
  * restored once at the end, so a candidate that breaks the contract can spoil its own measurement
- * but not the harness. The loop runs on a stack of its own (STACK_TOP, platform/guarded_stack.h): a
+ * but not the harness. The loop runs on the candidate stack (STACK_TOP, platform/candidate_stack.h): a
  * candidate that moves the stack pointer on every call walks into a guard page, never up over the
  * harness's frames. Nothing is checked per call: the exit path stores the loop's registers, its
  * stack pointer, whether the sentinels are intact and the flags once, and the harness compares them
@@ -38,7 +38,9 @@
  * and AC back, so no harness code runs under the floating-point state or flags a candidate left.
  *
  * On i386 strlenbv_timed_batch_c calls a routine in the C convention: the loop writes the argument to
- * the slot at its stack pointer before each call (the routine owns the slot and may change it).
+ * the slot at its stack pointer before each call (the routine owns the slot and may change it) and
+ * loads junk into EAX, ECX and EDX, as the call thunks do, so a routine that reads its argument from a
+ * register fails here too.
  *
  * Each batch runs from wherever its bytes are copied (benchmark/batch_placement.h): it refers to
  * nothing outside itself but by thread-pointer offsets, which do not depend on where the code lies, and
@@ -58,6 +60,7 @@
 #include "platform/asm.h"
 #include "benchmark/timed_batch_layout.h"
 #include "candidates/random_multiplier.h"
+#include "platform/call_thunk_layout.h"
 #include "platform/processor_state.h"
 
 #define SLOT(i) (i) * PTR_SIZE
@@ -343,6 +346,12 @@ L(next):
   .if \c_convention
   mov [esp], eax
   .endif
+  .endif
+  .if \c_convention
+  /* The convention passes nothing in registers: junk there, as the call thunks leave. */
+  mov eax, STRLENBV_THUNK_JUNK(0)
+  mov ecx, STRLENBV_THUNK_JUNK(1)
+  mov edx, STRLENBV_THUNK_JUNK(2)
   .endif
   call ebp
   dec edi

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/call_thunk.h"
+#include "platform/candidate_stack.h"
 
 #ifdef __i386__
 #define STRLENBV_CANDIDATE_CC __attribute__((regparm(1)))
@@ -20,8 +21,11 @@ namespace strlenbv {
 
 using TStrLenFunction = uint32_t(STRLENBV_CANDIDATE_CC*)(const char*);
 
-// Every call of a candidate by the harness goes through the thunk (platform/call_thunk.S).
+// Every call of a candidate by the harness goes through the thunk (platform/call_thunk_x86_64.S,
+// call_thunk_i386.S).
+// Each runs on the thread's candidate stack.
 inline uint32_t CallCandidate(TStrLenFunction candidate, const char* s) {
+  PrepareCandidateStack();
   return strlenbv_call_candidate(reinterpret_cast<const void*>(candidate), s);
 }
 
@@ -33,6 +37,7 @@ struct RepeatedCall {
 };
 
 inline RepeatedCall CallCandidateTwice(TStrLenFunction candidate, const char* s) {
+  PrepareCandidateStack();
   const uint64_t both = strlenbv_call_candidate_twice(reinterpret_cast<const void*>(candidate), s);
   return {static_cast<uint32_t>(both), static_cast<uint32_t>(both >> 32)};
 }

@@ -3,27 +3,15 @@
 
 #include "cli/candidate_selection.h"
 #include "cli/commands.h"
-#include "validation/contract_audit.h"
-#include "validation/isolated_audit.h"
 
 namespace strlenbv {
 namespace {
 
 int Audit(CliContext& context, const CandidateChoice& choice) {
   Workbench& w = context.workbench;
-  TerminalView& view = context.view;
-  const std::vector<int> positions = choice.Positions(w.Candidates());
-  ProgressScope progress(view, static_cast<int>(positions.size()));
-  bool clean = true;
-  int done = 0;
-  for (int position : positions) {
-    w.SetItemIndex(position);
-    view.Progress(done++, w.SelectedName());
-    const std::vector<std::string> deviations = AuditWithinLimits(w.SelectedRow(), w.Limits);
-    clean = clean && deviations.empty();
-    view.ReportLineAdded(AuditLine(w.SelectedName(), w.SelectedAlignmentDigit(), deviations));
-  }
-  return clean ? kExitPassed : kExitFailed;
+  const int failuresBefore = context.outcomes.Failures();
+  if (!w.Run({RunKind::Audit, false, choice.Positions(w.Candidates()), 1})) return kExitFailed;
+  return context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
 }
 
 }  // namespace

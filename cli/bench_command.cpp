@@ -53,46 +53,25 @@ namespace {
 
 int Bench(CliContext& context, const CandidateChoice& choice) {
   Workbench& w = context.workbench;
-  TerminalView& view = context.view;
   const int failuresBefore = context.outcomes.Failures();
-  const std::vector<int> positions = ResolveCandidates(w.Candidates(), choice.targets);
-  bool completed = true;
-  if (choice.all) {
-    ProgressScope progress(view, static_cast<int>(w.Candidates().size()),
-                           [&] { view.Progress(w.ItemIndex(), w.SelectedName()); });
-    completed = w.RunCommand([&] { w.RunAllBenchmarksButtonClick(); });
-  } else {
-    int done = 0;
-    ProgressScope progress(view, static_cast<int>(positions.size()),
-                           [&] { view.Progress(done, w.SelectedName()); });
-    for (int position : positions) {
-      w.SetItemIndex(position);
-      completed = w.RunCommand([&] { w.BenchmarkButtonClick(); }) && completed;
-      ++done;
-    }
-  }
+  RunRequest request{RunKind::Bench, choice.all, {}, 1};
+  if (!choice.all) request.positions = ResolveCandidates(w.Candidates(), choice.targets);
+  const bool completed = w.Run(request);
   PrintRanking(w);
   return completed && context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
 }
 
 int BenchTest(CliContext& context) {
   Workbench& w = context.workbench;
-  TerminalView& view = context.view;
   const int failuresBefore = context.outcomes.Failures();
-  const int n = static_cast<int>(w.Candidates().size());
-  bool completed = false;
-  {
-    ProgressScope progress(view, 2 * (n + 1),
-                           [&] { view.Progress(w.ReportRichEdit.Count(), w.SelectedName()); });
-    completed = w.RunCommand([&] { w.BenchTestButtonClick(); });
-  }
+  const bool completed = w.Run({RunKind::BenchTest, true, {}, 1});
   PrintRanking(w);
   return completed && context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
 }
 
 int AlignCheck(CliContext& context) {
   Workbench& w = context.workbench;
-  if (!w.RunCommand([&] { w.AlignCheckButtonClick(); })) return kExitFailed;
+  if (!w.Run({RunKind::AlignCheck, true, {}, 1})) return kExitFailed;
   if (w.AlignCheckEdit.colour == EditColour::Red) {
     std::printf("\nAlign Check: red, two copies of %s share an alignment\n", w.AlignCheckEdit.text.c_str());
     return kExitFailed;

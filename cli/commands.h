@@ -30,7 +30,7 @@ struct CliContext {
   CliContext(const CliContext&) = delete;
   CliContext& operator=(const CliContext&) = delete;
   TerminalView view;
-  TerminalOutcomes outcomes;
+  TerminalOutcomes outcomes{view};
   Workbench workbench;
   // The timing-noise checks of a timed command while it runs; the --json documents record them.
   TimingNoiseWatch* noiseWatch = nullptr;

@@ -152,15 +152,11 @@ int BenchInRounds(CliContext& context, const std::vector<int>& chosen, const Rou
   std::fprintf(stderr, "strlenbv-cli: %d rounds of %d candidates in random order, seed %u\n", s.rounds,
                static_cast<int>(positions.size()), s.seed);
 
-  TerminalView& view = context.view;
   const int failuresBefore = context.outcomes.Failures();
   RoundsCollector collector(w);
   bool completed = false;
   {
     const ObserverScope observing(w, collector);
-    const int linesBefore = w.ReportRichEdit.Count();
-    ProgressScope progress(view, static_cast<int>(positions.size()) * s.rounds,
-                           [&] { view.Progress(w.ReportRichEdit.Count() - linesBefore, w.SelectedName()); });
     completed = w.RunCommand([&] { w.BenchmarkRounds(positions, s.rounds, s.seed); });
   }
   PrintRanking(w);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -18,7 +17,6 @@
 #include "cli/sweep_csv.h"
 #include "cli/sweep_json.h"
 #include "cli/timing_noise_check.h"
-#include "platform/watchdog.h"
 #include "report/sweep_charts.h"
 
 namespace strlenbv {
@@ -138,54 +136,15 @@ int Sweep(CliContext& context, SweepOptions o) {
   const bool described = !o.jsonFile.empty() || !o.svgFile.empty();
   const ResultsMachine machine = described ? SystemResultsMachine() : ResultsMachine{};
   run.counterFrequency = w.CounterFrequency;
-  std::vector<TStrLenFunction> functions;
-  std::vector<std::string> names;
-  std::vector<char> digits;
-  for (int position : positions) {
-    w.SetItemIndex(position);
-    functions.push_back(w.StrLenFunction);
-    names.push_back(w.SelectedName());
-    digits.push_back(w.SelectedAlignmentDigit());
+  if (baseline >= 0) {
+    w.SetItemIndex(positions[static_cast<size_t>(baseline)]);
+    s.baseline = w.SelectedName();
   }
-  if (baseline >= 0) s.baseline = names[static_cast<size_t>(baseline)];
   std::fprintf(stderr, "strlenbv-cli: sweep of %d rounds in the order of seed %u (--seed %u repeats it)\n",
                s.rounds, s.seed, s.seed);
-
-  // Up to 2^20 points times 1000 rounds per candidate: the progress counts in units that fit an int.
-  const long long perCandidate = static_cast<long long>(s.PointCount()) * s.rounds;
-  const long long total = perCandidate * static_cast<long long>(positions.size());
-  const long long unit = total / INT_MAX + 1;
-  view.StartProgress(static_cast<int>(total / unit));
-  long long done = 0;
-  std::vector<long long> measured(positions.size(), 0);
-  // Each candidate's time limit covers all its measurements, spread over the rounds.
-  std::vector<double> secondsLeft(positions.size(), w.Limits.timeoutSeconds.value_or(0));
-  SweepHooks hooks;
-  if (w.Limits.timeoutSeconds) {
-    hooks.around = [&](int c, const std::function<void()>& measure) {
-      double& left = secondsLeft[static_cast<size_t>(c)];
-      const auto start = std::chrono::steady_clock::now();
-      {
-        CandidateDeadline deadline(std::max(left, 1e-6));
-        measure();
-      }
-      left -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-  }
-  hooks.measured = [&](int c, int, int) {
-    ++measured[static_cast<size_t>(c)];
-    // A progress line per point would cost more than a point of a fast candidate.
-    if (++done % 32 == 0) view.Progress(static_cast<int>(done / unit), names[static_cast<size_t>(c)]);
-  };
-  hooks.failed = [&](int c, const SweepFailure& f) {
-    done += perCandidate - measured[static_cast<size_t>(c)] - 1;
-    std::fprintf(stderr, "strlenbv-cli: %s failed at length %d, offset %d: %s\n",
-                 names[static_cast<size_t>(c)].c_str(), f.length, f.offset, f.message.c_str());
-  };
   run.start = std::chrono::system_clock::now();
-  run.candidates = SweepCandidates(functions, s, w.Counter(), w.CounterFrequency, hooks);
+  run.candidates = w.SweepRows(positions, s);
   run.end = std::chrono::system_clock::now();
-  view.EndProgress();
   run.settings = s;
   run.indices = positions;
   run.baseline = baseline;
@@ -193,8 +152,6 @@ int Sweep(CliContext& context, SweepOptions o) {
   bool anyFailed = false;
   for (size_t c = 0; c < run.candidates.size(); ++c) {
     CandidateSweep& sweep = run.candidates[c];
-    sweep.name = names[c];
-    sweep.digit = digits[c];
     const bool ratios = baseline >= 0 && static_cast<int>(c) != baseline;
     if (ratios) SetRatios(sweep, run.candidates[static_cast<size_t>(baseline)]);
     for (const SweepPoint& p : sweep.points) {

@@ -8,24 +8,9 @@
 #include "platform/watchdog.h"
 
 namespace strlenbv {
-namespace {
-
-// Above the progress line, which the next candidate draws again.
-void ClearProgress() {
-  if (StandardErrorIsTerminal()) std::fputs("\r\033[K", stderr);
-}
-
-}  // namespace
-
 void TerminalOutcomes::OnCandidateOutcome(const CandidateOutcome& outcome) {
-  for (const std::string& what : outcome.notices) {
-    ClearProgress();
-    std::fprintf(stderr, "strlenbv-cli: %s %s\n", outcome.name.c_str(), what.c_str());
-  }
-  if (!outcome.failure.empty()) {
-    ClearProgress();
-    std::fprintf(stderr, "strlenbv-cli: %s: %s\n", outcome.name.c_str(), outcome.failure.c_str());
-  }
+  for (const std::string& what : outcome.notices) view_.Note("strlenbv-cli: " + outcome.name + " " + what);
+  if (!outcome.failure.empty()) view_.Note("strlenbv-cli: " + outcome.name + ": " + outcome.failure);
   if (outcome.failed) ++failures_;
 }
 
@@ -33,12 +18,13 @@ void TerminalOutcomes::OnUnresponsiveCandidate(const std::string& name) {
   // The candidate's thread cannot be stopped: end the process from here. Every line is already
   // flushed as it is made; flush again only if no stuck thread holds the stream.
   FlushStandardOutputUnlessHeld();
-  ClearProgress();
-  std::fprintf(stderr,
-               "strlenbv-cli: %s did not take the time-limit signal within %g s: it blocks signals, and its "
-               "thread cannot be stopped inside this process. The run ends here; run with --isolate to fail "
-               "such a candidate and go on.\n",
-               name.c_str(), kUnresponsiveGraceSeconds);
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "strlenbv-cli: %s did not take the time-limit signal within %g s: it blocks signals, and its "
+                "thread cannot be stopped inside this process. The run ends here; run with --isolate to fail "
+                "such a candidate and go on.",
+                name.c_str(), kUnresponsiveGraceSeconds);
+  view_.Note(text);
   std::_Exit(kExitUnresponsive);
 }
 

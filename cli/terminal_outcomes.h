@@ -6,11 +6,13 @@
 #include <string>
 
 #include "app/candidate_outcome.h"
+#include "cli/terminal_view.h"
 
 namespace strlenbv {
 
 class TerminalOutcomes : public CandidateObserver {
  public:
+  explicit TerminalOutcomes(TerminalView& view) : view_(view) {}
   void OnCandidateOutcome(const CandidateOutcome& outcome) override;
   // Ends the process with exit status 3 (kExitUnresponsive).
   void OnUnresponsiveCandidate(const std::string& name) override;
@@ -19,6 +21,7 @@ class TerminalOutcomes : public CandidateObserver {
   int Failures() const { return failures_; }
 
  private:
+  TerminalView& view_;
   int failures_ = 0;
 };
 

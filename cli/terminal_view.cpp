@@ -1,5 +1,6 @@
 #include "cli/terminal_view.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "platform/terminal.h"
@@ -8,57 +9,60 @@ namespace strlenbv {
 
 TerminalView::TerminalView() : progressShown_(StandardErrorIsTerminal()) {}
 
+void TerminalView::ClearProgressLine() {
+  if (!progressLineOpen_) return;
+  std::fputs("\r\033[K", stderr);
+  progressLineOpen_ = false;
+}
+
 void TerminalView::ReportLineAdded(const std::string& line) {
-  if (progressLineOpen_) {
-    std::fputs("\r\033[K", stderr);
-    progressLineOpen_ = false;
-  }
+  ClearProgressLine();
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
 
+void TerminalView::Note(const std::string& text) {
+  ClearProgressLine();
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 void TerminalView::ShowMessageBox(const std::string& caption, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  Note(caption + ": " + text);
 }
 
 void TerminalView::ShowError(const std::string& text) {
-  std::fprintf(stderr, "strlenbv-cli: %s\n", text.c_str());
+  Note("strlenbv-cli: " + text);
 }
 
-void TerminalView::StartProgress(int total) {
-  total_ = total;
-  start_ = std::chrono::steady_clock::now();
+long long TerminalView::PointUnit(long long total) {
+  return total / INT_MAX + 1;
 }
 
-void TerminalView::Progress(int done, const std::string& current) {
-  if (!progressShown_ || total_ <= 0) return;
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+void TerminalView::ShowProgress(const RunProgress& p) {
+  if (!progressShown_) return;
+  if (!p.Going()) {
+    ClearProgressLine();
+    return;
+  }
+  // A sweep counts its points, the other runs their candidate steps.
+  long long done = p.done, total = p.total;
+  if (p.pointsTotal > 0) {
+    const long long unit = PointUnit(p.pointsTotal);
+    done = p.points / unit;
+    total = p.pointsTotal / unit;
+  }
   std::string left = "--:--";
   if (done > 0) {
-    const long seconds = static_cast<long>(elapsed / done * (total_ - done) + 0.5);
+    const long seconds =
+        static_cast<long>(p.seconds / static_cast<double>(done) * static_cast<double>(total - done) + 0.5);
     char text[32];
     std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
     left = text;
   }
-  std::fprintf(stderr, "\r\033[K[%d/%d] %s  (about %s left)", done, total_, current.c_str(), left.c_str());
+  std::fprintf(stderr, "\r\033[K[%lld/%lld] %s  (about %s left)", done, total, p.current.c_str(),
+               left.c_str());
   std::fflush(stderr);
   progressLineOpen_ = true;
-}
-
-void TerminalView::EndProgress() {
-  if (progressLineOpen_) std::fputs("\r\033[K", stderr);
-  progressLineOpen_ = false;
-  total_ = 0;
-}
-
-ProgressScope::ProgressScope(TerminalView& view, int total, std::function<void()> onRepaint) : view_(view) {
-  view_.StartProgress(total);
-  view_.onRepaint = std::move(onRepaint);
-}
-
-ProgressScope::~ProgressScope() {
-  view_.onRepaint = nullptr;
-  view_.EndProgress();
 }
 
 }  // namespace strlenbv

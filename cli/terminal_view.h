@@ -1,10 +1,9 @@
 // The terminal's view of the workbench: report lines to stdout, progress and errors to stderr.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
 
+#include "app/run_progress.h"
 #include "app/workbench_view.h"
 
 namespace strlenbv {
@@ -12,39 +11,24 @@ namespace strlenbv {
 class TerminalView : public WorkbenchView {
  public:
   TerminalView();
-  void Repaint() override {
-    if (onRepaint) onRepaint();
-  }
   void ReportLineAdded(const std::string& line) override;
   void ShowMessageBox(const std::string& caption, const std::string& text) override;
   void ShowError(const std::string& text) override;
-
-  // Progress of a long command: shown on stderr only when it is a terminal, never on stdout.
-  void StartProgress(int total);
-  void Progress(int done, const std::string& current);
-  void EndProgress();
-
-  // Runs at each repaint of a run (the terminal shows its progress there); set by ProgressScope.
-  std::function<void()> onRepaint;
+  // The run's progress as one line on stderr, drawn only when stderr is a terminal and never on
+  // stdout: "[12/133] StrLen_RTL  (about 3:05 left)". A run's end takes it away.
+  void ShowProgress(const RunProgress& progress) override;
+  // A line of text on stderr, above the progress line, which the run draws again.
+  void Note(const std::string& text);
+  // The units the progress counts a sweep's points in: the count of a whole sweep need not fit an
+  // int, its line's numbers do.
+  static long long PointUnit(long long total);
 
  private:
+  // The one place that takes the progress line off the terminal.
+  void ClearProgressLine();
+
   bool progressShown_;
   bool progressLineOpen_ = false;
-  int total_ = 0;
-  std::chrono::steady_clock::time_point start_;
-};
-
-// A command's progress: started with its total, redrawn by `onRepaint` (if any) at each repaint of
-// the run, and ended, hook and line both gone, when the scope ends, also through an error.
-class ProgressScope {
- public:
-  ProgressScope(TerminalView& view, int total, std::function<void()> onRepaint = nullptr);
-  ~ProgressScope();
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-
- private:
-  TerminalView& view_;
 };
 
 }  // namespace strlenbv

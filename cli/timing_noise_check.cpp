@@ -44,13 +44,9 @@ json TimingEnvironmentJson(TimingNoiseWatch& watch) {
           {"findings", std::move(findings)}};
 }
 
-void PrintTimingFindings(const TimingEnvironment& e, size_t first) {
-  // Above a progress line, which the run draws again.
-  if (first < e.findings.size() && StandardErrorIsTerminal()) std::fputs("\r\033[K", stderr);
-  for (size_t i = first; i < e.findings.size(); ++i) {
-    std::fprintf(stderr, "strlenbv-cli: timings may be unreliable: %s %s\n", e.findings[i].text.c_str(),
-                 e.findings[i].advice.c_str());
-  }
+void PrintTimingFindings(TerminalView& view, const TimingEnvironment& e, size_t first) {
+  for (size_t i = first; i < e.findings.size(); ++i)
+    view.Note("strlenbv-cli: timings may be unreliable: " + e.findings[i].text + " " + e.findings[i].advice);
 }
 
 void AddTimingNoiseCheck(CLI::App& app, CommandRun& run) {
@@ -74,13 +70,13 @@ void AddTimingNoiseCheck(CLI::App& app, CommandRun& run) {
       }
       if (!timed) return inner(context);
       TimingNoiseWatch watch(ThisProcessNoiseSources());
-      PrintTimingFindings(watch.Environment(), 0);
+      PrintTimingFindings(context.view, watch.Environment(), 0);
       const size_t before = watch.Environment().findings.size();
       context.noiseWatch = &watch;
       const int status = inner(context);
       context.noiseWatch = nullptr;
       watch.Finish();
-      PrintTimingFindings(watch.Environment(), before);
+      PrintTimingFindings(context.view, watch.Environment(), before);
       return status;
     };
   });

@@ -13,6 +13,6 @@ namespace strlenbv {
 nlohmann::ordered_json TimingEnvironmentJson(TimingNoiseWatch& watch);
 
 // Warnings on stderr, one line per finding, from `first` on.
-void PrintTimingFindings(const TimingEnvironment& environment, size_t first);
+void PrintTimingFindings(TerminalView& view, const TimingEnvironment& environment, size_t first);
 
 }  // namespace strlenbv

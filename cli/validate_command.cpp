@@ -11,69 +11,12 @@ namespace strlenbv {
 namespace {
 
 // Any --jobs but 1 (the default 0 included) runs the candidates on worker threads.
-int ValidateOnWorkers(CliContext& context, bool all, const std::vector<int>& positions, int jobs) {
-  Workbench& workbench = context.workbench;
-  TerminalView& view = context.view;
-  const int failuresBefore = context.outcomes.Failures();
-  const int total =
-      all ? static_cast<int>(workbench.Candidates().size()) : static_cast<int>(positions.size());
-  // After each line: the count done and the next candidate in order, the one the run waits for.
-  auto next = [&](int done) -> std::string {
-    if (done >= total) return "";
-    return workbench.Candidates()[static_cast<size_t>(all ? done : positions[static_cast<size_t>(done)])]
-        .name;
-  };
-  int done = 0;
-  bool completed = false;
-  {
-    ProgressScope progress(view, total, [&] {
-      ++done;
-      view.Progress(done, next(done));
-    });
-    view.Progress(0, next(0));
-    completed = workbench.RunCommand([&] {
-      if (all) {
-        workbench.ValidateAllInParallel(jobs);
-      } else {
-        workbench.ValidateInParallel(positions, jobs);
-      }
-    });
-  }
-  if (!completed) return kExitFailed;
-  return context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
-}
-
 int Validate(CliContext& context, const CandidateChoice& choice, int jobs) {
   Workbench& workbench = context.workbench;
-  TerminalView& view = context.view;
-  const bool all = choice.all;
-  const std::vector<int> positions = ResolveCandidates(workbench.Candidates(), choice.targets);
-  if (jobs != 1) return ValidateOnWorkers(context, all, positions, jobs);
   const int failuresBefore = context.outcomes.Failures();
-  if (all) {
-    const std::vector<CandidateRow>& rows = workbench.Candidates();
-    // Validate All repaints after each candidate: show the next one, the one the run is at now.
-    auto at = [&](size_t done) {
-      view.Progress(static_cast<int>(done), done < rows.size() ? rows[done].name : "");
-    };
-    bool completed = false;
-    {
-      ProgressScope progress(view, static_cast<int>(rows.size()),
-                             [&] { at(static_cast<size_t>(workbench.ItemIndex()) + 1); });
-      at(0);
-      completed = workbench.RunCommand([&] { workbench.ValidateAllButtonClick(); });
-    }
-    if (!completed) return kExitFailed;
-  } else {
-    ProgressScope progress(view, static_cast<int>(positions.size()));
-    int done = 0;
-    for (int position : positions) {
-      workbench.SetItemIndex(position);
-      view.Progress(done, workbench.SelectedName());
-      workbench.ValidateButtonClick();
-      ++done;
-    }
-  }
+  RunRequest request{RunKind::Validate, choice.all, {}, jobs};
+  if (!choice.all) request.positions = ResolveCandidates(workbench.Candidates(), choice.targets);
+  if (!workbench.Run(request)) return kExitFailed;
   return context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
 }
 

@@ -15,6 +15,9 @@
  * in RCX; RDI, RSI and XMM6 to XMM15 preserved as well, the XMM registers put back for the harness) and
  * gives the candidate its 32 bytes of home space above the sentinel.
  *
+ * The call runs on the stack whose top the record gives (the candidate stack, below the fence the
+ * harness wrote there); the record keeps the sentinel's value for the harness to compare.
+ *
  * Record offsets (slots of PTR_SIZE bytes), shared with platform/audit_thunk.h. */
 #include "platform/asm.h"
 #include "platform/audit_thunk_layout.h"
@@ -31,6 +34,8 @@
 #define R_FPU_BEFORE R_MXCSR_BEFORE + 8
 #define R_FPU_AFTER R_MXCSR_BEFORE + 36
 #define R_YMM ((R_MXCSR_BEFORE + 64 + 15) / 16 * 16)
+#define R_STACK_TOP (R_YMM + 16 * 16)
+#define R_SENTINEL (R_STACK_TOP + PTR_SIZE)
 
 /* Thread-local area: the harness's callee-saved registers and stack pointer, the record, the candidate
  * (Windows x64: then the harness's XMM6 to XMM15). */
@@ -115,6 +120,8 @@ ENTRY_ALIGNED(strlenbv_audit_call)
   /* The sentinel (above the home space on Windows) also brings the stack to the 16-byte alignment the
    * call needs. */
   lea rax, [rip + .Lreturned]
+  mov [C_ARG3 + R_SENTINEL], rax
+  mov rsp, [C_ARG3 + R_STACK_TOP]
   sub rsp, HOME_SPACE
   push rax
   mov [C_ARG3 + R_EXPECTED_SP], rsp
@@ -208,18 +215,20 @@ ENTRY_ALIGNED(\name)
   je L(no_ymm_before)
   vzeroupper
 L(no_ymm_before):
-  /* The sentinel's address, position-independent; with the padding the stack is 16-byte aligned at
-   * the call. */
+  /* The sentinel's address, position-independent. The frame ends right below the fence, whose size
+   * keeps the stack 16-byte aligned at the call: every word above the return address that is not the
+   * routine's own is the sentinel, the call's target or the fence, and the harness checks them. */
   call L(here)
 L(here):
   pop ebx
   lea ebx, [ebx + L(returned) - L(here)]
+  mov [edi + R_SENTINEL], ebx
+  mov esp, [edi + R_STACK_TOP]
   .if \c_convention
-  sub esp, 20
+  push ecx
   push ebx
   push eax
   .else
-  sub esp, 8
   push ebx
   .endif
   mov [edi + R_EXPECTED_SP], esp
@@ -229,8 +238,7 @@ L(here):
   mov ebp, POISON(3)
   cld
   .if \c_convention
-  /* As the call thunk calls a C function: the target in the frame's padding, junk in EAX, ECX, EDX. */
-  mov [esp + 8], ecx
+  /* As the call thunk calls a C function: the target above the sentinel, junk in EAX, ECX, EDX. */
   mov eax, STRLENBV_THUNK_JUNK(0)
   mov ecx, STRLENBV_THUNK_JUNK(1)
   mov edx, STRLENBV_THUNK_JUNK(2)

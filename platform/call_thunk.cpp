@@ -51,7 +51,14 @@ PreservedRegisterCheck CheckLastCallPreservedRegisters() {
 #endif
   // Pushed or popped too much (a RET into the sentinel), or else a flag left set.
   if (area.after[kStackSlot] != area.expectedStack) return {false, kStackPointer};
+  if ((area.status & STRLENBV_THUNK_FRAME_WRITTEN) != 0) return {false, "frame"};
   return {false, (area.flagsAfter & kDirectionFlag) != 0 ? "DF" : "AC"};
+}
+
+const char* FirstContractViolationReason() {
+  const StrLenBVThunkArea& area = strlenbv_thunk_area;
+  if (area.violations == 0 || (area.firstStatus & STRLENBV_THUNK_FRAME_WRITTEN) == 0) return "";
+  return "wrote into its caller's frame above its return address";
 }
 
 }  // namespace strlenbv

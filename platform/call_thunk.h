@@ -1,4 +1,5 @@
-// The thunk through which every candidate call passes (call_thunk.S), and what it saw.
+// The thunk through which every candidate call passes (call_thunk_x86_64.S, call_thunk_i386.S), and what it
+// saw.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +28,11 @@ struct StrLenBVThunkArea {
   uintptr_t batchCount;
   uintptr_t batchStride;
   uintptr_t batchWord;
-  uintptr_t batchFlags;  // EFLAGS when the last batch found DF or AC set, else 0
+  uintptr_t batchFlags;   // EFLAGS when the last batch found DF or AC set, STRLENBV_THUNK_BATCH_FRAME
+                          // when it found the caller's frame changed, else 0
+  uintptr_t stackTop;     // in: the top of this thread's candidate stack (platform/candidate_stack.h)
+  uintptr_t sentinel;     // what the sentinel above the return address holds
+  uintptr_t firstStatus;  // the status of the call firstViolation names
 #ifdef _WIN64
   alignas(16) unsigned char savedXmm[10 * 16];  // the harness's XMM6 to XMM15 during a call
 #endif
@@ -55,6 +60,9 @@ static_assert(offsetof(StrLenBVThunkArea, batchCount) == STRLENBV_THUNK_BATCH_CO
 static_assert(offsetof(StrLenBVThunkArea, batchStride) == STRLENBV_THUNK_BATCH_STRIDE * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVThunkArea, batchWord) == STRLENBV_THUNK_BATCH_WORD * sizeof(uintptr_t));
 static_assert(offsetof(StrLenBVThunkArea, batchFlags) == STRLENBV_THUNK_BATCH_FLAGS * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, stackTop) == STRLENBV_THUNK_STACK_TOP * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, sentinel) == STRLENBV_THUNK_SENTINEL * sizeof(uintptr_t));
+static_assert(offsetof(StrLenBVThunkArea, firstStatus) == STRLENBV_THUNK_FIRST_STATUS * sizeof(uintptr_t));
 
 #ifdef _WIN32
 // The area lives in the thunk's own TLS section, which the compiler's emulated thread-local variables
@@ -65,6 +73,11 @@ StrLenBVThunkArea* strlenbv_thunk_area_address();
 extern __thread StrLenBVThunkArea strlenbv_thunk_area;
 #endif
 
+// Each call runs on the calling thread's candidate stack (the area's stackTop, which must be set), in a
+// frame at its top: above the return address the convention's area, a sentinel and a fence of known
+// words, which the thunk compares after the call; a call that changed them broke the contract
+// (STRLENBV_THUNK_FRAME_WRITTEN in its status).
+//
 // Calls fn(s) under the candidate contract of the target and restores everything the harness needs.
 uint32_t strlenbv_call_candidate(const void* fn, const char* s);
 
@@ -106,8 +119,8 @@ namespace strlenbv {
 // What a candidate did to the registers it must preserve in its last call on this thread.
 struct PreservedRegisterCheck {
   bool preserved = true;
-  // The names of the registers that changed, "ESP" or "RSP" for an unbalanced stack, "DF" or "AC"
-  // for a flag left set.
+  // The names of the registers that changed, "ESP" or "RSP" for an unbalanced stack, "frame" for a
+  // write into the caller's frame, "DF" or "AC" for a flag left set.
   const char* firstChanged = nullptr;
 };
 
@@ -119,20 +132,28 @@ inline const char* LastCandidateArgument() {
   return reinterpret_cast<const char*>(strlenbv_thunk_area.argument);
 }
 
+// What the first call since ClearContractViolations that broke the contract did, as a reason's text,
+// where the thunk can tell more than that a register, the stack pointer or a flag was wrong: empty
+// otherwise, or when the harness marked the call itself.
+const char* FirstContractViolationReason();
+
 // The mark the thunk sets on this thread at the first call that breaks the contract: cleared before
 // a loop of calls and read once after it.
 inline void ClearContractViolations() {
   strlenbv_thunk_area.violations = 0;
+  strlenbv_thunk_area.firstStatus = 0;
 }
 
 // Marks `s` as the string of a call that broke the contract, unless a call is marked already.
 inline void MarkContractViolation(const char* s) {
   if (strlenbv_thunk_area.violations != 0) return;
   strlenbv_thunk_area.firstViolation = reinterpret_cast<uintptr_t>(s);
+  strlenbv_thunk_area.firstStatus = 0;
   strlenbv_thunk_area.violations = 1;
 }
 
-// Whether the last batch on this thread found DF or AC set (and left the calls unmarked for them).
+// Whether the last batch on this thread found DF or AC set or the caller's frame changed (and left the
+// calls unmarked for them).
 inline bool LastBatchLeftFlags() {
   return strlenbv_thunk_area.batchFlags != 0;
 }

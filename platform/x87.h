@@ -53,4 +53,28 @@ inline void ResetFloatingPointAndFlags() {
 #endif
 }
 
+// For the life of the scope, the floating-point state a candidate left (the x87 registers, their
+// tags, control and status words, and MXCSR) is put aside and the scope runs under the reset state;
+// on leaving, the candidate's state is back bit for bit. Harness code that runs between two calls of
+// a test, such as a progress report, may then compute in floating point: a full x87 stack that a
+// routine left without EMMS neither faults it, nor does the check after the calls see anything but
+// what the candidate did.
+class CandidateFloatingPointAside {
+ public:
+  CandidateFloatingPointAside() {
+    // FNSAVE initialises the x87 unit once it has stored it.
+    asm volatile("fnsave %0\n\tstmxcsr %1" : "=m"(x87_), "=m"(mxcsr_));
+    ResetFloatingPointState();
+  }
+  ~CandidateFloatingPointAside() { asm volatile("ldmxcsr %1\n\tfrstor %0" : : "m"(x87_), "m"(mxcsr_)); }
+  CandidateFloatingPointAside(const CandidateFloatingPointAside&) = delete;
+  CandidateFloatingPointAside& operator=(const CandidateFloatingPointAside&) = delete;
+
+ private:
+  struct {
+    uint8_t bytes[108];  // the 32-bit protected-mode image FNSAVE stores, in either mode
+  } x87_;
+  uint32_t mxcsr_ = 0;
+};
+
 }  // namespace strlenbv

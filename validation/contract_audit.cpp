@@ -9,6 +9,8 @@
 
 #include "candidates/call_convention.h"
 #include "platform/audit_thunk.h"
+#include "platform/call_thunk_layout.h"
+#include "platform/candidate_stack.h"
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
 #include "validation/guard_block.h"
@@ -83,10 +85,37 @@ class Auditor {
     strlenbv_audit_call(fn, s, &record);
   }
 
+  // The call's frame at the top of the candidate stack, the fence above it.
+  uintptr_t* PrepareFence(StrLenBVAuditRecord& record) const {
+    const int words = AuditFenceWords(cConvention_);
+    auto* const fence = reinterpret_cast<uintptr_t*>(CandidateStackTop() - words * kAuditSlot);
+    for (int i = 0; i < words; ++i) fence[i] = STRLENBV_THUNK_FENCE(i);
+    record.stackTop = reinterpret_cast<uintptr_t>(fence) + kAuditFenceInside;
+    return fence;
+  }
+
+  // Whether the routine left the words above its return address that are not its own as the thunk
+  // and the harness put them: the sentinel (the Microsoft x64 home space holds it, and on i386 a C
+  // routine's argument comes before it) and the fence.
+  bool KeptCallerFrame(const StrLenBVAuditRecord& record, const uintptr_t* fence) const {
+    for (int i = 0; i < AuditFenceWords(cConvention_); ++i) {
+      if (fence[i] != static_cast<uintptr_t>(STRLENBV_THUNK_FENCE(i))) return false;
+    }
+    if (record.after[kAuditPreservedCount] != record.expectedStackPointer) return true;
+    const auto* sentinel = reinterpret_cast<const uintptr_t*>(record.expectedStackPointer);
+#ifdef _WIN64
+    return true;
+#elif defined(__i386__)
+    if (cConvention_) ++sentinel;
+#endif
+    return *sentinel == record.sentinel;
+  }
+
   // One call under the guard and the audit thunk; false when it faulted.
   bool Call(const AuditString& s, StrLenBVAuditRecord& record) {
     ResetFloatingPointState();
     record.checkYmm = ymm_ ? 1 : 0;
+    const uintptr_t* const fence = PrepareFence(record);
     try {
       RunGuarded([&] { AuditCall(s.start, record); });
     } catch (const CandidateFault& fault) {
@@ -96,6 +125,9 @@ class Auditor {
     }
     ResetFloatingPointState();
     CompareState(record, s);
+    if (!KeptCallerFrame(record, fence)) {
+      Note("frame", "wrote into its caller's frame above its return address for " + s.where);
+    }
     return true;
   }
 

@@ -61,6 +61,7 @@ char ValidateHere(TStrLenFunction candidate, ValidationReporter& reporter, std::
                   std::exception_ptr& error) {
   CheckSignalProtection();
   ValidationTests tests(candidate, reporter);
+  tests.SetProgress(listener.progress);
   char verdict = kException;
   bool timedOut = false;
   {

@@ -11,6 +11,7 @@
 #include "platform/watchdog.h"
 #include "validation/child_work.h"
 #include "validation/parallel_validation.h"
+#include "validation/test_progress.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
@@ -28,6 +29,9 @@ struct CandidateListener {
   CandidateNotice failure;
   // On the watchdog's thread: the candidate did not take the time-limit signal (CandidateDeadline).
   std::function<void()> unresponsive;
+  // How far the tests are, and a stop between two of them (ValidationStopped leaves this function
+  // then). Heard only when the tests run in this process.
+  TestProgress* progress = nullptr;
 };
 
 // A listener that keeps the notices and the first failure in `notes`.

@@ -158,7 +158,7 @@ bool ValidationTests::Checked(int number, Faults faults, Body&& body) {
   std::string reason;
   if (const char* const s = FirstContractViolation()) {
     failing = s;
-    reason = violationReason_;
+    reason = violationReason_.empty() ? FirstContractViolationReason() : violationReason_;
   }
   if (failing == nullptr) return true;
   ReportValidationFailure(number, failing, reason);
@@ -277,6 +277,8 @@ bool ValidationTests::Validate4() {
 bool ValidationTests::Validate5() {
   const PinnedBuffer buffer(kTest5MaxLength);
   for (size_t length = 1; length <= kTest5MaxLength; ++length) {
+    // The sweeps grow with the length: the steps done are the calls made.
+    Advance(static_cast<long long>(length * (length - 1) / 2), kTest5MaxLength * (kTest5MaxLength + 1) / 2);
     FillRandom(buffer.Strings(), length, 1);
     if (!SuffixSweep(5, buffer.ReadOnly(buffer.Strings()), length)) return false;
   }
@@ -286,6 +288,7 @@ bool ValidationTests::Validate5() {
 bool ValidationTests::Validate6() {
   const PinnedBuffer buffer(kTest6Bound);
   for (size_t length = kTest6FirstLength; length < kTest6Bound; length += kTest6Step) {
+    Advance(static_cast<long long>(length - kTest6FirstLength), kTest6Bound - kTest6FirstLength);
     FillRandom(buffer.Strings(), length, 1);
     if (!SuffixSweep(6, buffer.ReadOnly(buffer.Strings()), length)) return false;
   }
@@ -326,6 +329,7 @@ bool ValidationTests::Validate8() {
 bool ValidationTests::Validate9() {
   const PinnedBuffer buffer(kTest9Bound);
   for (int trial = 0; trial < kTest9Trials; ++trial) {
+    Advance(trial, kTest9Trials);
     const size_t length = kTest9MinLength + RandomBelow(kTest9Bound - kTest9MinLength);
     FillRandom(buffer.Strings(), length, 0);
     if (!RepeatSweep(9, buffer.ReadOnly(buffer.Strings()), length)) return false;
@@ -336,6 +340,7 @@ bool ValidationTests::Validate9() {
 bool ValidationTests::Validate10() {
   const PinnedBuffer buffer(kTest10Bound);
   for (int trial = 0; trial < kTest10Trials; ++trial) {
+    Advance(trial, kTest10Trials);
     const size_t length = kTest10MinLength + RandomBelow(kTest10Bound - kTest10MinLength);
     FillRandom(buffer.Strings(), length, 0);
     buffer.Strings()[length - kTest10InnerZero] = 0;
@@ -372,6 +377,7 @@ bool ValidationTests::Validate11() {
     for (uint32_t a = 0; a <= kTest11Max; ++a) {
       words[0] = a;
       for (uint32_t b = 0; b <= kTest11Max; ++b) {
+        Advance(static_cast<long long>(a) * kValues + b, static_cast<long long>(kValues) * kValues);
         words[1] = b;
         // The floating-point control is compared after each B's 81,002 calls.
         const char* const failing = Watched([&]() -> const char* {
@@ -408,6 +414,7 @@ bool ValidationTests::Validate12() {
   const char* const s = pinned.ReadOnly(buffer);
   return Checked(12, Faults::kEndTheTest, [&]() -> const char* {
     for (uint32_t k = 0; k <= kTest12Max; ++k) {
+      if (k % 4096 == 0) Advance(k, kTest12Max + 1);
       for (int j = 0; j < kTest12Bits; ++j) buffer[j] = (k >> j) & 1 ? 'X' : 0;
       if (const RepeatedCall calls = CallTwice(s); calls.first != calls.second) return s;
     }
@@ -433,6 +440,7 @@ bool ValidationTests::GuardedLengths(int number, int zeros, int first, int last)
   const char* const view = block.ReadOnly(end);
   return Checked(number, Faults::kThrowOn, [&]() -> const char* {
     for (int n = first; n <= last; ++n) {
+      if (n % 256 == 0) Advance(n - first, last - first + 1);
       if (n > 0) end[-n] = 'X';
       if (Call(view - n) != static_cast<uint32_t>(n)) return view - n;
     }
@@ -456,6 +464,9 @@ bool ValidationTests::Validate17() {
   const char* const view = block.ReadOnly(edge);
   return Checked(17, Faults::kThrowOn, [&]() -> const char* {
     for (int n = 1; n <= kTest17Max; ++n) {
+      // Length n makes n calls.
+      Advance(static_cast<long long>(n - 1) * n / 2,
+              static_cast<long long>(kTest17Max) * (kTest17Max + 1) / 2);
       std::memset(edge - 1 - n, 'X', n);
       for (int k = 1; k <= n; ++k) {
         edge[-1 - k] = 0;
@@ -476,11 +487,16 @@ bool ValidationTests::RunTest(int number) {
       &ValidationTests::Validate13, &ValidationTests::Validate14, &ValidationTests::Validate15,
       &ValidationTests::Validate16, &ValidationTests::Validate17};
   const FloatingPointReset reset;
-  return (this->*kTests[number - 1])();
+  current_ = number;
+  Advance(0, 1);
+  const bool passed = (this->*kTests[number - 1])();
+  if (passed) Advance(1, 1);
+  return passed;
 }
 
 bool ValidationTests::RunAll() {
   for (int number = 1; number <= kValidationTestCount; ++number) {
+    if (progress_ != nullptr && progress_->StopBeforeTest(number)) throw ValidationStopped();
     if (!RunTest(number)) return false;
   }
   return true;

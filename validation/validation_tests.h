@@ -10,7 +10,9 @@
 
 #include "candidates/candidate_caller.h"
 #include "candidates/strlen_function.h"
+#include "platform/x87.h"
 #include "validation/floating_point_control.h"
+#include "validation/test_progress.h"
 
 namespace strlenbv {
 
@@ -54,6 +56,9 @@ class ValidationTests {
   bool RunTest(int number);
   // Tests 1 to 17 in order, stopping at the first that fails; exceptions pass through.
   bool RunAll();
+  // Where the tests report how far they are and ask whether to go on (none by default). RunTest
+  // reports; RunAll also asks before each test and throws ValidationStopped when told to stop.
+  void SetProgress(TestProgress* progress) { progress_ = progress; }
 
   // Both first call the candidate once more on `s` (outside any guard of their own: a fault there
   // leaves as CandidateFault), then show the message when the check box is set. `reason`, when given,
@@ -71,6 +76,13 @@ class ValidationTests {
 
  private:
   void Report(const char* prefix, int number, const char* s, const std::string& reason);
+  // The test under way has done `done` of its `total` steps. The report comes between two candidate
+  // calls, so it runs with the candidate's floating-point state put aside.
+  void Advance(long long done, long long total) {
+    if (progress_ == nullptr) return;
+    const CandidateFloatingPointAside aside;
+    progress_->TestAdvanced(current_, done, total);
+  }
   // What a fault does after its report: end the test with false, or leave it (tests 14 to 17).
   enum class Faults { kEndTheTest, kThrowOn };
   // Runs `body`, which returns the string of the first call with a wrong result or null, under a
@@ -106,6 +118,8 @@ class ValidationTests {
 
   CandidateCaller caller_;
   ValidationReporter& reporter_;
+  TestProgress* progress_ = nullptr;
+  int current_ = 0;  // the test under way
   int lastReported_ = 0;
   std::string firstFailure_;
   bool watching_ = false;

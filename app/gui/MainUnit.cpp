@@ -95,7 +95,6 @@ TMainForm::TMainForm(std::vector<CandidateRow> candidates, std::vector<std::stri
     note_.clear();
     RenderStatus();
   });
-  clock_.start();
   CreateControls();
   CreateRightColumn();
   ConnectControls();

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/gui/run_progress.h"
 #include "app/gui/workbench_host.h"
+#include "app/run_progress.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -95,15 +95,16 @@ class TMainForm : public QWidget {
   // Runs: one at a time. A click on the button that reads "Running" asks the run to stop; a click on
   // another run button while a run is going starts nothing and says so in the status line.
   void StartRun(QPushButton* button, std::function<void(Workbench&)> command);
+  // The run of a button through the workbench's one entry.
+  void RunButton(const char* button, RunKind command, bool all);
   void RunEnded();
   void StopRun();
   bool AskStopAndQuit();
   // A short note in the status line, in place of the progress for a few seconds.
   void ShowNote(const QString& note);
   void RenderStatus();
-  // Follows the runs over many candidates through the rendered states.
+  // Follows the run's progress through the rendered states; keeps what a stopped run did.
   void TrackProgress();
-  double Seconds() const { return static_cast<double>(clock_.elapsed()) / 1000; }
   QPushButton* ButtonNamed(const char* name) const;
 
   // GUI-thread parts of the commands.
@@ -118,8 +119,7 @@ class TMainForm : public QWidget {
   bool quitRequested_ = false;
   bool runGoing_ = false;
   bool stopRequested_ = false;
-  RunProgress progress_;
-  QElapsedTimer clock_;  // the progress's time base
+  RunProgress lastProgress_;  // the last progress of the run under way, as the worker reported it
   QString note_, lastRunText_;
   QTimer* noteTimer_ = nullptr;
 

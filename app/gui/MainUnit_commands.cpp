@@ -34,29 +34,27 @@ void TMainForm::FunctionSelectionRadioGroupClick() {
 }
 
 void TMainForm::ValidateButtonClick() {
-  StartRun(ButtonNamed("ValidateButton"), [](Workbench& workbench) { workbench.ValidateButtonClick(); });
+  RunButton("ValidateButton", RunKind::Validate, false);
 }
 
 void TMainForm::ValidateAllButtonClick() {
-  StartRun(ButtonNamed("ValidateAllButton"),
-           [](Workbench& workbench) { workbench.ValidateAllButtonClick(); });
+  RunButton("ValidateAllButton", RunKind::Validate, true);
 }
 
 void TMainForm::BenchmarkButtonClick() {
-  StartRun(ButtonNamed("BenchmarkButton"), [](Workbench& workbench) { workbench.BenchmarkButtonClick(); });
+  RunButton("BenchmarkButton", RunKind::Bench, false);
 }
 
 void TMainForm::RunAllBenchmarksButtonClick() {
-  StartRun(ButtonNamed("RunAllBenchmarksButton"),
-           [](Workbench& workbench) { workbench.RunAllBenchmarksButtonClick(); });
+  RunButton("RunAllBenchmarksButton", RunKind::Bench, true);
 }
 
 void TMainForm::BenchTestButtonClick() {
-  StartRun(ButtonNamed("BenchTestButton"), [](Workbench& workbench) { workbench.BenchTestButtonClick(); });
+  RunButton("BenchTestButton", RunKind::BenchTest, true);
 }
 
 void TMainForm::AlignCheckButtonClick() {
-  StartRun(ButtonNamed("AlignCheckButton"), [](Workbench& workbench) { workbench.AlignCheckButtonClick(); });
+  RunButton("AlignCheckButton", RunKind::AlignCheck, true);
 }
 
 void TMainForm::CleanButtonClick() {
@@ -124,6 +122,12 @@ void TMainForm::CloseBitBtnClick() {
 
 void TMainForm::HandleCommandLine() {
   StartRun(nullptr, [](Workbench& workbench) { workbench.HandleCommandLine(); });
+}
+
+void TMainForm::RunButton(const char* button, RunKind command, bool all) {
+  // The request is made on the worker, where the selection of an earlier click has arrived.
+  StartRun(ButtonNamed(button),
+           [command, all](Workbench& workbench) { workbench.Run(workbench.ButtonRequest(command, all)); });
 }
 
 void TMainForm::StartRun(QPushButton* button, std::function<void(Workbench&)> command) {

@@ -59,37 +59,23 @@ void TMainForm::Render() {
 }
 
 void TMainForm::TrackProgress() {
-  // The runs over many candidates add one line per candidate step.
-  const int n = static_cast<int>(host_->Candidates().size());
-  const struct {
-    size_t button;
-    int steps;
-  } kRuns[] = {{ButtonPosition("ValidateAllButton"), n},
-               {ButtonPosition("RunAllBenchmarksButton"), n},
-               {ButtonPosition("BenchTestButton"), 2 * (n + 1)}};
-  int steps = 0;
-  for (const auto& run : kRuns) {
-    if (shown_->buttonCaptions[run.button] == kRunningCaption) steps = run.steps;
-  }
-  const int lines = static_cast<int>(shown_->reportLines.size());
-  if (steps > 0 && !progress_.Going()) {
-    progress_.Start(steps, lines, Seconds());
-    lastRunText_.clear();
-  } else if (steps == 0 && progress_.Going()) {
-    if (stopRequested_) {
-      lastRunText_ =
-          QString("Stopped after %1 of %2 candidates").arg(progress_.Done(lines)).arg(progress_.Steps());
-    }
-    progress_.Stop();
+  const RunProgress& progress = shown_->progress;
+  if (progress.Going()) {
+    if (!lastProgress_.Going()) lastRunText_.clear();
+    lastProgress_ = progress;
+  } else if (lastProgress_.Going()) {
+    // The ended run's own counts: the window may not have shown its last step.
+    if (stopRequested_)
+      lastRunText_ = QString::fromStdString(StoppedRunText(progress.ended ? progress : lastProgress_));
+    lastProgress_ = RunProgress{};
   }
 }
 
 void TMainForm::RenderStatus() {
   QString text = note_;
-  if (text.isEmpty() && runGoing_ && stopRequested_) text = "Stopping after the current candidate";
-  if (text.isEmpty() && progress_.Going()) {
-    text = QString::fromStdString(progress_.Text(static_cast<int>(shown_->reportLines.size()), Seconds()));
-  }
+  if (text.isEmpty() && runGoing_ && stopRequested_)
+    text = QString::fromStdString(StoppingText(lastProgress_));
+  if (text.isEmpty()) text = QString::fromStdString(RunProgressText(lastProgress_));
   if (text.isEmpty()) text = lastRunText_;
   if (RunStatusLabel->text() != text) RunStatusLabel->setText(text);
 }

@@ -60,6 +60,7 @@ struct WorkbenchState {
   int itemIndex = 0;
   std::string caption;
   int scrollsToTop = 0;  // counts the requests to show the top of the report panel
+  RunProgress progress;  // how far the run under way is
 
   static WorkbenchState Of(const Workbench& workbench, int scrollsToTop);
 };

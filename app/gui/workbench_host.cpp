@@ -18,12 +18,15 @@ WorkbenchState WorkbenchState::Of(const Workbench& workbench, int scrollsToTop) 
   state.itemIndex = workbench.ItemIndex();
   state.caption = workbench.Caption;
   state.scrollsToTop = scrollsToTop;
+  state.progress = workbench.Progress();
   return state;
 }
 
 WorkbenchHost::WorkbenchHost(std::vector<CandidateRow> candidates, QObject* parent)
     : QObject(parent), candidates_(std::move(candidates)), context_(std::make_unique<QObject>()) {
   workbench_ = std::make_unique<Workbench>(static_cast<WorkbenchView&>(*this), candidates_);
+  // Validate All and /V on one worker thread per processor the process may use, as the terminal's.
+  workbench_->ValidationJobs = 0;
   state_ = std::make_shared<const WorkbenchState>(WorkbenchState::Of(*workbench_, 0));
   thread_.setObjectName("workbench");
   context_->moveToThread(&thread_);

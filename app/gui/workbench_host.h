@@ -71,6 +71,7 @@ class WorkbenchHost : public QObject, private WorkbenchView {
   // WorkbenchView, called by the workbench on the worker thread.
   void Repaint() override { Publish(); }
   void ShowRunning() override { Publish(); }
+  void ShowProgress(const RunProgress& /*progress*/) override { Publish(); }
   void ShowMessageBox(const std::string& caption, const std::string& text) override;
   void ShowError(const std::string& text) override;
   void ScrollReportToTop() override;

@@ -194,6 +194,22 @@ TEST_F(RunLogTest, SwitchCDeletesBothLogsFirst) {
   EXPECT_EQ(view_.endedWith, -1) << "C alone keeps running";
 }
 
+// The program stays open on the error, so that the user sees why no log was written.
+TEST_F(RunLogTest, AnUnattendedRunWhoseLogCannotBeWrittenShowsTheErrorAndDoesNotEnd) {
+  for (const auto& [parameter, log] : {std::pair{"/V", kValidationLog}, std::pair{"/B", kBenchmarkLog}}) {
+    SCOPED_TRACE(parameter);
+    fs::create_directory(log);  // a folder where the log should be
+    view_ = RecordingView();
+    auto workbench = MakeWorkbench({parameter});
+    workbench->HandleCommandLine();
+    ASSERT_EQ(view_.errors.size(), 1u);
+    EXPECT_NE(view_.errors[0].find(log), std::string::npos) << view_.errors[0];
+    EXPECT_EQ(view_.endedWith, -1);
+    EXPECT_EQ(workbench->ReportRichEdit.Count(), 2) << "the run's lines stay";
+    fs::remove(log);
+  }
+}
+
 TEST_F(RunLogTest, NoParameterPostsNoCommandLineMessage) {
   auto workbench = MakeWorkbench();
   EXPECT_EQ(view_.commandLineMessages, 0);

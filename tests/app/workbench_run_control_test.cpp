@@ -1,6 +1,6 @@
 // The control of a run from its view: "Running" shows before the run's first step, and a stop
 // requested during a multi-candidate run ends it at the next candidate boundary, with the lines made
-// so far and no run log.
+// so far and no run log; the runs of chosen rows too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,8 +94,23 @@ TEST_F(RunControlTest, EndsAtTheNextCandidateKeepsTheLinesAndAppendsNoLog) {
          w.ValidateInParallel({0, 1, 2}, 2);
        },
        [](Workbench& w) -> const Button& { return w.ValidateButton; }, "Validate", 2},
+      {"validate of chosen rows",
+       [](Workbench& w) {
+         w.Run({RunKind::Validate, false, {0, 1, 2}, 1});
+       },
+       [](Workbench& w) -> const Button& { return w.ValidateButton; }, "Validate", 2},
       {"Benchmark All", &Workbench::RunAllBenchmarksButtonClick,
        [](Workbench& w) -> const Button& { return w.RunAllBenchmarksButton; }, "Benchmark All", 1},
+      {"benchmark of chosen rows",
+       [](Workbench& w) {
+         w.Run({RunKind::Bench, false, {0, 1, 2}, 1});
+       },
+       [](Workbench& w) -> const Button& { return w.BenchmarkButton; }, "Benchmark", 2},
+      {"audit of every row",
+       [](Workbench& w) {
+         w.Run({RunKind::Audit, true, {}, 1});
+       },
+       [](Workbench& w) -> const Button& { return w.ValidateButton; }, "Validate", 1},
       {"Bench Test, within a pass", &Workbench::BenchTestButtonClick,
        [](Workbench& w) -> const Button& { return w.BenchTestButton; }, "Bench Test", 2},
       {"Bench Test, before the extra benchmark", &Workbench::BenchTestButtonClick,

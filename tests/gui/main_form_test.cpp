@@ -39,6 +39,14 @@ uint32_t STRLENBV_CANDIDATE_CC HeldThenPlusOne(const char* s) {
   return n + 1;
 }
 
+// Holds a run at each call while `held` is set, then answers right.
+uint32_t STRLENBV_CANDIDATE_CC HeldThenRight(const char* s) {
+  while (held.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  uint32_t n = 0;
+  while (s[n] != 0) ++n;
+  return n;
+}
+
 // A run over these is held at its first candidate while `held` is set; the others fail at once.
 std::vector<CandidateRow> HeldRows() {
   std::vector<CandidateRow> rows = {{0, "StrLen_Held", HeldThenPlusOne}};
@@ -95,7 +103,7 @@ class MainFormTest : public QObject {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("status");
     QTest::addRow("Validate") << "ValidateButton"
-                              << "";
+                              << "test 1 of 17, 0 %";
     QTest::addRow("Validate All") << "ValidateAllButton"
                                   << "candidate 1 of 4";
   }
@@ -133,6 +141,23 @@ class MainFormTest : public QObject {
     QCOMPARE(FileContents(logName), logBefore);
     QCOMPARE(StatusLine(form), QString("Stopped after 1 of 4 candidates"));
     QVERIFY(!form.RunGoing());
+  }
+
+  // Stop during a lone Validate ends it after the test under way; its line says it was stopped.
+  void stopDuringValidateEndsAfterTheCurrentTest() {
+    TMainForm form({{0, "StrLen_HeldRight", HeldThenRight}}, {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    held = true;
+    QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(StatusLine(form), QString("test 1 of 17, 0 %"), 10000);
+    QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
+    QCOMPARE(StatusLine(form), QString("Stopping after the current test"));
+    held = false;
+    QVERIFY(WaitIdle(form));
+    QCOMPARE(PanelLines(form), QStringList({ValidationLine("StrLen_HeldRight", HeldThenRight, "Stopped")}));
+    QCOMPARE(Button(form, "ValidateButton")->text(), QString("Validate"));
+    QCOMPARE(StatusLine(form), QString("Stopped after test 1 of 17"));
   }
 
   // Regression: clicks during a run queued further runs that started, unseen, when it ended.

@@ -6,9 +6,9 @@
 #include <map>
 
 #include "app/gui/display_check.h"
-#include "app/gui/run_progress.h"
 #include "app/gui/save_folder.h"
 #include "app/gui/window_font.h"
+#include "app/run_progress.h"
 #include "candidates/registry.h"
 
 namespace strlenbv::gui_test {
@@ -17,26 +17,56 @@ class WindowPartsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void progressNamesTheCandidateUnderWayAndTheTimeLeft_data() {
-    QTest::addColumn<int>("lines");
+  // The status line from the run driver's counts: candidates finished, the test or repetition
+  // under way, and the time left at the pace of the candidates finished.
+  void progressNamesTheStepUnderWayAndTheTimeLeft_data() {
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("test");
+    QTest::addColumn<int>("repetitions");
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QString>("text");
-    // 133 steps from 5 lines at 100 s.
-    QTest::addRow("started") << 5 << 100.0 << "candidate 1 of 133";
-    QTest::addRow("36 done in 360 s") << 41 << 460.0 << "candidate 37 of 133, about 16 min left";
-    QTest::addRow("last under way") << 137 << 1420.0 << "candidate 133 of 133, less than a minute left";
-    QTest::addRow("all done") << 138 << 1430.0 << "candidate 133 of 133";
-    QTest::addRow("lines cleared") << 0 << 200.0 << "candidate 1 of 133";
+    QTest::addRow("no run") << 0 << 0 << 0 << 0 << 0.0 << "";
+    QTest::addRow("started") << 133 << 0 << 0 << 0 << 3.0 << "candidate 1 of 133";
+    QTest::addRow("36 done in 360 s")
+        << 133 << 36 << 0 << 0 << 360.0 << "candidate 37 of 133, about 16 min left";
+    QTest::addRow("last under way") << 133 << 132 << 0 << 0 << 1320.0
+                                    << "candidate 133 of 133, less than a minute left";
+    QTest::addRow("all done") << 133 << 133 << 0 << 0 << 1330.0 << "candidate 133 of 133";
+    QTest::addRow("one validation") << 1 << 0 << 11 << 0 << 50.0 << "test 11 of 17, 40 %";
+    QTest::addRow("one benchmark") << 1 << 0 << 0 << 44 << 1.0 << "repetition 6 of 44";
+    QTest::addRow("validation inside a run")
+        << 4 << 1 << 3 << 0 << 10.0 << "candidate 2 of 4, test 3 of 17, 40 %, less than a minute left";
   }
-  void progressNamesTheCandidateUnderWayAndTheTimeLeft() {
-    QFETCH(int, lines);
+  void progressNamesTheStepUnderWayAndTheTimeLeft() {
+    QFETCH(int, total);
+    QFETCH(int, done);
+    QFETCH(int, test);
+    QFETCH(int, repetitions);
     QFETCH(double, seconds);
     QFETCH(QString, text);
     RunProgress progress;
-    QVERIFY(!progress.Going());
-    QCOMPARE(QString::fromStdString(progress.Text(lines, seconds)), QString());
-    progress.Start(133, 5, 100);
-    QCOMPARE(QString::fromStdString(progress.Text(lines, seconds)), text);
+    progress.total = total;
+    progress.done = done;
+    progress.test = test;
+    progress.testPercent = 40;
+    progress.repetitions = repetitions;
+    progress.repetition = 5;
+    progress.seconds = seconds;
+    QCOMPARE(QString::fromStdString(RunProgressText(progress)), text);
+  }
+
+  void aStoppedRunSaysWhereItStopped() {
+    RunProgress run;
+    run.total = 133;
+    run.done = 12;
+    QCOMPARE(QString::fromStdString(StoppingText(run)), QString("Stopping after the current candidate"));
+    QCOMPARE(QString::fromStdString(StoppedRunText(run)), QString("Stopped after 12 of 133 candidates"));
+    RunProgress one;
+    one.total = 1;
+    one.test = 11;
+    QCOMPARE(QString::fromStdString(StoppingText(one)), QString("Stopping after the current test"));
+    QCOMPARE(QString::fromStdString(StoppedRunText(one)), QString("Stopped after test 11 of 17"));
   }
 
   void timeLeftInWholeMinutes() {

@@ -126,6 +126,24 @@ std::vector<HostileRow> PortableHostileRows() {
        {{"StrLen_RTL", 14}}, STRLENBV_FAULT_IN(14) "length 1 at page offset 4094: wrote to its string at offset 1(: .*)?$"},
       {"leaves a byte changed past its terminator in test 11", {"hostile_marks_past_terminator", 11, 11}, true,
        {}, {{"StrLen_RTL", 12}}, STRLENBV_BROKEN_IN(11) "length 0 at page offset 64: wrote to its string at offset 2$"},
+      // The caller's frame is out of reach: a write there fails the routine under every command, and
+      // what the convention gives the routine (its area, the red zone, a deep stack) is its own.
+      {"writes just above its return address", {"hostile_writes_above_return", 1}, true, {}, {{"StrLen_RTL", 1}},
+       STRLENBV_BROKEN_IN(1) "length 0 at page offset 64: wrote into its caller's frame above its return address$"},
+      {"writes just above its return address in a benchmark", {"hostile_writes_above_return", 0}, true, {},
+       {{"StrLen_RTL", 0}}, "^Candidate wrote into its caller's frame above its return address$"},
+      {"writes the third word above its area in a batch", {"hostile_writes_three_words_up", 4}, true, {},
+       {{"StrLen_RTL", 4}}, STRLENBV_BROKEN_IN(4) ".*: wrote into its caller's frame above its "
+       "return address$"},
+      {"writes the third word above its area in a benchmark", {"hostile_writes_three_words_up", 0}, true, {},
+       {{"StrLen_RTL", 0}}, "^Candidate wrote into its caller's frame above its return address$"},
+      {"writes its own area above the return address", {"fixture_writes_own_area", 4}, false, {},
+       {{"StrLen_RTL", 4}}},
+      {"writes its own area in a benchmark", {"fixture_writes_own_area", 0}, false, {}, {{"StrLen_RTL", 0}}},
+      {"uses the red zone", {"fixture_uses_red_zone", 4}, false, {}, {{"StrLen_RTL", 4}}},
+      {"uses the red zone in a benchmark", {"fixture_uses_red_zone", 0}, false, {}, {{"StrLen_RTL", 0}}},
+      {"uses 512 KiB of stack", {"fixture_uses_512k_stack", 1}, false, {}, {{"StrLen_RTL", 1}}},
+      {"uses 512 KiB of stack in a benchmark", {"fixture_uses_512k_stack", 0}, false, {}, {{"StrLen_RTL", 0}}},
   };
   // clang-format on
 }

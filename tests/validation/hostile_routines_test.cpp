@@ -76,6 +76,11 @@ class HostileRoutines : public testing::TestWithParam<HostileRow> {
              "hostile_writes_and_restores_first_byte",
              "hostile_rewrites_terminator",
              "hostile_marks_past_terminator",
+             "hostile_writes_above_return",
+             "hostile_writes_three_words_up",
+             "fixture_writes_own_area",
+             "fixture_uses_red_zone",
+             "fixture_uses_512k_stack",
 #ifdef __x86_64__
              "hostile_garbage_in_high_half",
 #else
@@ -142,6 +147,12 @@ TEST_F(HostileRoutines, TheAuditSeesTheWriteTheWholeResultAndTheArgument) {
       {"hostile_argument_in_eax", "access fault elsewhere (address 00000C01) for length 0 "},
 #endif
       {"fixture_restores_floating_point", ""},
+      {"hostile_writes_above_return", "wrote into its caller's frame above its return address for length 0 "},
+      {"hostile_writes_three_words_up",
+       "wrote into its caller's frame above its return address for length 0 "},
+      {"fixture_writes_own_area", ""},
+      {"fixture_uses_red_zone", ""},
+      {"fixture_uses_512k_stack", ""},
   };
   for (const auto& row : rows) {
     const std::vector<std::string> deviations = AuditCandidate(Entry(row.routine));
@@ -189,6 +200,32 @@ TEST_F(HostileRoutines, ASweepFailsTheRoutineThatTookTheSignalProtection) {
     EXPECT_TRUE(after.failed);
     EXPECT_EQ(after.failure.message, alone.failure.message);
     EXPECT_EQ(after.points.size(), alone.points.size());
+  }
+}
+
+// A sweep holds a routine to its caller's frame as validate and bench do, and gives it the same stack.
+TEST_F(HostileRoutines, ASweepFailsAWriteIntoTheCallersFrameAndGivesTheWholeStack) {
+  SweepSettings settings;
+  settings.lengthLast = 2;
+  settings.offsetLast = 1;
+  settings.calls = 4;
+  settings.repetitions = 2;
+  const struct {
+    const char* routine;
+    bool fails;
+  } rows[] = {
+      {"hostile_writes_above_return", true}, {"hostile_writes_three_words_up", true},
+      {"fixture_writes_own_area", false},    {"fixture_uses_red_zone", false},
+      {"fixture_uses_512k_stack", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.routine);
+    testing_support::FakeCounter counter;
+    const CandidateSweep sweep = SweepCandidate(Entry(row.routine), settings, counter, 1'000'000);
+    EXPECT_EQ(sweep.failed, row.fails) << sweep.failure.message;
+    if (row.fails) {
+      EXPECT_EQ(sweep.failure.message, "Candidate wrote into its caller's frame above its return address");
+    }
   }
 }
 

@@ -10,8 +10,10 @@
 #include "candidates/call_convention.h"
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
+#include "platform/x87.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "validation/contract_audit.h"
+#include "validation/floating_point_control.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
@@ -328,6 +330,57 @@ TEST(ValidationTests, MmxWithoutEmmsPassesTheFirstSixTestsAndFailsTheSeventh) {
   ValidationTests seventh(StrLen_Broken_MmxNoEmms, reporter);
   EXPECT_FALSE(seventh.RunTest(7));
   EXPECT_EQ(seventh.LastReportedTest(), 7);
+}
+
+// A progress report between two calls computes in x87 arithmetic, as a view's percentage may.
+class FloatingProgress : public TestProgress {
+ public:
+  void TestAdvanced(int /*number*/, long long done, long long total) override {
+    volatile long double share = static_cast<long double>(done) / static_cast<long double>(total);
+    shares += share;
+    ++reports;
+  }
+  bool StopBeforeTest(int /*number*/) override { return false; }
+  long double shares = 0;
+  int reports = 0;
+};
+
+// Regression: the first report after a call that left MMX state without EMMS overflowed the x87
+// stack under the candidate's unmasked invalid operation, and the run died of SIGFPE.
+TEST(ValidationTests, ProgressReportsBetweenCallsComputeAndTheChecksStillSeeWhatTheCandidateLeft) {
+  RecordingReporter reporter(false);
+  for (int test : {5, 7}) {  // 5 reports inside the test and tolerates MMX state; 7 fails on it
+    SCOPED_TRACE(test);
+    ValidationTests tests(StrLen_Broken_MmxNoEmms, reporter);
+    FloatingProgress progress;
+    tests.SetProgress(&progress);
+    EXPECT_EQ(tests.RunTest(test), test == 5) << tests.FirstFailure();
+    EXPECT_GT(progress.reports, test == 5 ? 2 : 0);
+  }
+}
+
+TEST(CandidateFloatingPointAside, GivesTheScopeTheResetStateAndPutsTheCandidatesStateBack) {
+  ResetFloatingPointState();
+  const FloatingPointControl reset = ReadFloatingPointControl();
+  // Round toward zero, every exception masked, flush to zero, two registers in use.
+  const uint16_t cw = 0x1F7F;
+  const uint32_t mxcsr = 0x9F80;
+  asm volatile("fldcw %0\n\tldmxcsr %1\n\tfld1\n\tfldz" : : "m"(cw), "m"(mxcsr));
+  const FloatingPointControl left = ReadFloatingPointControl();
+  FloatingPointControl inside;
+  volatile long double sum = 0;
+  {
+    const CandidateFloatingPointAside aside;
+    inside = ReadFloatingPointControl();
+    for (int i = 0; i < 16; ++i) sum = sum + 1.5L;
+  }
+  const FloatingPointControl after = ReadFloatingPointControl();
+  ResetFloatingPointState();
+  EXPECT_NE(left, reset);
+  EXPECT_NE(left.tagWord, 0xFFFF);
+  EXPECT_EQ(inside, reset);
+  EXPECT_EQ(after, left);
+  EXPECT_EQ(sum, 24.0L);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// Workbench::Run, the one entry of the front ends, and the contract audit.
+#include "app/workbench.h"
+#include "validation/isolated_audit.h"
+
+namespace strlenbv {
+
+bool Workbench::Run(const RunRequest& request) {
+  const std::vector<int>& positions = request.positions;
+  const int count = static_cast<int>(positions.size());
+  // The chosen rows one after the other as one run, each as its button runs the selected one. A stop
+  // ends the run before its next row; a lone validation it ends at its next test boundary.
+  const auto each = [&](RunKind command, const std::function<void()>& one) {
+    const RunScope scope(run_, command, count, command == RunKind::Validate && count == 1);
+    for (int position : positions) {
+      if (StopRequested()) return;
+      SetItemIndex(position);
+      run_.Starting(SelectedName());
+      one();
+      run_.Finished();
+    }
+  };
+  switch (request.command) {
+    case RunKind::Validate:
+      return RunCommand([&] {
+        // A failure message shown as its test fails is shown by this thread's tests alone.
+        const int jobs = ShowErrorDialog() ? 1 : request.jobs;
+        if (request.all) {
+          ValidateAll(jobs);
+        } else if (jobs != 1) {
+          ValidateInParallel(positions, jobs);
+        } else {
+          each(RunKind::Validate, [this] { ValidateButtonClick(); });
+        }
+      });
+    case RunKind::Bench: {
+      if (request.all) return RunCommand([this] { RunAllBenchmarksButtonClick(); });
+      // An error of one row's ranking or spreads is shown, and the next row is benchmarked.
+      bool completed = true;
+      each(RunKind::Bench, [&] { completed = RunCommand([this] { BenchmarkButtonClick(); }) && completed; });
+      return completed;
+    }
+    case RunKind::BenchTest:
+      return RunCommand([this] { BenchTestButtonClick(); });
+    case RunKind::AlignCheck:
+      return RunCommand([this] { AlignCheckButtonClick(); });
+    case RunKind::Audit:
+      return RunCommand([&] {
+        if (!request.all) {
+          each(RunKind::Audit, [this] { AuditSelected(); });
+          return;
+        }
+        std::vector<int> rows(candidates_.size());
+        for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+        Run({RunKind::Audit, false, rows, request.jobs});
+      });
+    case RunKind::Sweep:
+      break;
+  }
+  throw std::invalid_argument("this command is not run over the rows alone");
+}
+
+RunRequest Workbench::ButtonRequest(RunKind command, bool all) const {
+  RunRequest request{command, all, {}, 1};
+  if (all) {
+    request.jobs = ValidationJobs;
+  } else {
+    request.positions = {itemIndex_};
+  }
+  return request;
+}
+
+void Workbench::AuditSelected() {
+  CandidateOutcome outcome = SelectedOutcome(CandidateRun::Audit);
+  outcome.deviations = AuditWithinLimits(SelectedRow(), Limits);
+  outcome.failed = !outcome.deviations.empty();
+  AddOutcome(outcome);
+}
+
+}  // namespace strlenbv
