@@ -6,7 +6,6 @@
 
 #include "app/printable_text.h"
 #include "candidates/call_convention.h"
-#include "candidates/candidate_origin.h"
 #include "candidates/instruction_needs.h"
 #include "platform/child_process.h"
 #include "platform/code_address.h"
@@ -90,8 +89,6 @@ struct UserCandidates::Library {
   SharedLibrary loaded;
   // On i386 the routine is called in the C convention, through the thunks' variants for it.
   std::unique_ptr<CConventionMark> convention;
-  // A child process started anew loads it again from there.
-  std::unique_ptr<LoadedRoutineMark> origin;
 };
 
 UserCandidateOption ParseUserCandidateOption(const std::string& text) {
@@ -187,11 +184,11 @@ void UserCandidates::Load(const std::vector<std::string>& options, LoadTrial tri
     } catch (const std::length_error& error) {
       throw OptionError(text, error.what());
     }
-    library->origin = std::make_unique<LoadedRoutineMark>(entry, option.file, option.symbol);
     const std::string missing = MissingSets(library->loaded, option, text);
 
     names.push_back(option.name);
-    rows.push_back(CandidateRow{static_cast<int>(rows_.size() + rows.size()), names.back().c_str(), entry});
+    rows.push_back(CandidateRow{static_cast<int>(rows_.size() + rows.size()), names.back().c_str(), entry,
+                                AlignmentDigit(entry), RowSource::kLoaded, option.file, option.symbol});
     if (!missing.empty()) {
       names.push_back("needs " + missing);
       rows.back().missing = names.back().c_str() + 6;

@@ -28,12 +28,13 @@ std::string Workbench::SelectedName() const {
   return candidates_[static_cast<size_t>(itemIndex_)].name;
 }
 
-char Workbench::SelectedAlignmentDigit() const {
+CandidateRow Workbench::SelectedRow() const {
   if (itemIndex_ >= 0 && itemIndex_ < static_cast<int>(candidates_.size())) {
     const CandidateRow& row = candidates_[static_cast<size_t>(itemIndex_)];
-    if (row.entry == StrLenFunction) return AlignmentDigit(row);
+    if (row.entry == StrLenFunction) return row;
+    return UnlistedRow(StrLenFunction, row.name);
   }
-  return AlignmentDigit(StrLenFunction);
+  return UnlistedRow(StrLenFunction);
 }
 
 void Workbench::ClearEditBoxes() {

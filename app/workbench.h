@@ -67,7 +67,6 @@ class Workbench : public ValidationReporter {
   void SetMachineTexts(MachineTexts texts) { machineTexts_ = std::move(texts); }
   std::string MachineTag, ValidationLogName, BenchmarkLogName, ResultsLogName;
   std::vector<std::string> RunLogLines;
-  const std::vector<std::string>& CommandLineParameters() const { return parameters_; }
 
   // The radio list "Function Selection".
   const std::vector<CandidateRow>& Candidates() const { return candidates_; }
@@ -78,9 +77,11 @@ class Workbench : public ValidationReporter {
   void FunctionSelectionRadioGroupClick();
   // The display name at the list's current index.
   std::string SelectedName() const;
-  // The alignment digit of StrLenFunction: the selected row's own digit while it holds that row's
-  // entry.
-  char SelectedAlignmentDigit() const;
+  // The selected row while StrLenFunction is its entry; otherwise (code that set StrLenFunction
+  // itself) an unlisted row of StrLenFunction under the selected name.
+  CandidateRow SelectedRow() const;
+  // The alignment digit of StrLenFunction: SelectedRow's.
+  char SelectedAlignmentDigit() const { return SelectedRow().digit; }
 
   // The selected candidate; every validation and benchmark calls it through this.
   TStrLenFunction StrLenFunction = nullptr;
@@ -189,7 +190,6 @@ class Workbench : public ValidationReporter {
 
   WorkbenchView& View() { return view_; }
   HighResolutionCounter& Counter() { return counter_; }
-  const RegionalFormats& Formats() const { return formats_; }
 
   // ValidationReporter.
   bool ShowErrorDialog() const override { return ShowErrorDialogCheckBox.checked; }

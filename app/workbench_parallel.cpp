@@ -21,16 +21,20 @@ std::vector<TStrLenFunction> EntriesAt(const std::vector<CandidateRow>& rows,
   return entries;
 }
 
+std::vector<CandidateRow> RowsAt(const std::vector<CandidateRow>& rows, const std::vector<int>& positions) {
+  std::vector<CandidateRow> at;
+  at.reserve(positions.size());
+  for (int position : positions) at.push_back(rows.at(static_cast<size_t>(position)));
+  return at;
+}
+
 // The rows whose routine is not one of the tool's own: a loaded routine may take the process's fault
 // handlers, so it is validated beside no other candidate.
 std::vector<bool> LoadedAt(const std::vector<CandidateRow>& rows, const std::vector<int>& positions) {
   std::vector<bool> loaded;
   loaded.reserve(positions.size());
-  for (int position : positions) {
-    const TStrLenFunction entry = rows.at(static_cast<size_t>(position)).entry;
-    loaded.push_back(
-        std::ranges::none_of(Registry(), [entry](const CandidateRow& row) { return row.entry == entry; }));
-  }
+  for (int position : positions)
+    loaded.push_back(rows.at(static_cast<size_t>(position)).source != RowSource::kBuiltIn);
   return loaded;
 }
 
@@ -50,9 +54,10 @@ CandidateValidation Workbench::WithinLimits(const std::vector<int>& positions) c
   std::vector<std::function<void()>> unresponsive;
   for (int position : positions)
     unresponsive.push_back(UnresponsiveAction(candidates_.at(static_cast<size_t>(position)).name));
-  return [limits = Limits, unresponsive](size_t k, TStrLenFunction candidate, ValidationReporter& reporter,
-                                         CandidateNotes& notes) {
-    return ValidateWithinLimits(candidate, reporter, limits, NotingListener(notes, unresponsive.at(k)));
+  // The k-th candidate is the routine of the k-th row.
+  return [limits = Limits, unresponsive, rows = RowsAt(candidates_, positions)](
+             size_t k, TStrLenFunction, ValidationReporter& reporter, CandidateNotes& notes) {
+    return ValidateWithinLimits(rows.at(k), reporter, limits, NotingListener(notes, unresponsive.at(k)));
   };
 }
 

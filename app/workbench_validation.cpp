@@ -47,7 +47,7 @@ bool Workbench::ValidateSelected() {
   listener.progress = &run_;
   try {
     // The tests run within the run's limits (a time limit, a child process).
-    outcome.failed = !ValidateWithinLimits(StrLenFunction, *this, Limits, listener);
+    outcome.failed = !ValidateWithinLimits(SelectedRow(), *this, Limits, listener);
   } catch (const ValidationStopped&) {
     outcome.stopped = true;
   } catch (...) {

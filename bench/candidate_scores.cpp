@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     bool found = false;
     for (const CandidateRow& row : Registry()) {
       if (row.name == std::string(argv[i])) {
-        rows.push_back({static_cast<int>(rows.size()), row.name, row.entry});
+        rows.push_back(row);
+        rows.back().index = static_cast<int>(rows.size()) - 1;
         found = true;
       }
     }

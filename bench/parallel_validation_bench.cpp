@@ -45,7 +45,8 @@ std::vector<CandidateRow> Rows(const std::string& which) {
   for (const CandidateRow& row : Registry()) {
     const size_t length = std::strlen(row.name);
     if (which == "all" || row.index == 0 || (length > 2 && std::strcmp(row.name + length - 2, "_a") == 0)) {
-      rows.push_back({static_cast<int>(rows.size()), row.name, row.entry});
+      rows.push_back(row);
+      rows.back().index = static_cast<int>(rows.size()) - 1;
     }
   }
   return rows;

@@ -15,12 +15,13 @@
 #include "validation/contract_breach.h"
 #include "validation/floating_point_control.h"
 #include "validation/read_only_strings.h"
+#include "platform/processor_state.h"
 
 namespace strlenbv {
 namespace {
 
-constexpr uintptr_t kDirectionFlag = 0x400;
-constexpr uintptr_t kAlignmentCheckFlag = 0x40000;
+constexpr uintptr_t kDirectionFlag = STRLENBV_EFLAGS_DF;
+constexpr uintptr_t kAlignmentCheckFlag = STRLENBV_EFLAGS_AC;
 
 // Where the batch keeps its state and its count (timed_batch.S), among FaultRegisters::preserved.
 constexpr int kStateRegister = 0;  // RBX, EBX

@@ -8,11 +8,11 @@
 #include "benchmark/score.h"
 #include "benchmark/sub_benchmark.h"
 #include "platform/fault_guard.h"
+#include "platform/page_protection.h"
 
 namespace strlenbv {
 namespace {
 
-constexpr size_t kPageSize = 4096;
 static_assert(kSweepMaxCalls <= kBatchMaxCalls);
 
 std::vector<int> Range(int first, int last, int step) {

@@ -63,6 +63,7 @@
 #include "benchmark/timed_batch_layout.h"
 #include "candidates/random_multiplier.h"
 #include "platform/call_thunk_layout.h"
+#include "platform/processor_state.h"
 
 #define SLOT(i) (i) * PTR_SIZE
 #define SAVED 0
@@ -87,14 +88,14 @@
 #define END_X87_STACK STRLENBV_BATCH_END_X87_STACK
 #define END_RBP STRLENBV_BATCH_END_RBP
 
-#define CANDIDATE_CONTROL_WORD 0x1332
+#define CANDIDATE_CONTROL_WORD STRLENBV_CANDIDATE_CONTROL_WORD
 #define X87_RESERVED_BIT 0x40   /* of the control word: FNSTCW gives it set whatever was loaded */
-#define DEFAULT_MXCSR 0x1F80
+#define DEFAULT_MXCSR STRLENBV_DEFAULT_MXCSR
 #define X87_STATUS_ES 0x80      /* an unmasked exception pending */
 #define X87_STATUS_CLASS 0x4500 /* C3, C2 and C0 */
 #define X87_CLASS_EMPTY 0x4100  /* FXAM of an empty register */
-#define EFLAGS_DF 0x400
-#define EFLAGS_AC 0x40000
+#define EFLAGS_DF STRLENBV_EFLAGS_DF
+#define EFLAGS_AC STRLENBV_EFLAGS_AC
 
 /* The loop starts a 64-byte line in every build, so that its few instructions never straddle two lines
  * wherever the linker puts the batch: at 48 bytes into a line the x86-64 loop took 1.87 ns per call

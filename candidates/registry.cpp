@@ -36,7 +36,10 @@ const std::vector<CandidateRow>& Registry() {
   static const std::vector<CandidateRow> rows = [] {
     std::vector<CandidateRow> all;
     all.reserve(std::size(kEntries));
-    for (const NamedEntry& e : kEntries) all.push_back({static_cast<int>(all.size()), e.name, e.entry});
+    for (const NamedEntry& e : kEntries) {
+      all.push_back(
+          {static_cast<int>(all.size()), e.name, e.entry, AlignmentDigit(e.entry), RowSource::kBuiltIn});
+    }
     return all;
   }();
   return rows;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "candidates/families.h"
@@ -11,11 +12,19 @@ extern "C" uint32_t STRLENBV_CANDIDATE_CC StrLen_RTL(const char* s);
 
 namespace strlenbv {
 
+// Where a row's routine comes from. kUnlisted: a routine this process alone knows (a test's own), which
+// a child process started anew cannot find again.
+enum class RowSource { kUnlisted, kBuiltIn, kLoaded };
+
 struct CandidateRow {
   int index;         // the row's fixed place in the list
   const char* name;  // display name, "StrLen_QVR_IA32_7_c"
   // The routine itself; a loaded routine's convention is marked apart (candidates/call_convention.h).
   TStrLenFunction entry;
+  char digit = AlignmentDigit(entry);  // the alignment digit of the routine's own address
+  RowSource source = RowSource::kUnlisted;
+  // A loaded routine's library and symbol, as --candidate FILE:SYMBOL named them; empty for the others.
+  std::string library{}, symbol{};
   // The instruction sets the routine needs and this processor lacks ("AVX-512BW"); such a routine is
   // never called, and every run shows this in its place. Null for a routine that can run.
   const char* missing = nullptr;
@@ -26,9 +35,9 @@ inline bool Runnable(const CandidateRow& row) {
   return row.missing == nullptr || *row.missing == '\0';
 }
 
-// The row's alignment digit: that of its routine's own address.
-inline char AlignmentDigit(const CandidateRow& row) {
-  return AlignmentDigit(row.entry);
+// A row for a routine in no list: its index -1.
+inline CandidateRow UnlistedRow(TStrLenFunction entry, const char* name = "") {
+  return {-1, name, entry};
 }
 
 // A row shows as its display name (test failures name the candidate).

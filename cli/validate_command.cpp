@@ -29,9 +29,9 @@ void AddListCommand(CLI::App& app, CommandRun& run) {
       const auto& rows = context.workbench.Candidates();
       for (size_t i = 0; i < rows.size(); ++i) {
         if (Runnable(rows[i])) {
-          std::printf("%zu\t%s\t%c\n", i, rows[i].name, AlignmentDigit(rows[i]));
+          std::printf("%zu\t%s\t%c\n", i, rows[i].name, rows[i].digit);
         } else {
-          std::printf("%zu\t%s\t%c\tneeds %s\n", i, rows[i].name, AlignmentDigit(rows[i]), rows[i].missing);
+          std::printf("%zu\t%s\t%c\tneeds %s\n", i, rows[i].name, rows[i].digit, rows[i].missing);
         }
       }
       return kExitPassed;

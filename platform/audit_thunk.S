@@ -62,7 +62,7 @@
 #define AREA_BYTES (AREA_SLOTS * PTR_SIZE)
 #endif
 
-#define EFLAGS_AC 0x40000
+#define EFLAGS_AC STRLENBV_EFLAGS_AC
 
 #if defined(_WIN32) && defined(__x86_64__)
 #define TLS(i) qword ptr [r10 + SLOT(i)]

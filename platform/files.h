@@ -87,8 +87,6 @@ class ReplacementFile {
 
   // A new empty file in `folder` with the permission bits `mode`.
   static int Create(const std::string& folder, uint32_t mode, ReplacementFile& created);
-  // Whether it has no name (the file system supports unnamed files).
-  bool Unnamed() const { return unnamed_; }
   const FileDescriptor& file() const { return file_; }
   // Renames it over `target` (which must be in its folder) and closes it.
   int Replace(const std::string& target);

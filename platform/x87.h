@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/processor_state.h"
+
 namespace strlenbv {
 
-// Invalid operation, division by zero and overflow unmasked; 64-bit precision; round to nearest.
-constexpr uint16_t kCandidateControlWord = 0x1332;
-constexpr uint32_t kDefaultMxcsr = 0x1F80;
+constexpr uint16_t kCandidateControlWord = STRLENBV_CANDIDATE_CONTROL_WORD;
+constexpr uint32_t kDefaultMxcsr = STRLENBV_DEFAULT_MXCSR;
+// The tag word of an empty x87 stack: every register tagged empty.
+constexpr uint16_t kEmptyTagWord = 0xFFFF;
 
 inline void LoadX87ControlWord(uint16_t cw) {
   asm volatile("fldcw %0" : : "m"(cw));
@@ -41,13 +44,12 @@ inline void ResetFloatingPointAndFlags() {
   ResetFloatingPointState();
 #ifdef __x86_64__
   // Past the red zone, where the compiler may keep values below the stack pointer.
-  asm volatile(
-      "cld\n\tlea -128(%%rsp), %%rsp\n\tpushfq\n\tandq $~0x40000, (%%rsp)\n\tpopfq\n\tlea 128(%%rsp), %%rsp"
-      :
-      :
-      : "memory", "cc");
+  asm volatile("cld\n\tlea -128(%%rsp), %%rsp\n\tpushfq\n\tandq %0, (%%rsp)\n\tpopfq\n\tlea 128(%%rsp), %%rsp"
+               :
+               : "i"(~STRLENBV_EFLAGS_AC)
+               : "memory", "cc");
 #else
-  asm volatile("cld\n\tpushfl\n\tandl $~0x40000, (%%esp)\n\tpopfl" : : : "memory", "cc");
+  asm volatile("cld\n\tpushfl\n\tandl %0, (%%esp)\n\tpopfl" : : "i"(~STRLENBV_EFLAGS_AC) : "memory", "cc");
 #endif
 }
 

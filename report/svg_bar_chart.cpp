@@ -9,7 +9,7 @@
 namespace strlenbv::svg {
 namespace {
 
-constexpr double kWidth = 960, kLabelWidth = 230, kRight = 110, kRow = 15, kBarHeight = 11;
+constexpr double kLabelWidth = 230, kRight = 110, kRow = 15, kBarHeight = 11;
 constexpr double kLegendHeight = 24, kAxisHeight = 24;
 
 double Total(const Bar& bar) {
@@ -26,7 +26,7 @@ std::string Render(const BarChart& chart, bool standalone) {
   }
   for (const Guide& g : chart.guides) high = std::max(high, g.y);
   const Ticks ticks = NiceTicks(0, high, 6);
-  const double plotLeft = kLabelWidth, plotRight = kWidth - kRight;
+  const double plotLeft = kLabelWidth, plotRight = kChartWidth - kRight;
   const double legendTop = kTitleHeight;
   const double plotTop = legendTop + kLegendHeight + kAxisHeight;
   const double plotBottom = plotTop + kRow * static_cast<double>(chart.bars.size()) + 4;
@@ -34,7 +34,7 @@ std::string Render(const BarChart& chart, bool standalone) {
   const Scale sx{ticks.values.front(), ticks.values.back(), plotLeft, plotRight};
   const auto& palette = SeriesPalette();
 
-  SvgWriter out(kWidth, height, standalone);
+  SvgWriter out(kChartWidth, height, standalone);
   out.Titles(chart.titles);
   double legendX = 16;
   const auto legendEntry = [&](const std::string& colour, const std::string& text) {

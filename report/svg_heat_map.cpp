@@ -10,7 +10,7 @@
 namespace strlenbv::svg {
 namespace {
 
-constexpr double kWidth = 960, kLeft = 70, kRight = 130, kBottom = 50;
+constexpr double kLeft = 70, kRight = 130, kBottom = 50;
 constexpr double kMaxRowHeight = 18, kMinPlotHeight = 160, kMaxPlotHeight = 360;
 
 struct Rgb {
@@ -50,7 +50,7 @@ std::string Render(const HeatMap& chart, bool standalone) {
   const double valueLow = valueTicks.values.front(), valueHigh = valueTicks.values.back();
 
   const size_t rows = chart.rows.size(), columns = chart.columns.size();
-  const double plotTop = kTitleHeight + 10, plotRight = kWidth - kRight;
+  const double plotTop = kTitleHeight + 10, plotRight = kChartWidth - kRight;
   const double plotHeight =
       std::clamp(kMaxRowHeight * static_cast<double>(rows), kMinPlotHeight, kMaxPlotHeight);
   const double plotBottom = plotTop + plotHeight;
@@ -58,7 +58,7 @@ std::string Render(const HeatMap& chart, bool standalone) {
   const double cellHeight = plotHeight / static_cast<double>(std::max<size_t>(rows, 1));
   const double height = plotBottom + kBottom;
 
-  SvgWriter out(kWidth, height, standalone);
+  SvgWriter out(kChartWidth, height, standalone);
   out.Titles(chart.titles);
   const Scale colour{valueLow, valueHigh, 0, 1};
   for (size_t r = 0; r < rows && r < chart.cells.size(); ++r) {

@@ -12,7 +12,7 @@
 namespace strlenbv::svg {
 namespace {
 
-constexpr double kWidth = 960, kPlotHeight = 400;
+constexpr double kPlotHeight = 400;
 constexpr double kLeft = 70, kRight = 230, kBottom = 50;
 constexpr double kLegendRow = 16;
 // Past the palette's eight colours, lines tell themselves apart by their dashes as well.
@@ -93,7 +93,7 @@ std::string Render(const LineChart& chart, bool standalone) {
   const double bandRow = chart.bandLegend.empty() ? 0 : 18;
   // The plot keeps its height; a long legend runs on below it.
   const double height = plotTop + std::max(kPlotHeight + kBottom + bandRow, legendHeight);
-  const double plotBottom = plotTop + kPlotHeight, plotRight = kWidth - kRight;
+  const double plotBottom = plotTop + kPlotHeight, plotRight = kChartWidth - kRight;
   // The x axis spans the data exactly: a length range ends where the sweep ended.
   const Scale sx{xLow, xHigh, kLeft, plotRight};
   const double yFirst = yTicks.values.front(), yLast = yTicks.values.back();
@@ -105,7 +105,7 @@ std::string Render(const LineChart& chart, bool standalone) {
                  plotTop}(std::max(at, std::log10(yFirst)));
   };
 
-  SvgWriter out(kWidth, height, standalone);
+  SvgWriter out(kChartWidth, height, standalone);
   out.Titles(chart.titles);
   for (double v : yTicks.values) {
     out.Line(kLeft, sy(v), plotRight, sy(v), "chart-grid");

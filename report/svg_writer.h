@@ -42,6 +42,7 @@ struct Scale {
   }
 };
 
+constexpr double kChartWidth = 960;  // every chart, so that a page of them lines up
 constexpr double kTitleHeight = 58;  // the title, the subtitle and a gap
 constexpr int kLabelChars = 30;      // longer names are cut, with the whole name as a tooltip
 

@@ -8,6 +8,12 @@
 
 namespace strlenbv {
 
+// The extended leaves the tool reads in more than one place: the highest extended leaf, and the brand
+// string's three.
+constexpr uint32_t kExtendedMaxLeaf = 0x80000000;
+constexpr uint32_t kBrandFirstLeaf = 0x80000002;
+constexpr uint32_t kBrandLastLeaf = 0x80000004;
+
 struct TCpuidRegisters {
   uint32_t eax = 0;
   uint32_t ebx = 0;

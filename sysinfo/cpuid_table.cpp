@@ -6,10 +6,6 @@
 namespace strlenbv {
 namespace {
 
-constexpr uint32_t kBrandFirstLeaf = 0x80000002;
-constexpr uint32_t kBrandLastLeaf = 0x80000004;
-constexpr uint32_t kExtendedMaxLeaf = 0x80000000;
-
 uint32_t Word(const std::string& bytes, size_t at) {
   uint32_t value = 0;
   std::memcpy(&value, bytes.data() + at, sizeof value);

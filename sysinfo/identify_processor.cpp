@@ -10,7 +10,6 @@
 namespace strlenbv {
 namespace {
 
-constexpr uint32_t kExtendedMaxLeaf = 0x80000000;
 constexpr uint32_t kExtendedFeatureLeaf = 0x80000001;
 constexpr uint32_t kExtendedCacheLeaf = 0x80000006;
 constexpr uint32_t kIntelSepFirstSignature = 0x633;

@@ -12,7 +12,6 @@ namespace strlenbv {
 namespace {
 
 constexpr uint32_t kHtt = 1u << 28;
-constexpr uint32_t kExtendedMaxLeaf = 0x80000000;
 constexpr uint32_t kAmdCoreCountLeaf = 0x80000008;
 
 TProcessorCounts OsCounts(uint32_t online) {

@@ -12,9 +12,6 @@
 namespace strlenbv {
 namespace {
 
-constexpr uint32_t kExtendedMaxLeaf = 0x80000000;
-constexpr uint32_t kBrandFirstLeaf = 0x80000002;
-constexpr uint32_t kBrandLastLeaf = 0x80000004;
 constexpr const char* kAmdVendor = "AuthenticAMD";
 
 template <class... Args>

@@ -49,7 +49,6 @@ class TimingNoiseWatch {
   explicit TimingNoiseWatch(NoiseSources sources);
   // The first call adds the load findings; later calls keep them.
   void Finish();
-  bool Finished() const { return finished_; }
   const TimingEnvironment& Environment() const { return environment_; }
 
  private:

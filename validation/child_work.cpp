@@ -127,11 +127,28 @@ DecodedChildRequest DecodeChildRequest(std::string_view text) {
   return decoded;
 }
 
-ChildWork MakeChildWork(const ChildRequest& request) {
+std::optional<CandidateOrigin> OriginOf(const CandidateRow& row) {
+  switch (row.source) {
+    case RowSource::kBuiltIn:
+      // A list made of some of the registry's rows may have numbered them anew: the child finds the
+      // routine at its place in the registry.
+      for (const CandidateRow& listed : Registry()) {
+        if (listed.entry == row.entry) return CandidateOrigin{listed.index, {}, {}};
+      }
+      break;
+    case RowSource::kLoaded:
+      return CandidateOrigin{-1, row.library, row.symbol};
+    case RowSource::kUnlisted:
+      break;
+  }
+  return std::nullopt;
+}
+
+ChildWork MakeChildWork(const ChildRequest& request, const CandidateRow& row) {
   ChildWork work;
   work.here = [request](RecordWriter& out) { RunChildRequest(request, out); };
   if (kChildStartsAnew) {
-    const std::optional<CandidateOrigin> origin = OriginOf(request.candidate);
+    const std::optional<CandidateOrigin> origin = OriginOf(row);
     if (!origin)
       throw std::runtime_error(
           "a candidate that is neither built in nor loaded cannot run in a child process");

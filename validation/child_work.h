@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "candidates/candidate_origin.h"
+#include "candidates/registry.h"
 #include "candidates/strlen_function.h"
 #include "platform/child_process.h"
 
@@ -17,6 +18,17 @@ namespace strlenbv {
 // once the library has loaded (or failed to load) and its symbol has been looked up.
 enum class ChildTask : char { kValidation = 'V', kAudit = 'A', kLoad = 'L' };
 constexpr char kLoadedRecord = 'L';
+
+// How a child that starts the program anew finds a candidate again: a built-in by its registry row, a
+// loaded routine by its file and symbol.
+struct CandidateOrigin {
+  int row = -1;              // a built-in's registry row; -1 for a loaded routine
+  std::string file, symbol;  // a loaded routine's library and symbol, as they were loaded
+};
+
+// The origin of a row: a built-in by its place in the registry, whatever its index in the row's own
+// list; none for an unlisted row.
+std::optional<CandidateOrigin> OriginOf(const CandidateRow& row);
 
 struct ChildRequest {
   ChildTask task = ChildTask::kValidation;
@@ -39,9 +51,9 @@ struct DecodedChildRequest {
 // The request of EncodeChildRequest; throws std::invalid_argument for a text it did not make.
 DecodedChildRequest DecodeChildRequest(std::string_view text);
 
-// The request in the form the child process of this system takes. A child started anew needs the
-// candidate's origin: a routine without one (OriginOf) raises std::runtime_error.
-ChildWork MakeChildWork(const ChildRequest& request);
+// The request for `row`'s routine (request.candidate) in the form the child process of this system
+// takes. A child started anew needs the row's origin: an unlisted row raises std::runtime_error.
+ChildWork MakeChildWork(const ChildRequest& request, const CandidateRow& row);
 
 // The child's side: does the request and writes its records.
 void RunChildRequest(const ChildRequest& request, RecordWriter& out);

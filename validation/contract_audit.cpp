@@ -19,9 +19,8 @@
 namespace strlenbv {
 namespace {
 
-constexpr uintptr_t kDirectionFlag = 0x400;
-constexpr uintptr_t kAlignmentCheckFlag = 0x40000;
-constexpr uint16_t kEmptyTagWord = 0xFFFF;
+constexpr uintptr_t kDirectionFlag = STRLENBV_EFLAGS_DF;
+constexpr uintptr_t kAlignmentCheckFlag = STRLENBV_EFLAGS_AC;
 
 // Lengths that meet every prologue, block edge and per-position exit of the families.
 constexpr int kStartLengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100};

@@ -31,12 +31,12 @@ void AuditInChild(TStrLenFunction candidate, RecordWriter& out) {
   out.Write(kEndRecord, "");
 }
 
-std::vector<std::string> AuditWithinLimits(TStrLenFunction candidate, const CandidateLimits& limits) {
-  if (!limits.isolate) return AuditHere(candidate, limits.timeoutSeconds);
+std::vector<std::string> AuditWithinLimits(const CandidateRow& candidate, const CandidateLimits& limits) {
+  if (!limits.isolate) return AuditHere(candidate.entry, limits.timeoutSeconds);
   ChildRequest request;
   request.task = ChildTask::kAudit;
-  request.candidate = candidate;
-  const IsolatedRun run = RunInChildProcess(MakeChildWork(request), limits.timeoutSeconds);
+  request.candidate = candidate.entry;
+  const IsolatedRun run = RunInChildProcess(MakeChildWork(request, candidate), limits.timeoutSeconds);
   std::vector<std::string> deviations;
   for (const ChildRecord& record : run.records) {
     if (record.kind == kDeviationRecord) deviations.push_back(record.payload);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "candidates/registry.h"
 #include "candidates/strlen_function.h"
 #include "platform/child_process.h"
 #include "platform/watchdog.h"
@@ -14,7 +15,7 @@ namespace strlenbv {
 // AuditCandidate's deviations under `limits`, a change of the signal protection one more. Isolated,
 // the audit runs in a child process, whose death or time limit is the last deviation. Raises OsError
 // when the child process cannot be made.
-std::vector<std::string> AuditWithinLimits(TStrLenFunction candidate, const CandidateLimits& limits);
+std::vector<std::string> AuditWithinLimits(const CandidateRow& candidate, const CandidateLimits& limits);
 
 // The child's side of an isolated audit (a ChildTask::kAudit request): the deviations as records.
 void AuditInChild(TStrLenFunction candidate, RecordWriter& out);

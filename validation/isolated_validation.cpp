@@ -83,14 +83,15 @@ char ValidateHere(TStrLenFunction candidate, ValidationReporter& reporter, std::
   return verdict;
 }
 
-bool ValidateIsolated(TStrLenFunction candidate, ValidationReporter& reporter, std::span<const int> numbers,
-                      std::optional<double> timeoutSeconds, const CandidateListener& listener) {
+bool ValidateIsolated(const CandidateRow& candidate, ValidationReporter& reporter,
+                      std::span<const int> numbers, std::optional<double> timeoutSeconds,
+                      const CandidateListener& listener) {
   ChildRequest request;
-  request.candidate = candidate;
+  request.candidate = candidate.entry;
   request.tests.assign(numbers.begin(), numbers.end());
   request.showErrorDialog = reporter.ShowErrorDialog();
   request.randomState = RandomState;
-  const IsolatedRun run = RunInChildProcess(MakeChildWork(request), timeoutSeconds);
+  const IsolatedRun run = RunInChildProcess(MakeChildWork(request, candidate), timeoutSeconds);
   // Not the tool's lines: the terminal shows them as the candidate's, and the verdict is the pipe's.
   if (const std::string output = ChildOutputNotice(run); !output.empty() && listener.notice)
     listener.notice(output);
@@ -156,12 +157,12 @@ std::string TimedOutNotice(double seconds) {
   return text;
 }
 
-bool ValidateWithinLimits(TStrLenFunction candidate, ValidationReporter& reporter,
+bool ValidateWithinLimits(const CandidateRow& candidate, ValidationReporter& reporter,
                           const CandidateLimits& limits, const CandidateListener& listener,
                           std::span<const int> tests) {
   if (limits.isolate) return ValidateIsolated(candidate, reporter, tests, limits.timeoutSeconds, listener);
   std::exception_ptr error;
-  const char verdict = ValidateHere(candidate, reporter, tests, limits.timeoutSeconds, listener, error);
+  const char verdict = ValidateHere(candidate.entry, reporter, tests, limits.timeoutSeconds, listener, error);
   if (error) std::rethrow_exception(error);
   return verdict == kPassed;
 }

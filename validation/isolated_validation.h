@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "candidates/registry.h"
 #include "candidates/strlen_function.h"
 #include "platform/watchdog.h"
 #include "validation/child_work.h"
@@ -49,9 +50,15 @@ CandidateListener NotingListener(CandidateNotes& notes, std::function<void()> un
 // A candidate that changed the signal protection (RestoreSignalProtection) fails, its tests' verdict
 // notwithstanding. As in this thread, an exception that leaves the tests (a fault thrown on by tests
 // 14 to 17) leaves this function too. Raises OsError when the child process cannot be made.
-bool ValidateWithinLimits(TStrLenFunction candidate, ValidationReporter& reporter,
+bool ValidateWithinLimits(const CandidateRow& candidate, ValidationReporter& reporter,
                           const CandidateLimits& limits, const CandidateListener& listener,
                           std::span<const int> tests = AllValidationTests());
+// The same for a routine in no list, which a child started anew cannot find (UnlistedRow).
+inline bool ValidateWithinLimits(TStrLenFunction routine, ValidationReporter& reporter,
+                                 const CandidateLimits& limits, const CandidateListener& listener,
+                                 std::span<const int> tests = AllValidationTests()) {
+  return ValidateWithinLimits(UnlistedRow(routine), reporter, limits, listener, tests);
+}
 
 // The child's side of an isolated validation (a ChildTask::kValidation request): the tests of the
 // request from its generator state, their messages, notices and verdict sent to the parent as records.

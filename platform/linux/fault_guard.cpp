@@ -22,9 +22,9 @@ constexpr size_t kAltStackSize = 64 * 1024;
 // it would make every later misaligned access of the harness fault.
 inline void ClearAlignmentCheck() {
 #ifdef __x86_64__
-  asm volatile("pushfq\n\tandq $~0x40000, (%%rsp)\n\tpopfq" : : : "memory", "cc");
+  asm volatile("pushfq\n\tandq %0, (%%rsp)\n\tpopfq" : : "i"(~STRLENBV_EFLAGS_AC) : "memory", "cc");
 #else
-  asm volatile("pushfl\n\tandl $~0x40000, (%%esp)\n\tpopfl" : : : "memory", "cc");
+  asm volatile("pushfl\n\tandl %0, (%%esp)\n\tpopfl" : : "i"(~STRLENBV_EFLAGS_AC) : "memory", "cc");
 #endif
 }
 

@@ -26,8 +26,8 @@ constexpr size_t kLandingStackSize = 64 * 1024;
 // What the system keeps free below the stack's guard page for the handler of a stack overflow.
 constexpr ULONG kStackGuarantee = 32 * 1024;
 
-constexpr DWORD kFlagAlignmentCheck = 0x40000;
-constexpr DWORD kFlagDirection = 0x400;
+constexpr DWORD kFlagAlignmentCheck = STRLENBV_EFLAGS_AC;
+constexpr DWORD kFlagDirection = STRLENBV_EFLAGS_DF;
 constexpr DWORD kFlagTrap = 0x100;
 // A SIMD floating-point exception (the XM fault), as Windows names it.
 constexpr DWORD kFloatMultipleTraps = 0xC00002B5;

@@ -7,6 +7,7 @@
 
 #include "app/text_file.h"
 #include "app/workbench.h"
+#include "sysinfo/version_number.h"
 #include "tests/app/fault_fixtures.h"
 #include "tests/support/recording_view.h"
 
@@ -47,7 +48,7 @@ TEST(CounterFaults, FrequencyFailingAtStartUpStopsTheStepsAfterIt) {
   workbench.SetMachineTexts(FakeMachineTexts());
   EXPECT_FALSE(workbench.RunCommand([&] { workbench.FormCreate(); }));
   EXPECT_EQ(view.errors, std::vector<std::string>{"QueryPerformanceFrequency failed"});
-  EXPECT_EQ(workbench.Caption, "StrLen Benchmark & Validation for Korvex Version 1.3.2");
+  EXPECT_EQ(workbench.Caption, "StrLen Benchmark & Validation for Korvex Version " STRLENBV_PROGRAM_VERSION);
   EXPECT_EQ(workbench.ValidationLogName, "") << "the log names come after the counter";
 }
 

@@ -27,7 +27,7 @@ inline std::vector<CandidateRow> FaultingRows() {
 inline std::vector<std::string> FaultingRowsLines() {
   std::vector<std::string> lines;
   for (const CandidateRow& row : FaultingRows())
-    lines.push_back(row.name + std::string("\t") + AlignmentDigit(row) + "\tFailed");
+    lines.push_back(row.name + std::string("\t") + row.digit + "\tFailed");
   return lines;
 }
 

@@ -12,8 +12,7 @@
 #include "app/workbench.h"
 #include "sysinfo/cpuid_table.h"
 #include "sysinfo/processor_record.h"
-#include "tests/fixtures/broken_candidates.h"
-#include "tests/support/fake_machine_texts.h"
+#include "tests/app/fault_fixtures.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/scratch_directory.h"
 
@@ -21,6 +20,9 @@ namespace strlenbv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FaultingRows;
+using testing_support::kBenchmarkLog;
+using testing_support::kValidationLog;
 using testing_support::RecordingView;
 
 constexpr uint32_t kFpu = 1u << 0, kTsc = 1u << 4, kCx8 = 1u << 8, kCmov = 1u << 15, kMmx = 1u << 23,
@@ -78,12 +80,6 @@ class RunLogTest : public testing::Test {
  protected:
   static MachineTexts FakeTexts() { return testing_support::FakeMachineTexts(); }
 
-  // Rows that fail at once under both Validate All and Benchmark All.
-  static std::vector<CandidateRow> FaultingRows() {
-    return {{0, "StrLen_Broken_Ud2", StrLen_Broken_Ud2},
-            {1, "StrLen_Broken_ZeroesStackPointer", StrLen_Broken_ZeroesStackPointer}};
-  }
-
   std::unique_ptr<Workbench> MakeWorkbench(std::vector<std::string> parameters = {}) {
     auto workbench = std::make_unique<Workbench>(view_, FaultingRows(), SystemCounter(), formats_);
     workbench->SetMachineTexts(FakeTexts());
@@ -101,9 +97,6 @@ class RunLogTest : public testing::Test {
   RecordingView view_;
   RegionalFormats formats_;  // 24 hours, no leading zero, "%m/%d/%Y"
 };
-
-const char* kValidationLog = "StrLen_1.3.2_Validation_Tag.txt";
-const char* kBenchmarkLog = "StrLen_1.3.2_Benchmark_Tag.txt";
 
 TEST_F(RunLogTest, TwoValidateAllRunsGiveTwoEntries) {
   auto workbench = MakeWorkbench();

@@ -98,8 +98,14 @@ TEST(UserCandidates, RowsFollowTheBuiltInOnesWithTheRoutinesOwnDigit) {
 
   const uintptr_t address = RoutineAddress("usercand_strlen");
   ASSERT_EQ(address % 16, 4u) << "the fixture's routine should sit 4 bytes into its line";
-  EXPECT_EQ(AlignmentDigit(mine), '4');
+  EXPECT_EQ(mine.digit, '4');
   EXPECT_EQ(reinterpret_cast<uintptr_t>(mine.entry), address);
+  // Where each row comes from is the row's own: a child process started anew loads it again from there.
+  EXPECT_EQ(rows[kRegistrySize - 1].source, RowSource::kBuiltIn);
+  EXPECT_EQ(mine.source, RowSource::kLoaded);
+  EXPECT_EQ(mine.library, STRLENBV_USERCAND_ROUTINES);
+  EXPECT_EQ(mine.symbol, "usercand_strlen");
+  EXPECT_EQ(rows[kRegistrySize + 1].symbol, "usercand_wrong");
 #ifdef __i386__
   // Called in the C convention, its argument on the stack, through the thunks' variants for it.
   EXPECT_EQ(ConventionOf(mine.entry), CallConvention::kC);

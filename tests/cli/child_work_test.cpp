@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "candidates/random_state.h"
 #include "candidates/registry.h"
@@ -57,6 +58,35 @@ TEST(ChildRequest, DecodesWhatItEncodes) {
     EXPECT_EQ(decoded.request.tests, c.tests);
     EXPECT_EQ(decoded.request.showErrorDialog, c.dialog);
     EXPECT_EQ(decoded.request.randomState, c.state);
+  }
+}
+
+TEST(ChildRequest, FindsARowAgainByWhereItCameFrom) {
+  // A built-in numbered anew in a list of some of the registry's rows is still found at its place in
+  // the registry; a loaded row by its library and symbol; a routine of this process alone not at all.
+  const CandidateRow& third = Registry()[3];
+  CandidateRow renumbered = third;
+  renumbered.index = 0;
+  CandidateRow loaded = UnlistedRow(third.entry, "Mine");
+  loaded.source = RowSource::kLoaded;
+  loaded.library = "routines.so";
+  loaded.symbol = "mine";
+  const struct {
+    CandidateRow row;
+    std::optional<CandidateOrigin> origin;
+  } cases[] = {
+      {third, CandidateOrigin{3, {}, {}}},
+      {renumbered, CandidateOrigin{3, {}, {}}},
+      {loaded, CandidateOrigin{-1, "routines.so", "mine"}},
+      {UnlistedRow(third.entry, third.name), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<CandidateOrigin> origin = OriginOf(c.row);
+    ASSERT_EQ(origin.has_value(), c.origin.has_value()) << c.row;
+    if (!origin) continue;
+    EXPECT_EQ(origin->row, c.origin->row) << c.row;
+    EXPECT_EQ(origin->file, c.origin->file) << c.row;
+    EXPECT_EQ(origin->symbol, c.origin->symbol) << c.row;
   }
 }
 

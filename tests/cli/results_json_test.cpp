@@ -8,6 +8,7 @@
 #include "app/workbench.h"
 #include "cli/sweep_json.h"
 #include "results/run_document.h"
+#include "sysinfo/version_number.h"
 #include "tests/benchmark/fake_counter.h"
 #include "tests/cli/results_fixture.h"
 #include "tests/cli/schema_check.h"
@@ -40,7 +41,7 @@ void ExpectConforms(const json& document) {
 
 void ExpectRunHeader(const json& d, const char* command) {
   EXPECT_EQ(d["command"], command);
-  EXPECT_EQ(d["tool"]["version"], "1.3.2");
+  EXPECT_EQ(d["tool"]["version"], STRLENBV_PROGRAM_VERSION);
   EXPECT_FALSE(d["machine"]["vendorAndInstructionSets"].get<std::string>().empty());
   EXPECT_EQ(d["machine"]["processorRecord"]["Family"], ProcessorRecord().Family);
   EXPECT_EQ(d["machine"]["tuningTargetName"], TargetNames[TuningTarget()]);

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "app/gui/window_font.h"
+#include "sysinfo/version_number.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace strlenbv::gui_test {
@@ -456,7 +457,7 @@ class MainFormTest : public QObject {
     });
     QVERIFY(selected == &StrLen_RTL);
     QVERIFY(QString::fromStdString(caption).startsWith(
-        "StrLen Benchmark & Validation for Korvex Version 1.3.2   ("));
+        "StrLen Benchmark & Validation for Korvex Version " STRLENBV_PROGRAM_VERSION "   ("));
     QCOMPARE(form.windowTitle(), QString::fromStdString(caption));
     for (const EditBoxControl& control : kEditBoxControls) QCOMPARE(EditText(form, control.name), QString());
     QVERIFY(PanelLines(form).isEmpty());

@@ -50,17 +50,6 @@ TEST(FaultGuard, EachProcessorFaultBecomesAnException) {
   EXPECT_FALSE(AlignmentCheckSet());
 }
 
-TEST(FaultGuard, AccessFaultNamesTheAddress) {
-  try {
-    RunGuarded([] { CallCandidate(StrLen_RTL, reinterpret_cast<const char*>(uintptr_t{16})); });
-    FAIL() << "no fault";
-  } catch (const CandidateFault& fault) {
-    EXPECT_EQ(fault.info().signal, SIGSEGV);
-    EXPECT_EQ(fault.info().address, 16u);
-    EXPECT_NE(std::string(fault.what()).find("Access violation"), std::string::npos) << fault.what();
-  }
-}
-
 TEST(FaultGuard, X87ExceptionUnderTheCandidateControlWord) {
   PrepareCandidateThread();
   EXPECT_EQ(ReadX87ControlWord() & 0x1F3F, kCandidateControlWord & 0x1F3F);
@@ -109,11 +98,8 @@ TEST(FaultGuard, ThunkRestoresRegistersAndReportsWhatChanged) {
   EXPECT_EQ(sum, 200);
 }
 
-TEST(FaultGuard, TwoCallVariantGivesBothResultsAndGuardsLikeOne) {
-  const RepeatedCall plain = CallCandidateTwice(StrLen_RTL, "seven!!");
-  EXPECT_EQ(plain.first, 7u);
-  EXPECT_EQ(plain.second, 7u);
-  EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
+// The plain case: tests/platform/guarded_call_test.cpp.
+TEST(FaultGuard, TwoCallVariantGuardsLikeOne) {
   const RepeatedCall differing = CallCandidateTwice(StrLen_Broken_SecondCallDiffers, "abc");
   EXPECT_EQ(differing.first + 1, differing.second);
   // An unbalanced stack or a clobbered register in either call is seen, and both calls still run.

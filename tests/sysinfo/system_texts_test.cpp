@@ -1,20 +1,16 @@
-// The operating-system, compiler, version and instruction-set texts, and the window caption.
+// The operating-system, compiler and instruction-set texts, and the window caption.
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <regex>
 
 #include "platform/os_version.h"
-#include "platform/own_file.h"
 #include "sysinfo/build_texts.h"
 #include "sysinfo/caption.h"
 #include "sysinfo/cpuid_table.h"
 #include "sysinfo/instruction_sets.h"
 #include "sysinfo/os_description.h"
-#include "sysinfo/program_version.h"
 
 namespace strlenbv {
 namespace {
@@ -109,59 +105,6 @@ TEST(BuildTexts, CompilerAndSettings) {
 #endif
   // The i386 and x86-64 builds' log entries used to read the same.
   EXPECT_EQ(settings.substr(9), sizeof(void*) == 8 ? "x86-64" : "i386");
-}
-
-std::string TemporaryFile(const std::string& content) {
-  char name[] = "/tmp/strlenbv_version_XXXXXX";
-  const int fd = mkstemp(name);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-  close(fd);
-  return name;
-}
-
-std::string FirstBytes(const std::string& file, size_t count) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes(count, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
-
-TEST(ReadFileVersion, VersionBlocksOfProgramFiles) {
-  const FileVersionText own = ReadFileVersion(OwnModulePath(), false);
-  EXPECT_EQ(own.text, "1.3.2.24");
-  EXPECT_EQ(own.version.Major, 1u);
-  EXPECT_EQ(own.version.Minor, 3u);
-  EXPECT_EQ(own.version.Release, 2u);
-  EXPECT_EQ(own.version.Build, 24u);
-  EXPECT_EQ(ReadFileVersion(OwnModulePath(), true).text, "1.3.2.24");
-  EXPECT_EQ(ProgramVersion(), "1.3.2");
-
-  const FileVersionText fixture = ReadFileVersion(STRLENBV_VERSION_FIXTURE, false);
-  EXPECT_EQ(fixture.text, "2.0.15.300");
-  EXPECT_EQ(fixture.version.Build, 300u);
-  // The program itself shows three parts; the build part never.
-  FILE* run = popen(STRLENBV_VERSION_FIXTURE, "r");
-  ASSERT_NE(run, nullptr);
-  char line[64] = {};
-  ASSERT_NE(fgets(line, sizeof line, run), nullptr);
-  EXPECT_EQ(pclose(run), 0);
-  EXPECT_STREQ(line, "2.0.15\n");
-}
-
-TEST(ReadFileVersion, FilesWithoutABlock) {
-  const std::string text = TemporaryFile("no version here\n");
-  const std::string truncated = TemporaryFile(FirstBytes(OwnModulePath(), 64));
-  const std::string noNote = TemporaryFile(FirstBytes("/bin/true", 1 << 22));
-  for (const std::string& file :
-       {text, truncated, noNote, std::string("/nonexistent/strlenbv"), std::string()}) {
-    SCOPED_TRACE(file);
-    const FileVersionText read = ReadFileVersion(file, false);
-    EXPECT_EQ(read.text, "No version info");
-    EXPECT_EQ(read.version.Major + read.version.Minor + read.version.Release + read.version.Build, 0u);
-  }
-  for (const std::string& file : {text, truncated, noNote}) unlink(file.c_str());
 }
 
 TEST(VendorAndInstructionSets, FromTheRecord) {

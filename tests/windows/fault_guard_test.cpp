@@ -132,15 +132,6 @@ TEST(WindowsFaultGuard, AlignmentCheckEndsAsAFaultOrNotAtAll) {
   }
 }
 
-TEST(WindowsFaultGuard, AccessFaultNamesTheAddress) {
-  const Outcome outcome = CallGuarded(StrLen_RTL, reinterpret_cast<const char*>(uintptr_t{16}));
-  EXPECT_EQ(outcome.signal, SIGSEGV);
-  EXPECT_NE(outcome.message.find("Access of address " + std::string(2 * sizeof(void*) - 2, '0') + "10"),
-            std::string::npos)
-      << outcome.message;
-  EXPECT_EQ(LastCandidateArgument(), reinterpret_cast<const char*>(uintptr_t{16}));
-}
-
 TEST(WindowsFaultGuard, ThunkNamesTheChangedRegister) {
   const struct {
     TStrLenFunction candidate;
@@ -287,14 +278,6 @@ TEST(WindowsFaultGuard, CConventionThunksCallWithTheArgumentOnTheStackAndCheckAl
   EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
 }
 #endif
-
-TEST(WindowsFaultGuard, TwoCallVariantGivesBothResults) {
-  RepeatedCall both{};
-  RunGuarded([&] { both = CallCandidateTwice(StrLen_RTL, "abcdefg"); });
-  EXPECT_EQ(both.first, 7u);
-  EXPECT_EQ(both.second, 7u);
-  EXPECT_TRUE(CheckLastCallPreservedRegisters().preserved);
-}
 
 }  // namespace
 }  // namespace strlenbv

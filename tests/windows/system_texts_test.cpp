@@ -1,10 +1,9 @@
-// The Windows forms of the system texts: the OS text from the version table, the program's version
-// from its VERSIONINFO resource, the system's error texts and the performance counter.
+// The Windows forms of the system texts: the OS text from the version table, the program's own file
+// name, the system's error texts and the performance counter (the version resource: tests/sysinfo).
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
 #include <string>
 
@@ -13,7 +12,6 @@
 #include "platform/os_version.h"
 #include "platform/own_file.h"
 #include "sysinfo/os_description.h"
-#include "sysinfo/program_version.h"
 
 namespace strlenbv {
 namespace {
@@ -32,34 +30,8 @@ TEST(WindowsSystemTexts, OperatingSystemFromTheVersionTable) {
   EXPECT_TRUE(std::regex_match(text.substr(0, at), std::regex("(Windows [A-Za-z0-9 .]+)?"))) << text;
 }
 
-TEST(WindowsSystemTexts, VersionResourceOfProgramFiles) {
-  const FileVersionText own = ReadFileVersion(OwnModulePath(), false);
-  EXPECT_EQ(own.text, "1.3.2.24");
-  EXPECT_EQ(ReadFileVersion(OwnModulePath(), true).text, "1.3.2.24");
-  EXPECT_EQ(ProgramVersion(), "1.3.2");
+TEST(WindowsSystemTexts, OwnProgramFileName) {
   EXPECT_NE(OwnProgramFileName().find("strlenbv_windows_tests"), std::string::npos) << OwnProgramFileName();
-
-  const FileVersionText fixture = ReadFileVersion(STRLENBV_VERSION_FIXTURE, false);
-  EXPECT_EQ(fixture.text, "2.0.15.300");
-  // The program itself shows three parts; the build part never.
-  FILE* run = _popen(STRLENBV_VERSION_FIXTURE, "r");
-  ASSERT_NE(run, nullptr);
-  char line[64] = {};
-  ASSERT_NE(fgets(line, sizeof line, run), nullptr);
-  EXPECT_EQ(_pclose(run), 0);
-  EXPECT_STREQ(line, "2.0.15\n");
-}
-
-TEST(WindowsSystemTexts, FilesWithoutAVersionResource) {
-  const std::string text = "strlenbv_no_version.txt";
-  std::ofstream(text) << "no version here\n";
-  for (const std::string& file : {text, std::string("Z:\\nonexistent\\strlenbv.exe"), std::string()}) {
-    SCOPED_TRACE(file);
-    const FileVersionText read = ReadFileVersion(file, false);
-    EXPECT_EQ(read.text, "No version info");
-    EXPECT_EQ(read.version.Major + read.version.Minor + read.version.Release + read.version.Build, 0u);
-  }
-  std::remove(text.c_str());
 }
 
 TEST(WindowsSystemTexts, OsErrorsCarryTheSystemsText) {

@@ -234,7 +234,7 @@ TEST(NotRunRows, AreNeverCalledAndSayWhatTheyNeed) {
                                           {2, "Third", StrLen_Broken_Aligned4Only}};
   const std::vector<CandidateRow> without = {{0, "First", StrLen_Broken_PlusOne},
                                              {1, "Third", StrLen_Broken_Aligned4Only}};
-  const std::string needsLine = "Needs\t" + std::string(1, AlignmentDigit(rows[1])) + "\tneeds AVX-512BW";
+  const std::string needsLine = "Needs\t" + std::string(1, rows[1].digit) + "\tneeds AVX-512BW";
   for (const int jobs : {-1, 1, 3}) {
     const RunResult with = ValidateRows(rows, jobs), alone = ValidateRows(without, jobs);
     ASSERT_EQ(alone.lines.size(), 2u) << jobs;
