@@ -78,8 +78,9 @@
  * address. Each frame a thunk builds on the candidate stack (return address, convention area,
  * sentinel, fence) ends at its top, STRLENBV_THUNK_FRAME_BYTES below it is where a correct routine
  * returns with the stack pointer. x86-64: the sentinel and seven fence words; Microsoft x64: the
- * sentinel as the first slot of the home space, the rest of it, and eight fence words. i386: the sentinel and seven fence words, or in the C convention the argument, the sentinel,
- * the call's target and five fence words. */
+ * sentinel as the first slot of the home space, the rest of it, and eight fence words. i386: the sentinel and
+ * seven fence words, or in the C convention the argument, the sentinel, the call's target and five fence
+ * words. */
 #define STRLENBV_THUNK_FENCE(i) (0x0D01 + (i))
 #ifdef _WIN64
 #define STRLENBV_THUNK_FENCE_WORDS 8

@@ -52,6 +52,16 @@ strlenbv_thunk_xmm_poison:
 #define SCRATCH r11
 #define SCRATCH_32 r11d
 #endif
+/* CALL_FN calls the routine whose address FN holds. System V: through SCRATCH, which the routine may
+ * change anyway and which then holds its own address; on the AMD EPYC measured a call through the
+ * thread-local slot itself made the repeat batch of a routine as short as the C library's strlen a
+ * tenth slower, and the validation's hottest test makes 3.3 billion such calls. */
+#ifdef _WIN32
+#define CALL_FN call TLS(FN)
+#else
+#define CALL_FN mov SCRATCH, TLS(FN); call SCRATCH
+#endif
+
 /* A balanced candidate returns with the stack pointer on the sentinel, FRAME_BYTES below the top of
  * the candidate stack. Microsoft x64: the sentinel is the first slot of the callee's home space, the
  * thunk reserves the other three (HOME_REST), and the fence starts just above the home space. */
@@ -255,7 +265,7 @@ ENTRY(strlenbv_call_candidate_c)
   PUSH_SENTINEL rax
   POISON
   mov CANDIDATE_ARG, C_ARG2
-  call TLS(FN)
+  CALL_FN
 .Lreturned:
   CHECK_AFTER_CALL
   RESTORE_HARNESS
@@ -275,7 +285,7 @@ ENTRY_ALIGNED(\name)
   PUSH_SENTINEL rax
   POISON
   mov CANDIDATE_ARG, C_ARG2
-  call TLS(FN)
+  CALL_FN
 .L\name\()_first_returned:
   CHECK_AFTER_CALL
   mov TLS(FIRST_RESULT), rax
@@ -284,7 +294,7 @@ ENTRY_ALIGNED(\name)
   mov [rsp], rax
   mov TLS(SENTINEL), rax
   mov CANDIDATE_ARG, TLS(ARG)
-  call TLS(FN)
+  CALL_FN
 .L\name\()_second_returned:
   CHECK_AFTER_CALL
 .if \wide == 0
@@ -306,7 +316,7 @@ CALL_TWICE strlenbv_call_candidate_twice_c, 1
  * DF and AC once at the end. */
 .macro BATCH_CALL broken
   mov CANDIDATE_ARG, TLS(ARG)
-  call TLS(FN)
+  CALL_FN
   AREA_BASE
   CHECK_POISON \broken
   cmp rsp, TLS(EXPECTED_SP)
@@ -394,6 +404,35 @@ ENTRY_ALIGNED(\name)
 END(\name)
 .endm
 
+/* The steps of a repeat batch from the one whose index ECX holds: the index stored into the word, the
+ * two calls, their results compared. `stride` 0: the loop for a string that stays where it is (the
+ * repeat check of one string), which leaves ARG alone; 1: the string advances by BATCH_STRIDE after
+ * each step. The index lives in the area, out of the routine's reach, and in ECX only from the advance
+ * to the store. */
+.macro REPEAT_STEPS name, wide, stride
+.L\name\()_next\stride:
+  mov rdx, TLS(BATCH_WORD)
+  mov [rdx], ecx
+  BATCH_CALL .L\name\()_broken
+  mov TLS(FIRST_RESULT), rax
+  BATCH_CALL .L\name\()_broken
+.if \wide
+  cmp rax, TLS(FIRST_RESULT)
+.else
+  cmp eax, TLS32(FIRST_RESULT)
+.endif
+  jne .L\name\()_end
+.if \stride
+  mov rcx, TLS(BATCH_STRIDE)
+  add TLS(ARG), rcx
+.endif
+  inc TLS32(BATCH_INDEX)
+  mov ecx, TLS32(BATCH_INDEX)
+  cmp ecx, TLS32(BATCH_COUNT)
+  jb .L\name\()_next\stride
+  jmp .L\name\()_end
+.endm
+
 /* uint32_t name(const void* fn, const char* s, uintptr_t stride, uint32_t* word, uint32_t count) */
 .macro BATCH_REPEAT name, wide
 ENTRY_ALIGNED(\name)
@@ -405,24 +444,13 @@ ENTRY_ALIGNED(\name)
   ENTER_CANDIDATE_STACK
   BATCH_FRAME .L\name\()_broken
   POISON
+  xor ecx, ecx
   test r8d, r8d
   jz .L\name\()_end
-.L\name\()_next:
-  mov rcx, TLS(BATCH_WORD)
-  mov rdx, TLS(BATCH_INDEX)
-  mov [rcx], edx
-  BATCH_CALL .L\name\()_broken
-  mov TLS(FIRST_RESULT), rax
-  BATCH_CALL .L\name\()_broken
-.if \wide
-  cmp rax, TLS(FIRST_RESULT)
-.else
-  cmp eax, TLS32(FIRST_RESULT)
-.endif
-  jne .L\name\()_end
-  mov rcx, TLS(BATCH_STRIDE)
-  add TLS(ARG), rcx
-  BATCH_ADVANCE .L\name\()_next
+  cmp TLS(BATCH_STRIDE), 0
+  jne .L\name\()_next1
+  REPEAT_STEPS \name, \wide, 0
+  REPEAT_STEPS \name, \wide, 1
 .L\name\()_end:
   BATCH_END .L\name\()_broken
 END(\name)

@@ -55,4 +55,50 @@ StandardOutputToError::~StandardOutputToError() {
 
 #endif
 
+#ifdef _WIN32
+#define STRLENBV_DUP _dup
+#define STRLENBV_DUP2 _dup2
+#define STRLENBV_CLOSE _close
+#define STRLENBV_FILENO _fileno
+#else
+#define STRLENBV_DUP dup
+#define STRLENBV_DUP2 dup2
+#define STRLENBV_CLOSE close
+#define STRLENBV_FILENO fileno
+#endif
+
+HeldStandardError::HeldStandardError() {
+  std::fflush(stderr);
+  held_ = std::tmpfile();
+  if (held_ == nullptr) return;
+  saved_ = STRLENBV_DUP(2);
+  if (saved_ < 0 || STRLENBV_DUP2(STRLENBV_FILENO(held_), 2) < 0) {
+    if (saved_ >= 0) STRLENBV_CLOSE(saved_);
+    saved_ = -1;
+    std::fclose(held_);
+    held_ = nullptr;
+  }
+}
+
+void HeldStandardError::Release(bool replay) {
+  if (held_ == nullptr) return;
+  std::fflush(stderr);
+  STRLENBV_DUP2(saved_, 2);
+  STRLENBV_CLOSE(saved_);
+  saved_ = -1;
+  if (replay) {
+    std::rewind(held_);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, held_)) > 0;) std::fwrite(buffer, 1, n, stderr);
+    std::fflush(stderr);
+  }
+  std::fclose(held_);
+  held_ = nullptr;
+}
+
+#undef STRLENBV_DUP
+#undef STRLENBV_DUP2
+#undef STRLENBV_CLOSE
+#undef STRLENBV_FILENO
+
 }  // namespace strlenbv

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace strlenbv {
 
@@ -20,6 +21,24 @@ class StandardOutputToError {
 #ifdef _WIN32
   void* savedHandle_ = nullptr;
 #endif
+};
+
+// While it lives and until Release, what the process writes to its standard error (stdio and the
+// descriptor) is held in a file instead: a library that prints its own complaint can be kept quiet
+// when the tool says the same in its own words. Release puts the standard error back and, with
+// `replay`, writes out what was held; the destructor releases with replay. One at a time.
+class HeldStandardError {
+ public:
+  HeldStandardError();
+  ~HeldStandardError() { Release(true); }
+  HeldStandardError(const HeldStandardError&) = delete;
+  HeldStandardError& operator=(const HeldStandardError&) = delete;
+
+  void Release(bool replay);
+
+ private:
+  int saved_ = -1;             // a copy of the standard error's descriptor, or -1 when none is held
+  std::FILE* held_ = nullptr;  // what was written meanwhile
 };
 
 }  // namespace strlenbv

@@ -8,9 +8,9 @@
 
 namespace strlenbv {
 
-// The benchmark and failure lines as one benchmark run and the validation lines as one validation run,
-// each with the source and description of `head`; a run without lines is left out, and so are Align
-// Check lines and lines of no known form.
+// The benchmark and failure lines as one benchmark run, the validation lines as one validation run, and
+// every other line (Align Check's, one of no known form) as one "lines" run, field by field; each with
+// the source and description of `head`. A run without lines is left out, and so are empty lines.
 std::vector<ReportRun> RunsFromReportLines(const std::vector<std::string>& lines, const ReportRun& head);
 
 }  // namespace strlenbv

@@ -3,6 +3,7 @@
 #include <x86intrin.h>
 
 #include <cerrno>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -65,6 +66,9 @@ double ProcessorClock::Hz() {
 
 double ProcessorClockHz() {
   static ProcessorClock clock(SystemCounter());
+  // The window's Save may describe the machine while a run on the worker thread appends its log.
+  static std::mutex measuring;
+  std::lock_guard lock(measuring);
   return clock.Hz();
 }
 

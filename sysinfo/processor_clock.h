@@ -35,7 +35,7 @@ class ProcessorClock {
   double hz_ = 0;
 };
 
-// The process's clock rate in Hz over the system counter, measured on the first call.
+// The process's clock rate in Hz over the system counter, measured on the first call; any thread may ask.
 double ProcessorClockHz();
 
 }  // namespace strlenbv

@@ -13,16 +13,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTextOption>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/gui/AboutUnit.h"
 #include "app/gui/edit_colours.h"
@@ -49,10 +48,8 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const char* text, int left
   return label;
 }
 
-QToolButton* PlaceToolButton(QWidget* parent, const char* name, const QIcon& glyph, const char* hint,
-                             int left) {
+QToolButton* PlaceToolButton(QWidget* parent, const char* name, const char* hint, int left) {
   auto* button = Place(new QToolButton(parent), name, left, 16, 23, 22);
-  button->setIcon(glyph);
   button->setAutoRaise(true);
   if (hint != nullptr) button->setToolTip(hint);
   return button;
@@ -64,7 +61,8 @@ std::vector<std::string> DisplayNames(const std::vector<CandidateRow>& candidate
   return names;
 }
 
-// Room a window manager's frame and title bar take around the client area.
+// Room a window manager's frame and title bar take around the client area, in device pixels: a frame
+// keeps its size in pixels whatever scale factor the window is drawn at.
 constexpr QSize kWindowFrameAllowance(16, 40);
 constexpr QSize kClientSize(992, 686);
 
@@ -85,20 +83,19 @@ TMainForm::TMainForm(std::vector<CandidateRow> candidates, std::vector<std::stri
   clientScrollArea_ = new QScrollArea(this);
   clientScrollArea_->setObjectName("ClientScrollArea");
   clientScrollArea_->setFrameShape(QFrame::NoFrame);
+  clientScrollArea_->setFocusPolicy(Qt::NoFocus);  // a frame, not a stop of its own
   clientScrollArea_->setWidget(client_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(clientScrollArea_);
-  noteTimer_ = new QTimer(this);
-  noteTimer_->setSingleShot(true);
-  connect(noteTimer_, &QTimer::timeout, this, [this] {
-    note_.clear();
-    RenderStatus();
-  });
   CreateControls();
   CreateRightColumn();
   ConnectControls();
   ConnectWorkbench();
+  CreateShortcuts();
+  SetTabOrder();
+  NameForAssistiveTools();
+  PaintGlyphs();
   if (const QScreen* desktop = screen()) FitToScreen(desktop->availableGeometry().size());
   CentreOnDesktop();
 
@@ -106,7 +103,6 @@ TMainForm::TMainForm(std::vector<CandidateRow> candidates, std::vector<std::stri
   aboutForm_->setFont(font());
   aboutForm_->hide();
 
-  makePrinter = [] { return DefaultPrinter(); };
   exitProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
 
   Render();
@@ -120,9 +116,9 @@ TMainForm::~TMainForm() = default;
 void TMainForm::CreateControls() {
   auto* panel = Place(new QFrame(client_), "Panel1", 0, 0, 992, 49);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  SaveAsSpeedButton = PlaceToolButton(panel, "SaveAsSpeedButton", SaveGlyph(), "Save Results", 24);
-  PrintSpeedButton = PlaceToolButton(panel, "PrintSpeedButton", PrintGlyph(), "Print Results", 56);
-  AboutSpeedButton = PlaceToolButton(panel, "AboutSpeedButton", AboutGlyph(), nullptr, 728);
+  SaveAsSpeedButton = PlaceToolButton(panel, "SaveAsSpeedButton", "Save Results", 24);
+  PrintSpeedButton = PlaceToolButton(panel, "PrintSpeedButton", "Print Results", 56);
+  AboutSpeedButton = PlaceToolButton(panel, "AboutSpeedButton", nullptr, 728);
   // Where a run is and what became of a click, in the toolbar's free stretch: no control moves.
   RunStatusLabel = Place(new QLabel(panel), "RunStatusLabel", 96, 18, 616, 18);
 
@@ -143,14 +139,15 @@ void TMainForm::CreateControls() {
   ButtonNamed("ValidateAllButton")->setFont(serif);
 
   // The caption would not fit the left column on one line; it breaks where its two words meet.
-  ShowErrorDialogCheckBox =
-      Place(new QCheckBox("ShowErrorDialog\nCheckBox", client_), "ShowErrorDialogCheckBox", 16, 188, 118, 32);
+  ShowErrorDialogCheckBox = Place(new QCheckBox("Show&ErrorDialog\nCheckBox", client_),
+                                  "ShowErrorDialogCheckBox", 16, 188, 118, 32);
 
-  auto* groupBox = Place(new QGroupBox("Function Selection", client_), "FunctionSelectionRadioGroupBox", 136,
+  auto* groupBox = Place(new QGroupBox("&Function Selection", client_), "FunctionSelectionRadioGroupBox", 136,
                          64, 321, 593);
   auto* scroll = new QScrollArea(groupBox);
   scroll->setObjectName("FunctionSelectionScrollArea");
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the checked entry is the list's stop; arrows move the choice
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* groupLayout = new QVBoxLayout(groupBox);
@@ -189,23 +186,23 @@ void TMainForm::CreateControls() {
   Place(new QLineEdit(client_), "RunTimeEdit", 8, 320, 121, 21);
   Place(new QLineEdit(client_), "ResultEdit", 9, 488, 121, 21)->hide();
 
-  PlaceLabel(client_, "Label7", "Function Name", 463, 56);
-  PlaceLabel(client_, "Label6", "Align", 576, 56);
-  PlaceLabel(client_, "Label3", "SubBench1", 616, 55);
-  PlaceLabel(client_, "Label4", "SubBench2", 680, 55);
-  PlaceLabel(client_, "Label5", "Bench", 768, 56);
+  PlaceLabel(client_, "Label7", kReportColumnHeadings[0], 463, 56);
+  PlaceLabel(client_, "Label6", kReportColumnHeadings[1], 576, 56);
+  PlaceLabel(client_, "Label3", kReportColumnHeadings[2], 616, 55);
+  PlaceLabel(client_, "Label4", kReportColumnHeadings[3], 680, 55);
+  PlaceLabel(client_, "Label5", kReportColumnHeadings[4], 768, 56);
 
   ReportRichEdit = Place(new QPlainTextEdit(client_), "ReportRichEdit", 464, 72, 353, 505);
   ReportRichEdit->setReadOnly(true);
   ReportRichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  ReportRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  ReportRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Both scroll bars, each shown when the lines need it.
+  ReportRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ReportRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ReportRichEdit->setFocusPolicy(Qt::ClickFocus);
   ReportRichEdit->setPalette(FixedEditPalette(ReportRichEdit->palette(), EditColour::InfoTip));
   ReportRichEdit->document()->setDocumentMargin(2);
 
-  CloseBitBtn = Place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "Close", client_),
-                      "CloseBitBtn", 870, 616, 75, 25);
+  CloseBitBtn = Place(new QPushButton("Cl&ose", client_), "CloseBitBtn", 870, 616, 75, 25);
 }
 
 void TMainForm::CreateRightColumn() {
@@ -294,11 +291,20 @@ void TMainForm::PrepareUnattendedRun() {
 }
 
 void TMainForm::FitToScreen(const QSize& available) {
-  const QSize room = available - kWindowFrameAllowance;
+  const qreal ratio = devicePixelRatioF();
+  const QSize frame(static_cast<int>(std::ceil(kWindowFrameAllowance.width() / ratio)),
+                    static_cast<int>(std::ceil(kWindowFrameAllowance.height() / ratio)));
+  const QSize room = available - frame;
   if (room.width() >= kClientSize.width() && room.height() >= kClientSize.height()) {
+    // No bars at all: at a fractional scale factor the window's size in device pixels may round a
+    // pixel short of the client area's, which would bring up both.
+    clientScrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clientScrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedSize(kClientSize);
     return;
   }
+  clientScrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  clientScrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // A scroll bar takes room from the other direction: a window that is only too high gets wider.
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const QSize bars(room.height() < kClientSize.height() ? bar : 0,
@@ -316,6 +322,20 @@ void TMainForm::CentreOnDesktop() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) PaintGlyphs();
+}
+
+void TMainForm::PaintGlyphs() {
+  if (CloseBitBtn == nullptr) return;  // a palette set while the controls are being made
+  const QPalette& face = palette();
+  SaveAsSpeedButton->setIcon(SaveGlyph(face));
+  PrintSpeedButton->setIcon(PrintGlyph(face));
+  AboutSpeedButton->setIcon(AboutGlyph(face));
+  CloseBitBtn->setIcon(CloseGlyph(face));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -17,19 +17,19 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 class QScrollArea;
-class QTimer;
 class QToolButton;
 
 namespace strlenbv {
 
 class TAboutForm;
 
-// A run's button reads "Running" while the run lasts, and its hint says how to stop the run.
+// A run's button reads "Running" while the run lasts, and its hint says how to stop the run. The other
+// run buttons are disabled meanwhile, with a hint that says why.
 inline constexpr char kRunningCaption[] = "Running";
-inline constexpr char kStopHint[] = "Click to stop the run after the current candidate";
+inline constexpr char kStopHint[] = "Click or press Esc to stop the run after the current candidate";
+inline constexpr char kBusyHint[] = "A run is going: click \"Running\" or press Esc to stop it first";
 
 class TMainForm : public QWidget {
   Q_OBJECT
@@ -46,15 +46,14 @@ class TMainForm : public QWidget {
   // The report panel's tab stops in points, as start-up set them.
   const std::vector<int>& TabStops() const { return tabStopsPt_; }
 
-  // The window at its designed size when that fits `available` (a screen's free area), else smaller,
-  // with the client area in a scroll area so that every control stays reachable.
+  // The window at its designed size, with no scroll bar, when that and a window manager's frame fit
+  // `available` (a screen's free area), else smaller, with the client area in a scroll area so that
+  // every control stays reachable.
   void FitToScreen(const QSize& available);
 
-  // True from a click that started a run to the run's end; other runs' clicks are ignored meanwhile.
+  // True from a click that started a run to the run's end; the other run buttons are disabled meanwhile.
   bool RunGoing() const { return runGoing_; }
 
-  // Where Print goes: the default printer, or an error when there is none. Tests print to a file.
-  std::function<std::unique_ptr<QPrinter>()> makePrinter;
   // Ends the program after an unattended run.
   std::function<void(int exitCode)> exitProgram;
 
@@ -78,11 +77,18 @@ class TMainForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateControls();
   void CreateRightColumn();
   void ConnectControls();
+  // The keyboard (MainUnit_keyboard.cpp): mnemonics, shortcuts, the Tab order, accessible names.
+  void CreateShortcuts();
+  void SetTabOrder();
+  void NameForAssistiveTools();
+  // The glyphs drawn for the window's palette; again when the palette changes.
+  void PaintGlyphs();
   // Shows the newest workbench state; only what changed since the last one is touched, so text a
   // user typed into an edit box stays until the workbench writes that box.
   void Render();
@@ -92,23 +98,26 @@ class TMainForm : public QWidget {
   void SetTabStops(const std::vector<int>& points);
   void PrepareUnattendedRun();
 
-  // Runs: one at a time. A click on the button that reads "Running" asks the run to stop; a click on
-  // another run button while a run is going starts nothing and says so in the status line.
+  // Runs: one at a time. A click on the button that reads "Running" (or Esc) asks the run to stop; the
+  // other run buttons are disabled while a run is going.
   void StartRun(QPushButton* button, std::function<void(Workbench&)> command);
   // The run of a button through the workbench's one entry.
   void RunButton(const char* button, RunKind command, bool all);
   void RunEnded();
   void StopRun();
   bool AskStopAndQuit();
-  // A short note in the status line, in place of the progress for a few seconds.
-  void ShowNote(const QString& note);
+  // The status line: where the run is, and what it will do once the run has ended.
   void RenderStatus();
+  QString StatusText() const;
+  // The run buttons' states and hints, from the captions shown and whether a run is going.
+  void RenderRunButtons();
   // Follows the run's progress through the rendered states; keeps what a stopped run did.
   void TrackProgress();
   QPushButton* ButtonNamed(const char* name) const;
 
-  // GUI-thread parts of the commands.
+  // Save and Print act on the lines the window shows, at once, also during a run.
   std::string AskSaveFileName(const std::string& proposedName);
+  void SaveReport(const std::string& fileName, const std::vector<std::string>& lines);
   void PrintReport(const std::vector<std::string>& lines);
 
   std::unique_ptr<WorkbenchHost> host_;
@@ -119,9 +128,22 @@ class TMainForm : public QWidget {
   bool quitRequested_ = false;
   bool runGoing_ = false;
   bool stopRequested_ = false;
-  RunProgress lastProgress_;  // the last progress of the run under way, as the worker reported it
-  QString note_, lastRunText_;
-  QTimer* noteTimer_ = nullptr;
+  QPushButton* runButton_ = nullptr;  // the button that started the run going; none for the command line
+  RunProgress lastProgress_;          // the last progress of the run under way, as the worker reported it
+  QString lastRunText_;
+  // What was clicked during the run and is done once it has ended, as the status line lists it.
+  struct AfterRun {
+    bool clear = false;
+    bool clean = false;
+    int selection = -1;
+    int errorDialog = -1;  // the check box's state to come: 0, 1, or -1 for no change
+  } afterRun_;
+  // The entry the user checked last until the workbench shows it selected: a run does not take the
+  // check mark from it.
+  int chosenIndex_ = -1;
+  // The report's lines as the run in progress found them (worker thread only): a Clear clicked during
+  // the run removes these and keeps the run's own.
+  std::vector<std::string> linesBeforeRun_;
 
   QWidget* client_ = nullptr;  // holds every control at its designed place
   QScrollArea* clientScrollArea_ = nullptr;

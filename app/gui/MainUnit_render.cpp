@@ -21,6 +21,21 @@ void Paint(QLineEdit& edit, EditColour colour) {
   edit.setPalette(FixedEditPalette(QApplication::palette(&edit), colour));
 }
 
+// The caption with the button's mnemonic marked: at the start of a word where it can be, else at its
+// first place; "Running" has none (Esc stops the run).
+QString ShownCaption(const ButtonControl& control, const std::string& caption) {
+  QString text = ToolText(caption).replace('&', "&&");
+  if (caption == kRunningCaption) return text;
+  const QChar key = QChar(control.mnemonic).toLower();
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < text.size() && at < 0; ++i) {
+    if (text[i].toLower() == key && (i == 0 || text[i - 1] == ' ')) at = i;
+  }
+  if (at < 0) at = text.indexOf(key, 0, Qt::CaseInsensitive);
+  if (at >= 0) text.insert(at, '&');
+  return text;
+}
+
 QString Joined(const std::vector<std::string>& lines, size_t from) {
   QString text;
   for (size_t i = from; i < lines.size(); ++i) {
@@ -43,19 +58,36 @@ void TMainForm::Render() {
   }
   for (size_t i = 0; i < buttons_.size(); ++i) {
     if (last == nullptr || last->buttonCaptions[i] != state->buttonCaptions[i]) {
-      buttons_[i]->setText(ToolText(state->buttonCaptions[i]));
-      buttons_[i]->setToolTip(state->buttonCaptions[i] == kRunningCaption ? kStopHint : "");
+      buttons_[i]->setText(ShownCaption(kButtonControls[i], state->buttonCaptions[i]));
     }
   }
-  // The list stays where the user scrolled it; only the check mark follows the run.
+  // The list stays where the user scrolled it; only the check mark follows the run, unless the user
+  // has checked an entry that the workbench has yet to select.
+  if (chosenIndex_ == state->itemIndex && !runGoing_) chosenIndex_ = -1;
   if (QAbstractButton* radio = FunctionSelectionRadioGroup->button(state->itemIndex)) {
-    if (!radio->isChecked()) radio->setChecked(true);
+    if (chosenIndex_ < 0 && !radio->isChecked()) radio->setChecked(true);
   }
   if (last == nullptr || last->caption != state->caption) setWindowTitle(ToolText(state->caption));
   RenderReport(*state);
   shown_ = state;
   TrackProgress();
+  RenderRunButtons();
   RenderStatus();
+}
+
+void TMainForm::RenderRunButtons() {
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    QPushButton* button = buttons_[i];
+    const bool running = shown_->buttonCaptions[i] == kRunningCaption;
+    if (running) {
+      button->setEnabled(true);
+      button->setToolTip(kStopHint);
+    } else if (kButtonControls[i].startsRun) {
+      const bool free = !runGoing_ || button == runButton_;
+      button->setEnabled(free);
+      button->setToolTip(free ? "" : kBusyHint);
+    }
+  }
 }
 
 void TMainForm::TrackProgress() {
@@ -71,12 +103,27 @@ void TMainForm::TrackProgress() {
   }
 }
 
+QString TMainForm::StatusText() const {
+  QStringList parts;
+  if (runGoing_ && stopRequested_) {
+    parts << QString::fromStdString(StoppingText(lastProgress_));
+  } else if (const std::string progress = RunProgressText(lastProgress_); !progress.empty()) {
+    parts << QString::fromStdString(progress);
+  }
+  if (afterRun_.selection >= 0) {
+    parts << ToolText(host_->Candidates()[static_cast<size_t>(afterRun_.selection)].name) +
+                 " for the next run";
+  }
+  if (afterRun_.errorDialog >= 0) {
+    parts << QString("error dialog %1 from the next run").arg(afterRun_.errorDialog == 1 ? "on" : "off");
+  }
+  if (afterRun_.clear) parts << "Clear after the run";
+  if (afterRun_.clean) parts << "Clean after the run";
+  return parts.isEmpty() ? lastRunText_ : parts.join("; ");
+}
+
 void TMainForm::RenderStatus() {
-  QString text = note_;
-  if (text.isEmpty() && runGoing_ && stopRequested_)
-    text = QString::fromStdString(StoppingText(lastProgress_));
-  if (text.isEmpty()) text = QString::fromStdString(RunProgressText(lastProgress_));
-  if (text.isEmpty()) text = lastRunText_;
+  const QString text = StatusText();
   if (RunStatusLabel->text() != text) RunStatusLabel->setText(text);
 }
 

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "platform/environment.h"
+#include "platform/standard_output.h"
 
 namespace strlenbv {
 namespace {
@@ -25,11 +27,21 @@ bool NamesItsValue(std::string_view argument, std::string_view name) {
 std::mutex g_startupMutex;
 std::string g_firstReason;  // the first warning Qt gave while the platform was opening
 QtMessageHandler g_previousHandler = nullptr;
+// What the display libraries write to stderr themselves while the platform opens ("Authorization
+// required, ..."): held, and written out only once the platform is open.
+std::optional<HeldStandardError> g_held;
+
+void ReleaseStderr(bool replay) {
+  if (!g_held) return;
+  g_held->Release(replay);
+  g_held.reset();
+}
 
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
   std::lock_guard lock(g_startupMutex);
   if (g_firstReason.empty()) g_firstReason = message.toStdString();
   if (type != QtFatalMsg) return;
+  ReleaseStderr(false);
   std::fprintf(stderr, "%s\n", DisplayFailureMessage(g_firstReason).c_str());
   std::fflush(stderr);
   std::_Exit(2);
@@ -52,12 +64,14 @@ std::string DisplayFailureMessage(const std::string& reason) {
 }
 
 DisplayStartupGuard::DisplayStartupGuard() {
+  g_held.emplace();
   g_previousHandler = qInstallMessageHandler(StartupMessageHandler);
 }
 
 DisplayStartupGuard::~DisplayStartupGuard() {
   qInstallMessageHandler(g_previousHandler);
   std::lock_guard lock(g_startupMutex);
+  ReleaseStderr(true);
   g_firstReason.clear();
 }
 

@@ -22,7 +22,8 @@ std::string DisplayFailureMessage(const std::string& reason);
 
 // While it lives, a platform that fails to open ends the program with DisplayFailureMessage and exit
 // status 2 instead of Qt's abort; Qt's own lines about it are held back and only the first becomes the
-// reason. Construct it before the application object, end it once that exists.
+// reason, and what the display libraries write to stderr themselves is held back too (written out
+// when the platform has opened). Construct it before the application object, end it once that exists.
 class DisplayStartupGuard {
  public:
   DisplayStartupGuard();

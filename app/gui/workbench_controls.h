@@ -32,17 +32,21 @@ inline constexpr std::array<EditBoxControl, 12> kEditBoxControls = {{
 struct ButtonControl {
   const char* name;
   Button Workbench::*button;
+  // The key that clicks the button with Alt, underlined in its caption ("Validate &All"); found in
+  // every caption the button shows but "Running" ("Benchma&rk All", "&Run All").
+  char mnemonic;
+  bool startsRun;  // a run button: disabled while another run is going
 };
 
 inline constexpr std::array<ButtonControl, 8> kButtonControls = {{
-    {"ValidateButton", &Workbench::ValidateButton},
-    {"BenchmarkButton", &Workbench::BenchmarkButton},
-    {"ValidateAllButton", &Workbench::ValidateAllButton},
-    {"RunAllBenchmarksButton", &Workbench::RunAllBenchmarksButton},
-    {"BenchTestButton", &Workbench::BenchTestButton},
-    {"AlignCheckButton", &Workbench::AlignCheckButton},
-    {"ClearButton", &Workbench::ClearButton},
-    {"CleanButton", &Workbench::CleanButton},
+    {"ValidateButton", &Workbench::ValidateButton, 'V', true},
+    {"BenchmarkButton", &Workbench::BenchmarkButton, 'B', true},
+    {"ValidateAllButton", &Workbench::ValidateAllButton, 'A', true},
+    {"RunAllBenchmarksButton", &Workbench::RunAllBenchmarksButton, 'R', true},
+    {"BenchTestButton", &Workbench::BenchTestButton, 'T', true},
+    {"AlignCheckButton", &Workbench::AlignCheckButton, 'G', true},
+    {"ClearButton", &Workbench::ClearButton, 'C', false},
+    {"CleanButton", &Workbench::CleanButton, 'N', false},
 }};
 
 // The position of the button `name` in kButtonControls.
@@ -59,8 +63,9 @@ struct WorkbenchState {
   std::array<std::string, kButtonControls.size()> buttonCaptions;
   int itemIndex = 0;
   std::string caption;
-  int scrollsToTop = 0;  // counts the requests to show the top of the report panel
-  RunProgress progress;  // how far the run under way is
+  std::string resultsLogName;  // the name Save proposes
+  int scrollsToTop = 0;        // counts the requests to show the top of the report panel
+  RunProgress progress;        // how far the run under way is
 
   static WorkbenchState Of(const Workbench& workbench, int scrollsToTop);
 };

@@ -17,6 +17,7 @@ WorkbenchState WorkbenchState::Of(const Workbench& workbench, int scrollsToTop) 
   }
   state.itemIndex = workbench.ItemIndex();
   state.caption = workbench.Caption;
+  state.resultsLogName = workbench.ResultsLogName;
   state.scrollsToTop = scrollsToTop;
   state.progress = workbench.Progress();
   return state;
@@ -91,6 +92,11 @@ std::shared_ptr<const WorkbenchState> WorkbenchHost::TakeState() {
   std::lock_guard lock(stateMutex_);
   statePending_ = false;
   return state_;
+}
+
+bool WorkbenchHost::StateTaken() {
+  std::lock_guard lock(stateMutex_);
+  return !statePending_;
 }
 
 void WorkbenchHost::Publish() {

@@ -50,6 +50,8 @@ class WorkbenchHost : public QObject, private WorkbenchView {
 
   // The newest state copy (GUI thread).
   std::shared_ptr<const WorkbenchState> TakeState();
+  // True when the newest copy has been taken.
+  bool StateTaken();
 
   // What the window shows on behalf of the worker; both run on the GUI thread and return when the
   // box is closed.

@@ -99,7 +99,7 @@ class CommandLineTest : public QObject {
     QCOMPARE(lines.size(), 3);
     for (const QString& line : lines)
       QVERIFY2(line.endsWith("\tFailed") && line.count('\t') == 2, qPrintable(line));
-    QCOMPARE(Button(*run->form, "ValidateAllButton")->text(), QString("Validate All"));
+    QCOMPARE(Caption(*run->form, "ValidateAllButton"), QString("Validate All"));
     QVERIFY(run->form->isEnabled());
   }
 
@@ -110,7 +110,7 @@ class CommandLineTest : public QObject {
     const QStringList lines = PanelLines(*run->form);
     QCOMPARE(lines.size(), 3);
     for (const QString& line : lines) QVERIFY2(line.endsWith("\tFailed\t9999\t9999\t9999"), qPrintable(line));
-    QCOMPARE(Button(*run->form, "RunAllBenchmarksButton")->text(), QString("Run All"));
+    QCOMPARE(Caption(*run->form, "RunAllBenchmarksButton"), QString("Run All"));
   }
 
   void otherParametersLeaveTheWindowOpen_data() {

@@ -44,10 +44,11 @@ inline std::vector<CandidateRow> RowsWithReference() {
   return rows;
 }
 
-// Waits until every queued command has run and the window has shown the result.
+// Waits until every queued command has run and the window has shown the result; the end of a run may
+// queue what was clicked during it, which is waited for too.
 inline bool WaitIdle(TMainForm& form, int timeoutMs = 20000) {
   QDeadlineTimer deadline(timeoutMs);
-  while (form.Host().Busy()) {
+  while (form.Host().Busy() || form.RunGoing() || !form.Host().StateTaken()) {
     if (deadline.hasExpired()) return false;
     QTest::qWait(5);
   }
@@ -75,6 +76,11 @@ inline QPushButton* Button(TMainForm& form, const char* name) {
   return form.findChild<QPushButton*>(name);
 }
 
+// A button's caption as it reads, without the mark of its mnemonic.
+inline QString Caption(TMainForm& form, const char* name) {
+  return Button(form, name)->text().remove('&');
+}
+
 // Answers every modal box that opens while it lives: records it, lets `inspect` look at the moment it
 // is open, then closes it the way the user would.
 class ModalAnswerer {
@@ -94,7 +100,12 @@ class ModalAnswerer {
  private:
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == answered_) return;
+    if (modal == nullptr) return;
+    // Each window once: a dialog that opened another one is the active modal window again while it
+    // finishes.
+    for (const QPointer<QWidget>& done : answered_) {
+      if (done == modal) return;
+    }
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       seen.push_back({box->windowTitle(), box->text(), box->frameGeometry().size()});
       if (inspect) inspect();
@@ -108,7 +119,7 @@ class ModalAnswerer {
                       modal->frameGeometry().size()});
       if (inspect) inspect();
       // The answer may open a box of its own; it runs once this poll has returned.
-      answered_ = modal;
+      answered_.push_back(modal);
       QMetaObject::invokeMethod(
           modal,
           [this, modal] {
@@ -122,7 +133,7 @@ class ModalAnswerer {
     }
   }
   std::function<void(QWidget&)> answer_;
-  QPointer<QWidget> answered_;
+  std::vector<QPointer<QWidget>> answered_;
   QTimer timer_;
 };
 

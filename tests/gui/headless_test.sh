@@ -1,7 +1,7 @@
 #!/bin/sh
 # StrLenBV without a display it can open: one line saying how to run it, and exit code 2 (Qt alone
 # aborts). No display at all; a display that does not exist; one whose port refuses; a platform Qt
-# lacks; and a socket that answers in another protocol.
+# lacks; a socket that answers in another protocol; and a server that refuses the client.
 program=$1
 passed=0
 failed=0
@@ -50,6 +50,23 @@ finally:
     wait "$server" 2>/dev/null
     rm -f "$socket"
   fi
+fi
+# An X server that refuses a client without its cookie: the X libraries' own line about it is held back.
+if command -v Xvfb >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1 && command -v mcookie >/dev/null 2>&1; then
+  number=95
+  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+  cookies=$(mktemp)
+  xauth -q -f "$cookies" add ":$number" . "$(mcookie)"
+  Xvfb ":$number" -auth "$cookies" -nolisten tcp >/dev/null 2>&1 &
+  server=$!
+  for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+    [ -S "/tmp/.X11-unix/X$number" ] && break
+    sleep 0.2
+  done
+  check "unauthorized client" DISPLAY=":$number" XAUTHORITY=/nonexistent
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  rm -f "$cookies"
 fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

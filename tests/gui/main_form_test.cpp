@@ -1,18 +1,27 @@
 // The main window over a reduced candidate list: what it shows at start, how clicks become workbench
 // commands on the worker thread, the boxes that commands open, and the report panel's columns.
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
+#include <QToolTip>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -66,7 +75,7 @@ void StartHeldValidateAll(TMainForm& form) {
   QVERIFY(WaitIdle(form));
   held = true;
   QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);
-  QTRY_COMPARE_WITH_TIMEOUT(Button(form, "ValidateAllButton")->text(), QString("Running"), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(Caption(form, "ValidateAllButton"), QString("Running"), 10000);
 }
 
 QByteArray FileContents(const std::string& name) {
@@ -114,13 +123,13 @@ class MainFormTest : public QObject {
     QVERIFY(WaitIdle(form));
     held = true;
     QTest::mouseClick(Button(form, qPrintable(button)), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Button(form, qPrintable(button))->text(), QString("Running"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Caption(form, qPrintable(button)), QString("Running"), 10000);
     QVERIFY(PanelLines(form).isEmpty());
     QCOMPARE(StatusLine(form), status);
     QCOMPARE(Button(form, qPrintable(button))->toolTip(), QString(kStopHint));
     held = false;
     QVERIFY(WaitIdle(form));
-    QVERIFY(Button(form, qPrintable(button))->text() != "Running");
+    QVERIFY(Caption(form, qPrintable(button)) != "Running");
     QVERIFY(Button(form, qPrintable(button))->toolTip().isEmpty());
   }
 
@@ -136,7 +145,7 @@ class MainFormTest : public QObject {
     held = false;
     QVERIFY(WaitIdle(form));
     QCOMPARE(PanelLines(form), QStringList({ValidationLine("StrLen_Held", HeldThenPlusOne, "Failed")}));
-    QCOMPARE(Button(form, "ValidateAllButton")->text(), QString("Validate All"));
+    QCOMPARE(Caption(form, "ValidateAllButton"), QString("Validate All"));
     QCOMPARE(FileContents(logName), logBefore);
     QCOMPARE(StatusLine(form), QString("Stopped after 1 of 4 candidates"));
     QVERIFY(!form.RunGoing());
@@ -155,26 +164,150 @@ class MainFormTest : public QObject {
     held = false;
     QVERIFY(WaitIdle(form));
     QCOMPARE(PanelLines(form), QStringList({ValidationLine("StrLen_HeldRight", HeldThenRight, "Stopped")}));
-    QCOMPARE(Button(form, "ValidateButton")->text(), QString("Validate"));
+    QCOMPARE(Caption(form, "ValidateButton"), QString("Validate"));
     QCOMPARE(StatusLine(form), QString("Stopped after test 1 of 17"));
   }
 
-  // Regression: clicks during a run queued further runs that started, unseen, when it ended.
-  void clicksOnOtherRunButtonsDuringARunStartNothing() {
+  // Regression: clicks during a run queued further runs that started, unseen, when it ended; later they
+  // were dropped with a passing note. The other run buttons are disabled now and their hint says why.
+  void otherRunButtonsAreDisabledDuringARunAndSayWhy() {
     TMainForm form(HeldRows(), {});
     StartHeldValidateAll(form);
     if (QTest::currentTestFailed()) return;
-    for (const char* other : {"ValidateButton", "BenchmarkButton", "RunAllBenchmarksButton",
-                              "BenchTestButton", "AlignCheckButton"}) {
+    const char* const others[] = {"ValidateButton", "BenchmarkButton", "RunAllBenchmarksButton",
+                                  "BenchTestButton", "AlignCheckButton"};
+    for (const char* other : others) {
+      QVERIFY2(!Button(form, other)->isEnabled(), other);
+      QCOMPARE(Button(form, other)->toolTip(), QString(kBusyHint));
       QTest::mouseClick(Button(form, other), Qt::LeftButton);
-      QCOMPARE(StatusLine(form), QString("Ignored: a run is going (click \"Running\" to stop it)"));
-      QCOMPARE(Button(form, other)->text() == "Running", false);
     }
+    // A disabled button still shows its hint when the pointer rests on it.
+    QPushButton* validate = Button(form, "ValidateButton");
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), validate->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(validate, &hover);
+    QTRY_COMPARE(QToolTip::text(), QString(kBusyHint));
+    QToolTip::hideText();
+    QVERIFY(Button(form, "ValidateAllButton")->isEnabled());
+    QVERIFY(Button(form, "ClearButton")->isEnabled());
     held = false;
     QVERIFY(WaitIdle(form));
     QCOMPARE(PanelLines(form).size(), 4);  // the four validation lines, and nothing after them
     QVERIFY(!form.Host().Busy());
     QVERIFY(!form.RunGoing());
+    for (const char* other : others) {
+      QVERIFY2(Button(form, other)->isEnabled(), other);
+      QVERIFY(Button(form, other)->toolTip().isEmpty());
+    }
+  }
+
+  // Regression: a Clear clicked during a run that was then stopped wiped the run's lines, and the status
+  // line read "Stopped after 0 of ...". What is clicked during a run waits for its end, says so, and
+  // Clear then takes only the lines from before the run.
+  void smallCommandsClickedDuringARunWaitForItsEndAndSaySo() {
+    TMainForm form(HeldRows(), {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    OnWorker(form, [](Workbench& workbench) {
+      workbench.ReportRichEdit.Add("StrLen_Earlier\t0\tPassed");
+      workbench.ReportRichEdit.Add("StrLen_Earlier\t0\tPassed");
+    });
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);
+    QCOMPARE(StatusLine(form), QString("candidate 1 of 4; Clear after the run"));
+    QTest::mouseClick(Button(form, "CleanButton"), Qt::LeftButton);
+    Select(form, 2);
+    auto* checkBox = form.findChild<QCheckBox*>("ShowErrorDialogCheckBox");
+    QTest::mouseClick(checkBox, Qt::LeftButton, {}, QPoint(6, checkBox->height() / 2));
+    QCOMPARE(StatusLine(form), QString("candidate 1 of 4; StrLen_Broken_ZeroesStackPointer for the next run; "
+                                       "error dialog on from the next run; Clear after the run; Clean after "
+                                       "the run"));
+    QTest::qWait(50);
+    QCOMPARE(PanelLines(form).size(), 2);  // nothing done yet, and the choice keeps its check mark
+    QVERIFY(form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup")->button(2)->isChecked());
+
+    QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);  // "Running": stop
+    QVERIFY(StatusLine(form).startsWith("Stopping after the current candidate; "));
+    held = false;
+    QVERIFY(WaitIdle(form));
+    QCOMPARE(PanelLines(form), QStringList({ValidationLine("StrLen_Held", HeldThenPlusOne, "Failed")}));
+    QCOMPARE(StatusLine(form), QString("Stopped after 1 of 4 candidates"));
+    int index = -1;
+    bool errorDialog = false;
+    OnWorker(form, [&](Workbench& workbench) {
+      index = workbench.ItemIndex();
+      errorDialog = workbench.ShowErrorDialogCheckBox.checked;
+    });
+    QCOMPARE(index, 2);
+    QVERIFY(errorDialog);
+    QVERIFY(form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup")->button(2)->isChecked());
+  }
+
+  // About, Save and Print act at once during a run, on what the window shows.
+  void aboutSaveAndPrintActAtOnceDuringARun() {
+    TMainForm form(HeldRows(), {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    OnWorker(form, [](Workbench& workbench) { workbench.ReportRichEdit.Add("StrLen_Earlier\t0\tPassed"); });
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    const QString saved = workingDir_.filePath("during-the-run.txt");
+    ModalAnswerer answerer([&](QWidget& modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(&modal)) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(saved);
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else if (auto* dialog = qobject_cast<QDialog*>(&modal)) {
+        dialog->reject();
+      }
+    });
+    QTest::mouseClick(form.findChild<QToolButton*>("AboutSpeedButton"), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QToolButton*>("SaveAsSpeedButton"), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QToolButton*>("PrintSpeedButton"), Qt::LeftButton);
+    QCOMPARE(answerer.seen.size(), size_t{3});
+    QCOMPARE(answerer.seen[0].title, QString("About"));
+    QCOMPARE(FileContents(saved.toStdString()), QByteArray("StrLen_Earlier\t0\tPassed\r\n"));
+    QVERIFY(answerer.seen[2].title.startsWith("Print Results"));
+    QCOMPARE(Caption(form, "ValidateAllButton"), QString("Running"));  // all while the run was held
+    held = false;
+    QVERIFY(WaitIdle(form));
+  }
+
+  // Regression: the lines Print was given belonged to the state shown at the click, which the run
+  // replaced while the preview was open; the printed page was blank and a bad_alloc box followed.
+  void printDuringARunPrintsTheLinesOfTheClickAfterTheRunHasEnded() {
+    const QString pdfText = QStandardPaths::findExecutable("pdftotext");
+    if (pdfText.isEmpty()) QSKIP("reading the PDF needs pdftotext (poppler-utils)");
+    TMainForm form(HeldRows(), {});
+    form.show();
+    QVERIFY(WaitIdle(form));
+    OnWorker(form, [](Workbench& workbench) { workbench.ReportRichEdit.Add("StrLen_Earlier\t0\tPassed"); });
+    StartHeldValidateAll(form);
+    if (QTest::currentTestFailed()) return;
+    const QString pdf = workingDir_.filePath("during-the-run.pdf");
+    bool runEndedWhileOpen = false;
+    ModalAnswerer answerer([&](QWidget& modal) {
+      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&modal)) {
+        // The run ends and its lines are shown behind the preview; then the user prints.
+        held = false;
+        runEndedWhileOpen = WaitIdle(form) && PanelLines(form).size() == 5;
+        for (QAction* action : preview->findChildren<QAction*>()) {
+          if (action->text() == "Print") action->trigger();
+        }
+      } else if (auto* dialog = qobject_cast<QPrintDialog*>(&modal)) {
+        dialog->findChild<QLineEdit*>("filename")->setText(pdf);
+        dialog->accept();
+      }
+    });
+    QTest::mouseClick(form.findChild<QToolButton*>("PrintSpeedButton"), Qt::LeftButton);
+    QVERIFY(WaitIdle(form));
+    QVERIFY(runEndedWhileOpen);
+    QCOMPARE(answerer.seen.size(), size_t{2});  // the preview and the print dialog, no error box
+    QProcess text;
+    text.start(pdfText, {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QRegularExpression("StrLen_Earlier\\s+0\\s+Passed")), qPrintable(printed));
+    QVERIFY2(!printed.contains("StrLen_Held"), qPrintable(printed));  // shown after the click
   }
 
   void closeDuringARunAsksThenStopsAndQuits() {
@@ -327,7 +460,7 @@ class MainFormTest : public QObject {
     QCOMPARE(form.windowTitle(), QString::fromStdString(caption));
     for (const EditBoxControl& control : kEditBoxControls) QCOMPARE(EditText(form, control.name), QString());
     QVERIFY(PanelLines(form).isEmpty());
-    QCOMPARE(Button(form, "RunAllBenchmarksButton")->text(), QString("Benchmark All"));
+    QCOMPARE(Caption(form, "RunAllBenchmarksButton"), QString("Benchmark All"));
     // Info-tip colours on the report panel and the spread boxes; ResultEdit keeps the normal ones.
     const QColor infoTip(0xff, 0xff, 0xe1);
     QCOMPARE(form.findChild<QPlainTextEdit*>("ReportRichEdit")->palette().color(QPalette::Base), infoTip);
@@ -356,12 +489,12 @@ class MainFormTest : public QObject {
     QVERIFY(WaitIdle(form));
     Select(form, 1);
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
-    QVERIFY(WaitIdle(form));  // a click during the run would start nothing
+    QVERIFY(WaitIdle(form));  // the run buttons are disabled while a run goes
     QTest::mouseClick(Button(form, "ValidateButton"), Qt::LeftButton);
     QVERIFY(WaitIdle(form));
     const QString failed = ValidationLine("StrLen_Broken_PlusOne", StrLen_Broken_PlusOne, "Failed");
     QCOMPARE(PanelLines(form), QStringList({failed, failed}));
-    QCOMPARE(Button(form, "ValidateButton")->text(), QString("Validate"));
+    QCOMPARE(Caption(form, "ValidateButton"), QString("Validate"));
 
     TMainForm empty(RowsWithReference(), {});
     empty.show();
@@ -371,7 +504,7 @@ class MainFormTest : public QObject {
     QVERIFY(WaitIdle(empty));
     QCOMPARE(PanelLines(empty), QStringList({"StrLen_Broken_Ud2\tFailed\t9999\t9999\t9999"}));
     QCOMPARE(EditText(empty, "MaxSpreadBenchPercentageEdit"), QString());  // spreads need two lines
-    QCOMPARE(Button(empty, "BenchmarkButton")->text(), QString("Benchmark"));
+    QCOMPARE(Caption(empty, "BenchmarkButton"), QString("Benchmark"));
   }
 
   void clearEmptiesOnlyThePanel() {
@@ -379,7 +512,8 @@ class MainFormTest : public QObject {
     form.show();
     QVERIFY(WaitIdle(form));
     QTest::mouseClick(Button(form, "ValidateAllButton"), Qt::LeftButton);
-    QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);  // queued behind the run
+    QVERIFY(WaitIdle(form));
+    QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);
     Select(form, 1);
     QVERIFY(WaitIdle(form));
     QTest::mouseClick(Button(form, "BenchmarkButton"), Qt::LeftButton);
@@ -468,7 +602,7 @@ class MainFormTest : public QObject {
     answerer.inspect = [&] {
       QCoreApplication::processEvents();
       linesWhileOpen = PanelLines(form).size();
-      captionWhileOpen = Button(form, "ValidateButton")->text();
+      captionWhileOpen = Caption(form, "ValidateButton");
     };
     QVERIFY(WaitIdle(form));
     QCOMPARE(answerer.seen.size(), size_t{1});
@@ -511,7 +645,7 @@ class MainFormTest : public QObject {
     QCOMPARE(answerer.seen.size(), size_t{1});
     QCOMPARE(answerer.seen[0].title, QCoreApplication::applicationName());
     QCOMPARE(answerer.seen[0].text, QString("'Failed' is not a valid floating point value"));
-    QCOMPARE(Button(form, "BenchmarkButton")->text(), QString("Benchmark"));
+    QCOMPARE(Caption(form, "BenchmarkButton"), QString("Benchmark"));
     QCOMPARE(PanelLines(form).size(), 2);
     QTest::mouseClick(Button(form, "ClearButton"), Qt::LeftButton);
     QVERIFY(WaitIdle(form));

@@ -1,8 +1,10 @@
 // Not a test: drives the real window under a display (Xvfb with a window manager) the way a person
-// would, and takes the screenshots of the documentation with ImageMagick's import.
-//   xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'openbox & sleep 1; strlenbv_screenshot_tour OUTPUT_DIR'
+// would, and takes the screenshots of the documentation with ImageMagick's import; scripts/screenshots
+// takes all four (scale factors 1 and 1.5, light and dark):
+//   xvfb-run -a -s "-screen 0 1920x1200x24" sh -c 'openbox & sleep 1; strlenbv_screenshot_tour OUTPUT_DIR'
 // With --dark after the folder it takes the dark-theme picture, during a Benchmark All that it then
-// stops.
+// stops. Under QT_SCALE_FACTOR other than 1 the pictures' names end in the factor
+// ("screenshot-main-1.5x.png").
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -34,13 +36,17 @@ void SelectAnd(TMainForm& form, const char* candidate, const char* button) {
   auto* group = form.findChild<QButtonGroup*>("FunctionSelectionRadioGroup");
   Click(group->button(IndexOf(form, candidate)));
   Click(Button(form, button));
-  WaitIdle(form, 600000);  // a run button clicked during a run starts nothing
+  WaitIdle(form, 600000);  // the other run buttons are disabled while a run goes
 }
 
 // The window with the window manager's frame.
 void Shoot(const QWidget& window, const QString& path) {
   QTest::qWait(300);
-  const QRect frame = window.frameGeometry();
+  // The frame in the screen's pixels: under a scale factor the window's geometry is in scaled ones.
+  const qreal ratio = window.devicePixelRatioF();
+  const QRect logical = window.frameGeometry();
+  const QRect frame(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                    QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
   const QString crop =
       QString("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
   QProcess::execute("import", {"-window", "root", "-crop", crop, "+repage", path});
@@ -60,7 +66,17 @@ QPalette DarkPalette() {
   dark.setColor(QPalette::ToolTipText, Qt::white);
   dark.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
   dark.setColor(QPalette::HighlightedText, Qt::white);
+  // Disabled controls in grey, as a desktop's dark theme draws them.
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+    dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+  }
   return dark;
+}
+
+// "", or "-1.5x" under QT_SCALE_FACTOR=1.5.
+QString ScaleSuffix() {
+  const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR");
+  return factor.isEmpty() || factor.toDouble() == 1 ? QString() : "-" + factor + "x";
 }
 
 int Tour(const QString& output, bool darkTheme) {
@@ -83,7 +99,7 @@ int Tour(const QString& output, bool darkTheme) {
     // lines above, so the spread boxes keep their colours.
     Click(Button(form, "RunAllBenchmarksButton"));
     QTest::qWait(20000);
-    Shoot(form, QDir(output).filePath("screenshot-dark.png"));
+    Shoot(form, QDir(output).filePath("screenshot-dark" + ScaleSuffix() + ".png"));
     Click(Button(form, "RunAllBenchmarksButton"));  // "Running": stop after the candidate under way
     WaitIdle(form, 600000);
     return 0;
@@ -91,10 +107,10 @@ int Tour(const QString& output, bool darkTheme) {
   // Validation lines below the ranking: the panel holds both kinds of line.
   SelectAnd(form, "StrLen_HNX_SSE2_2_a", "ValidateButton");
   WaitIdle(form, 600000);
-  Shoot(form, QDir(output).filePath("screenshot-main.png"));
+  Shoot(form, QDir(output).filePath("screenshot-main" + ScaleSuffix() + ".png"));
 
   QTimer::singleShot(800, [&] {
-    Shoot(form.AboutForm(), QDir(output).filePath("screenshot-about.png"));
+    Shoot(form.AboutForm(), QDir(output).filePath("screenshot-about" + ScaleSuffix() + ".png"));
     form.AboutForm().accept();
   });
   Click(form.findChild<QToolButton*>("AboutSpeedButton"));

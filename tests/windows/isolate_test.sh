@@ -65,9 +65,9 @@ has "TerminateProcess(7)" \
   "^strlenbv-cli: TerminatesProcess ended its child process with status 7 before the tests gave a verdict$"
 has "a fault outside the guard" \
   "^strlenbv-cli: FaultsOnAnotherThread died in its child process: exception 0xC0000005 \\(access violation\\)$"
-# The candidate runs on a stack of its own: zeroing 2 KB above its frame reaches no frame of the harness,
-# and the child gives the verdict with the reason.
-has "a smashed caller's frame" \
+# The routine zeroes 2 KiB above its argument: on the candidate stack that is its caller's frame and
+# the room above it, which the thunk checks after the call, not the tool's own frames.
+has "a write over the caller's frame" \
   "^strlenbv-cli: SmashesCallers: Function failed in Validate1 String: length 0 at page offset 64: wrote into its caller's frame above its return address$"
 for name in EndsProcess TerminatesProcess FaultsOnAnotherThread SmashesCallers ReadsNull; do
   has "$name's line" "^$name"$'\t[0-9A-F]\tFailed$'
