@@ -11,6 +11,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/candidate_stack.h"
+#include "platform/page_protection.h"
 #include "platform/thread_owned.h"
 #include "platform/x87.h"
 
@@ -37,6 +39,23 @@ PVOID g_handler = nullptr;
 std::mutex g_handlerMutex;
 using LandingStack = std::array<char, kLandingStackSize>;
 thread_local bool t_stackOverflowed = false;
+thread_local bool t_candidateStackGuardTaken = false;
+
+// The guard page under the calling thread's candidate stack (a GuardedStack's lowest page of stack,
+// right under its depth), or null before the thread has one.
+char* CandidateStackGuardPage() {
+  const uintptr_t top = strlenbv_thunk_area.stackTop;
+  if (top == 0) return nullptr;
+  return reinterpret_cast<char*>(top - kCandidateStackBytes - kPageSize);
+}
+
+// A touch of the candidate stack's guard page: the candidate ran out of its stack. The system took
+// the page's guard away with the exception; RecoverAfterFault gives it back.
+bool OnCandidateStackGuard(const EXCEPTION_RECORD& record) {
+  if (record.ExceptionCode != EXCEPTION_GUARD_PAGE || record.NumberParameters < 2) return false;
+  const uintptr_t guard = reinterpret_cast<uintptr_t>(CandidateStackGuardPage());
+  return guard != 0 && record.ExceptionInformation[1] - guard < kPageSize;
+}
 
 // The processor fault behind an exception code, or false for an exception that is none (a C++
 // throw, a debugger's notice, ...), which the handler leaves to the others.
@@ -222,6 +241,7 @@ LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* pointers) {
   state.fault = info;
   state.interruptible = 0;
   if (pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) t_stackOverflowed = true;
+  if (OnCandidateStackGuard(*pointers->ExceptionRecord)) t_candidateStackGuardTaken = true;
   NotifyFaultObserver(*pointers->ContextRecord);
   RedirectToLanding(*pointers->ContextRecord, state.landingStackTop);
   return EXCEPTION_CONTINUE_EXECUTION;
@@ -290,6 +310,13 @@ void RecoverAfterFault() {
   if (t_stackOverflowed) {
     t_stackOverflowed = false;
     _resetstkoflw();
+  }
+  // The candidate stack's guard page is armed again before the next call, or a second overflow
+  // would run through it to the inaccessible page and leave the dispatch no room.
+  if (t_candidateStackGuardTaken) {
+    t_candidateStackGuardTaken = false;
+    DWORD previous = 0;
+    VirtualProtect(CandidateStackGuardPage(), kPageSize, PAGE_READWRITE | PAGE_GUARD, &previous);
   }
   ResetFloatingPointState();
 }
