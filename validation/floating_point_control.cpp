@@ -8,9 +8,6 @@
 namespace strlenbv {
 namespace {
 
-constexpr uint16_t kEmptyTagWord = 0xFFFF;
-// MXCSR without its six sticky exception flags.
-constexpr uint32_t kMxcsrControlBits = 0xFFC0;
 
 // The 28-byte x87 environment of FNSTENV in 32-bit form.
 struct X87Environment {

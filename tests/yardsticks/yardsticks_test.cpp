@@ -229,9 +229,10 @@ RunResult ValidateRows(const std::vector<CandidateRow>& rows, int jobs) {
 // lines and leave the random state they get without it. They fail their first tests in two ways, which
 // keeps the runs short and tells their lines apart.
 TEST(NotRunRows, AreNeverCalledAndSayWhatTheyNeed) {
-  const std::vector<CandidateRow> rows = {{0, "First", StrLen_Broken_PlusOne},
-                                          {1, "Needs", StrLen_Broken_ExitsProcess, "AVX-512BW"},
-                                          {2, "Third", StrLen_Broken_Aligned4Only}};
+  std::vector<CandidateRow> rows = {{0, "First", StrLen_Broken_PlusOne},
+                                    {1, "Needs", StrLen_Broken_ExitsProcess},
+                                    {2, "Third", StrLen_Broken_Aligned4Only}};
+  rows[1].missing = "AVX-512BW";
   const std::vector<CandidateRow> without = {{0, "First", StrLen_Broken_PlusOne},
                                              {1, "Third", StrLen_Broken_Aligned4Only}};
   const std::string needsLine = "Needs\t" + std::string(1, rows[1].digit) + "\tneeds AVX-512BW";
