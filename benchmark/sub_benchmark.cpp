@@ -12,10 +12,10 @@
 #include "candidates/random_state.h"
 #include "platform/candidate_stack.h"
 #include "platform/fault_guard.h"
+#include "platform/processor_state.h"
 #include "validation/contract_breach.h"
 #include "validation/floating_point_control.h"
 #include "validation/read_only_strings.h"
-#include "platform/processor_state.h"
 
 namespace strlenbv {
 namespace {

@@ -72,7 +72,8 @@ static_assert(offsetof(StrLenBVAuditRecord, sentinel) ==
               offsetof(StrLenBVAuditRecord, stackTop) + kAuditSlot);
 static_assert(kAuditPreservedCount + 1 <= STRLENBV_AUDIT_AFTER_SLOTS);
 #ifdef _WIN64
-static_assert(offsetof(StrLenBVAuditRecord, xmmAfter) == offsetof(StrLenBVAuditRecord, sentinel) + kAuditSlot);
+static_assert(offsetof(StrLenBVAuditRecord, xmmAfter) ==
+              offsetof(StrLenBVAuditRecord, sentinel) + kAuditSlot);
 #endif
 
 // The fence the harness writes at the top of the candidate stack, above the audit call's frame (what

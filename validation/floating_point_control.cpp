@@ -8,7 +8,6 @@
 namespace strlenbv {
 namespace {
 
-
 // The 28-byte x87 environment of FNSTENV in 32-bit form.
 struct X87Environment {
   uint16_t controlWord, unused1, statusWord, unused2, tagWord, unused3;
