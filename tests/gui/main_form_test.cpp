@@ -41,6 +41,10 @@ uint32_t STRLENBV_CANDIDATE_CC WrongWhenLong(const char* s) {
 
 // Holds a run at its first call until the test lets it go, then answers one too many (fails test 1).
 std::atomic<bool> held{false};
+// Lets a held run go when a test leaves, a failed check included, before its window waits for the run.
+struct ReleaseHeld {
+  ~ReleaseHeld() { held = false; }
+};
 uint32_t STRLENBV_CANDIDATE_CC HeldThenPlusOne(const char* s) {
   while (held.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   uint32_t n = 0;
@@ -120,13 +124,15 @@ class MainFormTest : public QObject {
     QFETCH(QString, button);
     QFETCH(QString, status);
     TMainForm form(HeldRows(), {});
+    const ReleaseHeld release;
     form.show();
     QVERIFY(WaitIdle(form));
     held = true;
     QTest::mouseClick(Button(form, qPrintable(button)), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(Caption(form, qPrintable(button)), QString("Running"), 10000);
     QVERIFY(PanelLines(form).isEmpty());
-    QCOMPARE(StatusLine(form), status);
+    // The run's first progress reaches the status line a moment after the caption changes.
+    QTRY_COMPARE_WITH_TIMEOUT(StatusLine(form), status, 10000);
     QCOMPARE(Button(form, qPrintable(button))->toolTip(), QString(kStopHint));
     held = false;
     QVERIFY(WaitIdle(form));
