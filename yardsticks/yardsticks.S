@@ -116,12 +116,15 @@ END(strlenbv_yard_sse42)
 NEEDS strlenbv_yard_sse42, "SSE2 SSE4.2"
 
 /* 32-byte blocks, four per pass. When the string's first 160 bytes lie in its first page, the head
- * reads them as five unaligned blocks, one test each; else (out of line) the aligned block that holds
- * the first byte and four aligned blocks after it. Then passes of four aligned blocks folded by VPMINUB
- * from the 128-byte boundary at or below the first byte not yet read, which may read some bytes again
- * (they hold no zero byte). The path of a string under 32 bytes falls through and fits the first 64
- * bytes of code; the paths that return from the head and the single blocks start 16-byte boundaries,
- * and the pass loop starts a 64-byte line. */
+ * reads them as five unaligned blocks (on x86-64 the first two tested together as one 64-bit mask);
+ * else (out of line) the aligned block that holds the first byte and three aligned blocks after it.
+ * Then passes of four aligned blocks folded by VPMINUB from the 128-byte boundary at or below the first
+ * byte not yet read, which may read some bytes again (they hold no zero byte); the pass that holds the
+ * terminator is taken apart in two pairs, each pair's masks one 64-bit mask on x86-64.
+ *
+ * Laid out for few taken branches: timed on one string, each taken branch of a path cost about half a
+ * nanosecond beyond its instructions on the development machine. On x86-64 a string under 64 bytes takes
+ * none and every other path of the head one, to its return; on i386 one under 32 bytes takes none. */
   .balign 64
 ENTRY(strlenbv_yard_avx2)
   LOAD_ARG
@@ -130,19 +133,33 @@ ENTRY(strlenbv_yard_avx2)
   and ecx, PAGE_MASK
   cmp ecx, 4096 - 160
   ja .Lavx2_page_end
-  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX]
+#ifdef __x86_64__
+  vpcmpeqb ymm1, ymm0, ymmword ptr [rax]
+  vpcmpeqb ymm2, ymm0, ymmword ptr [rax + 32]
+  vpmovmskb ecx, ymm1
+  vpmovmskb edx, ymm2
+  shl rdx, 32
+  or rcx, rdx
+  jz .Lavx2_beyond_64
+  tzcnt rax, rcx
+  vzeroupper
+  ret
+#else
+  vpcmpeqb ymm1, ymm0, ymmword ptr [eax]
   vpmovmskb ecx, ymm1
   test ecx, ecx
-  jz .Lavx2_beyond_start
+  jz .Lavx2_beyond_32
   tzcnt eax, ecx
   vzeroupper
   ret
-  .p2align 4
-.Lavx2_beyond_start:  /* the next four blocks unaligned: the first 160 bytes lie in the string's page */
-  vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 32]
+.Lavx2_beyond_32:
+  vpcmpeqb ymm1, ymm0, ymmword ptr [eax + 32]
   vpmovmskb ecx, ymm1
   test ecx, ecx
   jnz .Lavx2_head_found1
+#endif
+  .p2align 4
+.Lavx2_beyond_64:
   vpcmpeqb ymm1, ymm0, ymmword ptr [PAX + 64]
   vpmovmskb ecx, ymm1
   test ecx, ecx
@@ -158,12 +175,14 @@ ENTRY(strlenbv_yard_avx2)
   lea PDX, [PAX + 160]
   and PDX, -128
   jmp .Lavx2_passes
+#ifndef __x86_64__
   .p2align 4
 .Lavx2_head_found1:
   tzcnt ecx, ecx
   lea PAX, [PCX + 32]
   vzeroupper
   ret
+#endif
   .p2align 4
 .Lavx2_head_found2:
   tzcnt ecx, ecx
@@ -182,25 +201,6 @@ ENTRY(strlenbv_yard_avx2)
   lea PAX, [PCX + 128]
   vzeroupper
   ret
-.Lavx2_singles:  /* PDX + 32 is the first block not yet read */
-  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 32]
-  vpmovmskb ecx, ymm1
-  test ecx, ecx
-  jnz .Lavx2_found1
-  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 64]
-  vpmovmskb ecx, ymm1
-  test ecx, ecx
-  jnz .Lavx2_found2
-  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 96]
-  vpmovmskb ecx, ymm1
-  test ecx, ecx
-  jnz .Lavx2_found3
-  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 128]
-  vpmovmskb ecx, ymm1
-  test ecx, ecx
-  jnz .Lavx2_found4
-  add PDX, 160
-  and PDX, -128
   .p2align 6
 .Lavx2_passes:
   vmovdqa ymm1, ymmword ptr [PDX]
@@ -213,70 +213,52 @@ ENTRY(strlenbv_yard_avx2)
   sub PDX, -128
   test ecx, ecx
   jz .Lavx2_passes
-  /* Block by block: YMM1 and YMM3 hold blocks 1 and 3, blocks 2 and 4 are read again. */
-  vpcmpeqb ymm1, ymm1, ymm0
-  vpmovmskb ecx, ymm1
-  test ecx, ecx
-  jnz .Lavx2_found_minus128
-  vpcmpeqb ymm2, ymm0, ymmword ptr [PDX - 96]
+  vpcmpeqb ymm2, ymm2, ymm0
   vpmovmskb ecx, ymm2
+  sub PDX, PAX
   test ecx, ecx
-  jnz .Lavx2_found_minus96
-  vpcmpeqb ymm3, ymm3, ymm0
-  vpmovmskb ecx, ymm3
-  test ecx, ecx
-  jnz .Lavx2_found_minus64
-  vpcmpeqb ymm4, ymm0, ymmword ptr [PDX - 32]
+  jnz .Lavx2_exit_first_pair
+  vpcmpeqb ymm4, ymm4, ymm0
   vpmovmskb ecx, ymm4
-  tzcnt ecx, ecx
-  sub PDX, PAX
-  lea PAX, [PDX + PCX - 32]
+  vpcmpeqb ymm3, ymm3, ymm0
+  vpmovmskb eax, ymm3
+#ifdef __x86_64__
+  shl rcx, 32
+  or rax, rcx
+  tzcnt rax, rax
+  lea rax, [rdx + rax - 64]
+#else
+  test eax, eax
+  jz 1f
+  tzcnt eax, eax
+  lea eax, [edx + eax - 64]
   vzeroupper
   ret
-.Lavx2_found_minus64:
+1:
   tzcnt ecx, ecx
-  sub PDX, PAX
-  lea PAX, [PDX + PCX - 64]
+  lea eax, [edx + ecx - 32]
+#endif
   vzeroupper
   ret
-.Lavx2_found_minus96:
-  tzcnt ecx, ecx
-  sub PDX, PAX
-  lea PAX, [PDX + PCX - 96]
+.Lavx2_exit_first_pair:
+  vpcmpeqb ymm1, ymm1, ymm0
+  vpmovmskb eax, ymm1
+#ifdef __x86_64__
+  shl rcx, 32
+  or rax, rcx
+  tzcnt rax, rax
+  lea rax, [rdx + rax - 128]
+#else
+  test eax, eax
+  jz 1f
+  tzcnt eax, eax
+  lea eax, [edx + eax - 128]
   vzeroupper
   ret
-.Lavx2_found_minus128:
+1:
   tzcnt ecx, ecx
-  sub PDX, PAX
-  lea PAX, [PDX + PCX - 128]
-  vzeroupper
-  ret
-  .p2align 4
-.Lavx2_found4:
-  tzcnt ecx, ecx
-  sub PDX, PAX
-  lea PAX, [PDX + PCX + 128]
-  vzeroupper
-  ret
-  .p2align 4
-.Lavx2_found3:
-  tzcnt ecx, ecx
-  sub PDX, PAX
-  lea PAX, [PDX + PCX + 96]
-  vzeroupper
-  ret
-  .p2align 4
-.Lavx2_found2:
-  tzcnt ecx, ecx
-  sub PDX, PAX
-  lea PAX, [PDX + PCX + 64]
-  vzeroupper
-  ret
-  .p2align 4
-.Lavx2_found1:
-  tzcnt ecx, ecx
-  sub PDX, PAX
-  lea PAX, [PDX + PCX + 32]
+  lea eax, [edx + ecx - 96]
+#endif
   vzeroupper
   ret
 .Lavx2_page_end:
@@ -291,13 +273,37 @@ ENTRY(strlenbv_yard_avx2)
   shr eax, cl
   pop PCX
   test eax, eax
-  jz .Lavx2_after_head
+  jz .Lavx2_page_singles
   tzcnt eax, eax
   vzeroupper
   ret
-.Lavx2_after_head:
+.Lavx2_page_singles:  /* PAX = s, PDX + 32 the first aligned block not yet read */
   mov PAX, PCX
-  jmp .Lavx2_singles
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 32]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_page_found32
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 64]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_page_found64
+  vpcmpeqb ymm1, ymm0, ymmword ptr [PDX + 96]
+  vpmovmskb ecx, ymm1
+  test ecx, ecx
+  jnz .Lavx2_page_found96
+  add PDX, 128
+  and PDX, -128
+  jmp .Lavx2_passes
+.Lavx2_page_found96:
+  add PDX, 32
+.Lavx2_page_found64:
+  add PDX, 32
+.Lavx2_page_found32:
+  tzcnt ecx, ecx
+  sub PDX, PAX
+  lea PAX, [PDX + PCX + 32]
+  vzeroupper
+  ret
 END(strlenbv_yard_avx2)
 NEEDS strlenbv_yard_avx2, "AVX2 BMI1"
 

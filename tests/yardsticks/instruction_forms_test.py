@@ -27,7 +27,7 @@ for line in text.splitlines():
         routines[name].append((m.group(1), m.group(2)))
 
 # General-purpose instructions of the base sets, and what objdump shows of the padding between routines.
-BASE = {"mov", "movzx", "and", "or", "xor", "add", "sub", "cmp", "test", "lea", "push", "pop", "xchg", "shr",
+BASE = {"mov", "movzx", "and", "or", "xor", "add", "sub", "cmp", "test", "lea", "push", "pop", "xchg", "shr", "shl",
         "shrd", "bsf", "ret", "jmp", "je", "jne", "jz", "jnz", "ja", "jb", "jae", "jbe", "nop", "cs", "data16",
         "int3", "endbr64", "endbr32"}
 SSE2 = {"pxor", "movdqa", "pcmpeqb", "pmovmskb", "pminub"}
