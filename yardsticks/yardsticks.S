@@ -115,12 +115,13 @@ ENTRY_ALIGNED(strlenbv_yard_sse42)
 END(strlenbv_yard_sse42)
 NEEDS strlenbv_yard_sse42, "SSE2 SSE4.2"
 
-/* 32-byte blocks, four per pass. When the string's first 160 bytes lie in its first page, the head
- * reads them as five unaligned blocks (on x86-64 the first two tested together as one 64-bit mask);
- * else (out of line) the aligned block that holds the first byte and three aligned blocks after it.
- * Then passes of four aligned blocks folded by VPMINUB from the 128-byte boundary at or below the first
- * byte not yet read, which may read some bytes again (they hold no zero byte); the pass that holds the
- * terminator is taken apart in two pairs, each pair's masks one 64-bit mask on x86-64.
+/* 32-byte blocks, four per pass. When the string's first 288 bytes lie in its first page, the head
+ * reads its first 160 bytes as five unaligned blocks (on x86-64 the first two tested together as one
+ * 64-bit mask), then bytes 160 to 287 as one pass of four unaligned blocks; else (out of line) the
+ * aligned block that holds the first byte and three aligned blocks after it. Then passes of four
+ * aligned blocks folded by VPMINUB from the 128-byte boundary at or below the first byte not yet read,
+ * which may read some bytes again (they hold no zero byte). The pass that holds the terminator is taken
+ * apart in two pairs, each pair's masks one 64-bit mask on x86-64.
  *
  * Laid out for few taken branches: timed on one string, each taken branch of a path cost about half a
  * nanosecond beyond its instructions on the development machine. On x86-64 a string under 64 bytes takes
@@ -131,7 +132,7 @@ ENTRY(strlenbv_yard_avx2)
   vpxor xmm0, xmm0, xmm0
   mov ecx, eax
   and ecx, PAGE_MASK
-  cmp ecx, 4096 - 160
+  cmp ecx, 4096 - 288
   ja .Lavx2_page_end
 #ifdef __x86_64__
   vpcmpeqb ymm1, ymm0, ymmword ptr [rax]
@@ -172,9 +173,23 @@ ENTRY(strlenbv_yard_avx2)
   vpmovmskb ecx, ymm1
   test ecx, ecx
   jnz .Lavx2_head_found4
-  lea PDX, [PAX + 160]
+  /* Bytes 160 to 287 as one pass of four unaligned blocks. */
+  vmovdqu ymm1, ymmword ptr [PAX + 160]
+  vpminub ymm2, ymm1, ymmword ptr [PAX + 192]
+  vmovdqu ymm3, ymmword ptr [PAX + 224]
+  vpminub ymm4, ymm3, ymmword ptr [PAX + 256]
+  vpminub ymm5, ymm2, ymm4
+  vpcmpeqb ymm5, ymm5, ymm0
+  vpmovmskb ecx, ymm5
+  test ecx, ecx
+  jnz .Lavx2_first_pass_found
+  lea PDX, [PAX + 288]
   and PDX, -128
   jmp .Lavx2_passes
+  .p2align 4
+.Lavx2_first_pass_found:
+  lea PDX, [PAX + 288]
+  jmp .Lavx2_pass_found
 #ifndef __x86_64__
   .p2align 4
 .Lavx2_head_found1:
@@ -213,6 +228,7 @@ ENTRY(strlenbv_yard_avx2)
   sub PDX, -128
   test ecx, ecx
   jz .Lavx2_passes
+.Lavx2_pass_found:  /* PDX: the end of the pass that holds the terminator */
   vpcmpeqb ymm2, ymm2, ymm0
   vpmovmskb ecx, ymm2
   sub PDX, PAX
