@@ -31,7 +31,7 @@ BASE = {"mov", "movzx", "and", "or", "xor", "add", "sub", "cmp", "test", "lea", 
         "shrd", "bsf", "ret", "jmp", "je", "jne", "jz", "jnz", "ja", "jb", "jae", "jbe", "nop", "cs", "data16",
         "int3", "endbr64", "endbr32"}
 SSE2 = {"pxor", "movdqa", "pcmpeqb", "pmovmskb", "pminub"}
-AVX2 = {"vpxor", "vmovdqa", "vpcmpeqb", "vpmovmskb", "vpminub", "vzeroupper", "tzcnt"}  # TZCNT is BMI1
+AVX2 = {"vpxor", "vmovdqa", "vmovdqu", "vpcmpeqb", "vpmovmskb", "vpminub", "vzeroupper", "tzcnt"}  # TZCNT is BMI1
 AVX512BW = {"vmovdqa64", "vptestnmb", "kmovq", "kortestq", "vzeroupper"}
 
 # For each routine: instructions it must hold, the instructions its sets allow, and register names it
