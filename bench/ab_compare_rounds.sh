@@ -49,19 +49,24 @@ slower)
   pairs=${4:-20}
   rounds=${5:-10}
   threshold=${6:-2}
-  # Calibration: paced_scan_plus1 .. plus8 against paced_scan in one run of rounds; the one whose
-  # median ratio is closest to 1.05 is the routine made 5 % slower.
-  set --
-  for k in 1 2 3 4 5 6 7 8; do set -- "$@" --candidate "$paced:paced_scan_plus$k"; done
-  "$cli" --pin "$cpu" --candidate "$paced:paced_scan" "$@" bench --rounds "$rounds" --baseline paced_scan \
-    $(for k in 1 2 3 4 5 6 7 8; do echo paced_scan_plus$k; done) --json "$work/calibration.json" \
-    >/dev/null 2>&1
-  slower=$(python3 -c 'import json, sys
+  # SLOWER=NAME takes that routine without a calibration.
+  if [ -n "${SLOWER:-}" ]; then
+    slower=$SLOWER
+  else
+    # Calibration: paced_scan_plus1 .. plus8 against paced_scan in one run of rounds; the one whose
+    # median ratio is closest to 1.05 is the routine made 5 % slower.
+    set --
+    for k in 1 2 3 4 5 6 7 8; do set -- "$@" --candidate "$paced:paced_scan_plus$k"; done
+    "$cli" --pin "$cpu" --candidate "$paced:paced_scan" "$@" bench --rounds "$rounds" --baseline paced_scan \
+      $(for k in 1 2 3 4 5 6 7 8; do echo paced_scan_plus$k; done) --json "$work/calibration.json" \
+      >/dev/null 2>&1
+    slower=$(python3 -c 'import json, sys
 rows = [c for c in json.load(open(sys.argv[1]))["summary"] if "ratio" in c]
 for c in rows:
     r = c["ratio"]
     print("calibration: %s %.4f [%.4f, %.4f]" % (c["name"], r["median"], r["low"], r["high"]), file=sys.stderr)
 print(min(rows, key=lambda c: abs(c["ratio"]["median"] - 1.05))["name"])' "$work/calibration.json")
+  fi
   echo "the routine made 5 % slower: $slower"
   marked=0
   i=1
