@@ -157,7 +157,10 @@ int BenchInRounds(CliContext& context, const std::vector<int>& chosen, const Rou
   bool completed = false;
   {
     const ObserverScope observing(w, collector);
-    completed = w.RunCommand([&] { w.BenchmarkRounds(positions, s.rounds, s.seed); });
+    RunRequest request{RunKind::Bench, false, positions, 1};
+    request.rounds = s.rounds;
+    request.seed = s.seed;
+    completed = w.Run(request);
   }
   PrintRanking(w);
   const RoundsSummary summary = SummarizeRounds(collector.results, s.baselineIndex);
