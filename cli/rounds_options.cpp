@@ -152,7 +152,7 @@ int BenchInRounds(CliContext& context, const std::vector<int>& chosen, const Rou
   std::fprintf(stderr, "strlenbv-cli: %d rounds of %d candidates in random order, seed %u\n", s.rounds,
                static_cast<int>(positions.size()), s.seed);
 
-  const int failuresBefore = context.outcomes.Failures();
+  const RunStatus status(context);
   RoundsCollector collector(w);
   bool completed = false;
   {
@@ -167,7 +167,7 @@ int BenchInRounds(CliContext& context, const std::vector<int>& chosen, const Rou
   PrintMedians(summary, s);
   if (summary.baseline >= 0) PrintRatios(summary);
   std::fflush(stdout);
-  return completed && context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
+  return status.Of(completed);
 }
 
 }  // namespace strlenbv
