@@ -76,7 +76,7 @@ RunRequest Workbench::ButtonRequest(RunKind command, bool all) const {
 void Workbench::AuditSelected() {
   if (AddedNotRunLine(CandidateRun::Audit)) return;
   CandidateOutcome outcome = SelectedOutcome(CandidateRun::Audit);
-  outcome.deviations = AuditWithinLimits(SelectedRow(), Limits);
+  outcome.deviations = AuditWithinLimits(SelectedRow(), Limits, UnresponsiveAction(outcome.name));
   outcome.failed = !outcome.deviations.empty();
   AddOutcome(outcome);
 }
