@@ -199,6 +199,9 @@ class Workbench : public ValidationReporter {
   // k-th, with its line.
   CandidateValidation WithinLimits(const std::vector<int>& positions) const;
   void AddParallelOutcome(const ParallelValidation& validation, size_t k, ValidationOutcome outcome);
+  // Both parallel runs: the rows at `positions` on `jobs` workers under `button`'s "Running", with
+  // `showsElapsed` the run's time in RunTimeEdit after each candidate; false when a stop ended it early.
+  bool ValidateOnWorkers(const std::vector<int>& positions, int jobs, Button& button, bool showsElapsed);
   // Validates the selected candidate and adds its outcome. A fault thrown on by tests 14 to 17 or by a
   // report's repeated call fails it and gives false: the runs then leave their elapsed time as it was.
   bool ValidateSelected();
