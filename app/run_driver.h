@@ -5,14 +5,23 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/run_progress.h"
 #include "app/workbench_view.h"
+#include "benchmark/sweep.h"
+#include "candidates/strlen_function.h"
 #include "validation/test_progress.h"
 
 namespace strlenbv {
+
+// A routine of the tool's own that a sweep times beside the rows: a name and the routine.
+struct SweepKernel {
+  std::string name;
+  TStrLenFunction function;
+};
 
 // What a front end asks to run: a command over every row in list order (the window's "... All"
 // buttons) or over the rows at `positions` in turn.
@@ -21,6 +30,14 @@ struct RunRequest {
   bool all = false;
   std::vector<int> positions;
   int jobs = 1;  // validation's worker threads; 0: one per processor the process may run on
+  // A benchmark of the rows at `positions` in this many interleaved rounds, in the orders of `seed`
+  // (Workbench::BenchmarkRounds); 0: each row once, as its button does.
+  int rounds = 0;
+  uint64_t seed = 0;
+  // A sweep of the rows at `positions` with these settings, then of the tool's own `kernels` in the
+  // same rounds (Workbench::Sweeps holds the results).
+  SweepSettings sweep{};
+  std::vector<SweepKernel> kernels{};
 };
 
 class RunDriver : public TestProgress {

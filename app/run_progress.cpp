@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "validation/validation_tests.h"
+
 namespace strlenbv {
 
 std::string RunProgressText(const RunProgress& p) {
@@ -12,8 +14,7 @@ std::string RunProgressText(const RunProgress& p) {
   if (p.total > 1)
     parts.push_back("candidate " + std::to_string(std::min(p.done + 1, p.total)) + " of " +
                     std::to_string(p.total));
-  if (p.test > 0)
-    parts.push_back("test " + std::to_string(p.test) + " of 17, " + std::to_string(p.testPercent) + " %");
+  if (p.test > 0) parts.push_back(TestProgressText(p));
   if (p.repetitions > 0)
     parts.push_back("repetition " + std::to_string(std::min(p.repetition + 1, p.repetitions)) + " of " +
                     std::to_string(p.repetitions));
@@ -24,6 +25,12 @@ std::string RunProgressText(const RunProgress& p) {
   return text;
 }
 
+std::string TestProgressText(const RunProgress& p) {
+  if (p.test <= 0) return {};
+  return "test " + std::to_string(p.test) + " of " + std::to_string(kValidationTestCount) + ", " +
+         std::to_string(p.testPercent) + " %";
+}
+
 std::string StoppingText(const RunProgress& p) {
   if (p.total == 1 && p.command == RunKind::Validate) return "Stopping after the current test";
   return "Stopping after the current candidate";
@@ -31,7 +38,7 @@ std::string StoppingText(const RunProgress& p) {
 
 std::string StoppedRunText(const RunProgress& last) {
   if (last.total == 1 && last.command == RunKind::Validate && last.test > 0)
-    return "Stopped after test " + std::to_string(last.test) + " of 17";
+    return "Stopped after test " + std::to_string(last.test) + " of " + std::to_string(kValidationTestCount);
   return "Stopped after " + std::to_string(last.done) + " of " + std::to_string(last.total) + " candidates";
 }
 

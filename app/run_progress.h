@@ -33,6 +33,10 @@ struct RunProgress {
 // at the pace of the steps finished (none before the first has finished). Empty when no run goes.
 std::string RunProgressText(const RunProgress& progress);
 
+// Inside a validation that reports its tests: "test 11 of 17, 40 %"; empty otherwise. The window's
+// status line and the terminal's progress line both show it so.
+std::string TestProgressText(const RunProgress& progress);
+
 // While a stop is asked for: "Stopping after the current candidate", or inside a lone validation
 // "Stopping after the current test".
 std::string StoppingText(const RunProgress& progress);

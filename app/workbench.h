@@ -31,12 +31,6 @@
 
 namespace strlenbv {
 
-// A routine of the tool's own that a sweep times beside the rows: a name and the routine.
-struct SweepKernel {
-  std::string name;
-  TStrLenFunction function;
-};
-
 constexpr const char* kDesignedCaption =
     "StrLen Benchmark & Validation for Korvex Version " STRLENBV_PROGRAM_VERSION;
 
@@ -101,11 +95,12 @@ class Workbench : public ValidationReporter {
   // Ticks per second of the high-resolution counter, read at start-up.
   int64_t CounterFrequency = 0;
 
-  // The one entry of the front ends: `request`'s command over its rows, as the buttons run it. An
-  // error that the command does not catch is shown in the error box (a benchmark of chosen rows goes
-  // on with the next row); false when one was shown. A stop requested meanwhile ends the run before
-  // its next row, and a lone validation at its next test boundary. While ShowErrorDialogCheckBox is
-  // checked, validations run on this thread alone.
+  // The one entry of the front ends: `request`'s command over its rows, as the buttons run it (a
+  // benchmark in rounds as BenchmarkRounds, a sweep into Sweeps). An error that the command does not
+  // catch is shown in the error box (a benchmark of chosen rows once each goes on with the next row);
+  // false when one was shown. A stop requested meanwhile ends the run before its next row, and a lone
+  // validation at its next test boundary. A validation of one row, and every validation while
+  // ShowErrorDialogCheckBox is checked, runs on this thread alone.
   bool Run(const RunRequest& request);
   // What a run button asks Run for: its command over the selected row, or with `all` over every row
   // in list order, Validate All on ValidationJobs worker threads. The window's buttons and the
@@ -166,13 +161,9 @@ class Workbench : public ValidationReporter {
   void BenchmarkRounds(const std::vector<int>& positions, int rounds, uint64_t seed);
   void CleanButtonClick();
   void AlignCheckButtonClick();
-  // A sweep of the rows at `positions` (benchmark/sweep.h) under the run's time limit; each
-  // candidate's outcome goes to the observers, a failure with its point as a notice, and no line to
-  // the report panel (the caller makes the points' lines from the results). The `kernels` (the tool's
-  // own routines: the load limit, the harness floor) are swept after the rows, in the same rounds, and
-  // come last in the results, named as given; they have no outcome and are no step of the run.
-  std::vector<CandidateSweep> SweepRows(const std::vector<int>& positions, const SweepSettings& settings,
-                                        const std::vector<SweepKernel>& kernels = {});
+  // The results of the sweep that ran last (a Run of RunKind::Sweep): the rows' in the order of the
+  // request's positions, then the kernels' in theirs; empty when it ended by an error.
+  std::vector<CandidateSweep> Sweeps;
 
   // Any thread may ask the run in progress to stop. Validate All, Benchmark All, Bench Test and the
   // parallel runs then end at their next candidate boundary (the candidate under way finishes) and
@@ -208,6 +199,9 @@ class Workbench : public ValidationReporter {
   // k-th, with its line.
   CandidateValidation WithinLimits(const std::vector<int>& positions) const;
   void AddParallelOutcome(const ParallelValidation& validation, size_t k, ValidationOutcome outcome);
+  // Both parallel runs: the rows at `positions` on `jobs` workers under `button`'s "Running", with
+  // `showsElapsed` the run's time in RunTimeEdit after each candidate; false when a stop ended it early.
+  bool ValidateOnWorkers(const std::vector<int>& positions, int jobs, Button& button, bool showsElapsed);
   // Validates the selected candidate and adds its outcome. A fault thrown on by tests 14 to 17 or by a
   // report's repeated call fails it and gives false: the runs then leave their elapsed time as it was.
   bool ValidateSelected();
@@ -220,6 +214,13 @@ class Workbench : public ValidationReporter {
   void ValidateAll(int jobs);
   // The contract audit of the selected candidate, its line and its outcome.
   void AuditSelected();
+  // A sweep of the rows at `positions` (benchmark/sweep.h) under the run's time limit; each
+  // candidate's outcome goes to the observers, a failure with its point as a notice, and no line to
+  // the report panel (the caller makes the points' lines from the results). The `kernels` (the tool's
+  // own routines: the load limit, the harness floor) are swept after the rows, in the same rounds, and
+  // come last in the results, named as given; they have no outcome and are no step of the run.
+  std::vector<CandidateSweep> SweepRows(const std::vector<int>& positions, const SweepSettings& settings,
+                                        const std::vector<SweepKernel>& kernels);
   // Validate All ends by appending the report panel to the validation run log.
   void AppendValidationRunLog();
   // Benchmark runs and spreads: Benchmark All ends by appending the panel to the benchmark run log.

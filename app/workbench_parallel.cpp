@@ -72,7 +72,19 @@ void Workbench::AddParallelOutcome(const ParallelValidation& validation, size_t 
 }
 
 void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) {
-  RunningCaption running(ValidateButton, view_);
+  ValidateOnWorkers(positions, jobs, ValidateButton, false);
+}
+
+void Workbench::ValidateAllInParallel(int jobs) {
+  std::vector<int> positions(candidates_.size());
+  std::iota(positions.begin(), positions.end(), 0);
+  if (ValidateOnWorkers(positions, jobs, ValidateAllButton, true)) AppendValidationRunLog();
+}
+
+bool Workbench::ValidateOnWorkers(const std::vector<int>& positions, int jobs, Button& button,
+                                  bool showsElapsed) {
+  const auto start = std::chrono::steady_clock::now();
+  RunningCaption running(button, view_);
   const RunScope scope(run_, RunKind::Validate, static_cast<int>(positions.size()));
   const std::vector<int> runnable = RunnableAt(candidates_, positions);
   ParallelValidation validation(EntriesAt(candidates_, runnable), RandomState,
@@ -87,53 +99,22 @@ void Workbench::ValidateInParallel(const std::vector<int>& positions, int jobs) 
       const ValidationOutcome outcome = validation.Outcome(k);
       AddParallelOutcome(validation, k, outcome);
       ++k;
+      // As in the one-thread run, a candidate whose fault left its tests does not update the time.
+      if (showsElapsed && outcome != ValidationOutcome::FailedByException) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
+      }
     }
     run_.Finished();
     view_.Repaint();
     if (p + 1 < positions.size() && StopRequested()) {
       // The workers finish the candidates under way; the next run starts where this one ended.
       RandomState = validation.StartState(k);
-      return;
+      return false;
     }
   }
   RandomState = validation.StartState(runnable.size());
-}
-
-void Workbench::ValidateAllInParallel(int jobs) {
-  const auto start = std::chrono::steady_clock::now();
-  {
-    RunningCaption running(ValidateAllButton, view_);
-    const RunScope scope(run_, RunKind::Validate, static_cast<int>(candidates_.size()));
-    std::vector<int> positions(candidates_.size());
-    std::iota(positions.begin(), positions.end(), 0);
-    const std::vector<int> runnable = RunnableAt(candidates_, positions);
-    ParallelValidation validation(EntriesAt(candidates_, runnable), RandomState,
-                                  WorkerCount(jobs, runnable.size()), AllValidationTests(),
-                                  WithinLimits(runnable), LoadedAt(candidates_, runnable));
-    size_t k = 0;  // the place among the runnable positions
-    for (int i : positions) {
-      run_.Starting(candidates_.at(static_cast<size_t>(i)).name);
-      SetItemIndex(i);
-      if (!AddedNotRunLine(CandidateRun::Validation)) {
-        const ValidationOutcome outcome = validation.Outcome(k);
-        AddParallelOutcome(validation, k, outcome);
-        ++k;
-        // As in the one-thread run, a candidate whose fault left its tests does not update the time.
-        if (outcome != ValidationOutcome::FailedByException) {
-          const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-          RunTimeEdit.text = FormatElapsed(formats_, elapsed.count());
-        }
-      }
-      run_.Finished();
-      view_.Repaint();
-      if (i + 1 < static_cast<int>(positions.size()) && StopRequested()) {
-        RandomState = validation.StartState(k);
-        return;
-      }
-    }
-    RandomState = validation.StartState(runnable.size());
-  }
-  AppendValidationRunLog();
+  return true;
 }
 
 }  // namespace strlenbv

@@ -1,11 +1,19 @@
 // Workbench::Run, the one entry of the front ends, and the contract audit.
+#include <numeric>
+#include <stdexcept>
+
 #include "app/workbench.h"
 #include "validation/isolated_audit.h"
 
 namespace strlenbv {
 
 bool Workbench::Run(const RunRequest& request) {
-  const std::vector<int>& positions = request.positions;
+  // The rows of a command that has no "... All" routine of its own: with `all`, every row in list order.
+  std::vector<int> positions = request.positions;
+  if (request.all) {
+    positions.resize(candidates_.size());
+    std::iota(positions.begin(), positions.end(), 0);
+  }
   const int count = static_cast<int>(positions.size());
   // The chosen rows one after the other as one run, each as its button runs the selected one. A stop
   // ends the run before its next row; a lone validation it ends at its next test boundary.
@@ -26,14 +34,17 @@ bool Workbench::Run(const RunRequest& request) {
         const int jobs = ShowErrorDialog() ? 1 : request.jobs;
         if (request.all) {
           ValidateAll(jobs);
-        } else if (jobs != 1) {
+        } else if (jobs != 1 && count > 1) {
           ValidateInParallel(positions, jobs);
         } else {
+          // A lone row gains nothing from a worker, and on this thread its tests report how far they are.
           each(RunKind::Validate, [this] { ValidateButtonClick(); });
         }
       });
     case RunKind::Bench: {
       if (request.all) return RunCommand([this] { RunAllBenchmarksButtonClick(); });
+      if (request.rounds > 0)
+        return RunCommand([&] { BenchmarkRounds(positions, request.rounds, request.seed); });
       // An error of one row's ranking or spreads is shown, and the next row is benchmarked.
       bool completed = true;
       each(RunKind::Bench, [&] { completed = RunCommand([this] { BenchmarkButtonClick(); }) && completed; });
@@ -44,19 +55,12 @@ bool Workbench::Run(const RunRequest& request) {
     case RunKind::AlignCheck:
       return RunCommand([this] { AlignCheckButtonClick(); });
     case RunKind::Audit:
-      return RunCommand([&] {
-        if (!request.all) {
-          each(RunKind::Audit, [this] { AuditSelected(); });
-          return;
-        }
-        std::vector<int> rows(candidates_.size());
-        for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
-        Run({RunKind::Audit, false, rows, request.jobs});
-      });
+      return RunCommand([&] { each(RunKind::Audit, [this] { AuditSelected(); }); });
     case RunKind::Sweep:
-      break;
+      Sweeps.clear();
+      return RunCommand([&] { Sweeps = SweepRows(positions, request.sweep, request.kernels); });
   }
-  throw std::invalid_argument("this command is not run over the rows alone");
+  throw std::logic_error("no such run command");
 }
 
 RunRequest Workbench::ButtonRequest(RunKind command, bool all) const {
@@ -72,7 +76,7 @@ RunRequest Workbench::ButtonRequest(RunKind command, bool all) const {
 void Workbench::AuditSelected() {
   if (AddedNotRunLine(CandidateRun::Audit)) return;
   CandidateOutcome outcome = SelectedOutcome(CandidateRun::Audit);
-  outcome.deviations = AuditWithinLimits(SelectedRow(), Limits);
+  outcome.deviations = AuditWithinLimits(SelectedRow(), Limits, UnresponsiveAction(outcome.name));
   outcome.failed = !outcome.deviations.empty();
   AddOutcome(outcome);
 }

@@ -39,11 +39,16 @@ std::vector<CandidateSweep> Workbench::SweepRows(const std::vector<int>& positio
   std::vector<double> secondsLeft(functions.size(), Limits.timeoutSeconds.value_or(0));
   SweepHooks hooks;
   if (Limits.timeoutSeconds) {
-    hooks.around = [&](int c, const std::function<void()>& measure) {
+    // A row that blocks the time-limit signal cannot be stopped: the observers hear it, as in the
+    // other runs (the terminal ends the program), instead of the sweep waiting for it for ever.
+    std::vector<std::function<void()>> unresponsive;
+    for (size_t c = 0; c < functions.size(); ++c)
+      unresponsive.push_back(isRow(c) ? UnresponsiveAction(outcomes[c].name) : std::function<void()>{});
+    hooks.around = [&, unresponsive](int c, const std::function<void()>& measure) {
       double& left = secondsLeft[static_cast<size_t>(c)];
       const auto start = std::chrono::steady_clock::now();
       {
-        CandidateDeadline deadline(std::max(left, 1e-6));
+        CandidateDeadline deadline(std::max(left, 1e-6), unresponsive[static_cast<size_t>(c)]);
         measure();
       }
       left -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

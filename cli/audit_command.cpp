@@ -9,9 +9,8 @@ namespace {
 
 int Audit(CliContext& context, const CandidateChoice& choice) {
   Workbench& w = context.workbench;
-  const int failuresBefore = context.outcomes.Failures();
-  if (!w.Run({RunKind::Audit, false, choice.Positions(w.Candidates()), 1})) return kExitFailed;
-  return context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
+  const RunStatus status(context);
+  return status.Of(w.Run({RunKind::Audit, false, choice.Positions(w.Candidates()), 1}));
 }
 
 }  // namespace

@@ -53,20 +53,20 @@ namespace {
 
 int Bench(CliContext& context, const CandidateChoice& choice) {
   Workbench& w = context.workbench;
-  const int failuresBefore = context.outcomes.Failures();
+  const RunStatus status(context);
   RunRequest request{RunKind::Bench, choice.all, {}, 1};
   if (!choice.all) request.positions = ResolveCandidates(w.Candidates(), choice.targets);
   const bool completed = w.Run(request);
   PrintRanking(w);
-  return completed && context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
+  return status.Of(completed);
 }
 
 int BenchTest(CliContext& context) {
   Workbench& w = context.workbench;
-  const int failuresBefore = context.outcomes.Failures();
+  const RunStatus status(context);
   const bool completed = w.Run({RunKind::BenchTest, true, {}, 1});
   PrintRanking(w);
-  return completed && context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
+  return status.Of(completed);
 }
 
 int AlignCheck(CliContext& context) {

@@ -38,6 +38,21 @@ struct CliContext {
 
 using CommandRun = std::function<int(CliContext&)>;
 
+// The exit status of a command's run over candidates, counted from the run's start: kExitPassed when
+// the run completed (no error was shown) and no candidate failed since, kExitFailed otherwise.
+class RunStatus {
+ public:
+  explicit RunStatus(const CliContext& context)
+      : outcomes_(context.outcomes), failuresBefore_(context.outcomes.Failures()) {}
+  int Of(bool completed) const {
+    return completed && outcomes_.Failures() == failuresBefore_ ? kExitPassed : kExitFailed;
+  }
+
+ private:
+  const TerminalOutcomes& outcomes_;
+  int failuresBefore_;
+};
+
 // --candidate, an option of the program before the subcommand; its values land in `options`.
 void AddCandidateOption(CLI::App& app, std::vector<std::string>& options);
 // --yardsticks, an option of the program before the subcommand: the reference routines after the

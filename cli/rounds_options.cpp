@@ -152,19 +152,22 @@ int BenchInRounds(CliContext& context, const std::vector<int>& chosen, const Rou
   std::fprintf(stderr, "strlenbv-cli: %d rounds of %d candidates in random order, seed %u\n", s.rounds,
                static_cast<int>(positions.size()), s.seed);
 
-  const int failuresBefore = context.outcomes.Failures();
+  const RunStatus status(context);
   RoundsCollector collector(w);
   bool completed = false;
   {
     const ObserverScope observing(w, collector);
-    completed = w.RunCommand([&] { w.BenchmarkRounds(positions, s.rounds, s.seed); });
+    RunRequest request{RunKind::Bench, false, positions, 1};
+    request.rounds = s.rounds;
+    request.seed = s.seed;
+    completed = w.Run(request);
   }
   PrintRanking(w);
   const RoundsSummary summary = SummarizeRounds(collector.results, s.baselineIndex);
   PrintMedians(summary, s);
   if (summary.baseline >= 0) PrintRatios(summary);
   std::fflush(stdout);
-  return completed && context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
+  return status.Of(completed);
 }
 
 }  // namespace strlenbv

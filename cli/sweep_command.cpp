@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "app/text_file.h"
 #include "benchmark/harness_floor_kernel.h"
@@ -168,19 +169,19 @@ int Sweep(CliContext& context, SweepOptions o) {
   const bool described = !o.jsonFile.empty() || !o.svgFile.empty();
   const ResultsMachine machine = described ? SystemResultsMachine() : ResultsMachine{};
   run.counterFrequency = w.CounterFrequency;
-  if (baseline >= 0) {
-    w.SetItemIndex(positions[static_cast<size_t>(baseline)]);
-    s.baseline = w.SelectedName();
-  }
+  if (baseline >= 0)
+    s.baseline = w.Candidates().at(static_cast<size_t>(positions[static_cast<size_t>(baseline)])).name;
+  RunRequest request{RunKind::Sweep, false, positions, 1};
+  request.sweep = s;
   // The load limit and the harness floor are swept as two more routines after the rows, and kept apart
   // from them afterwards.
-  std::vector<SweepKernel> kernels;
-  if (o.loadLimit) kernels.push_back({kLoadLimitName, LoadLimitKernel()});
-  if (o.floor) kernels.push_back({kHarnessFloorName, HarnessFloorKernel()});
+  if (o.loadLimit) request.kernels.push_back({kLoadLimitName, LoadLimitKernel()});
+  if (o.floor) request.kernels.push_back({kHarnessFloorName, HarnessFloorKernel()});
   std::fprintf(stderr, "strlenbv-cli: sweep of %d rounds in the order of seed %u (--seed %u repeats it)\n",
                s.rounds, s.seed, s.seed);
   run.start = std::chrono::system_clock::now();
-  run.candidates = w.SweepRows(positions, s, kernels);
+  if (!w.Run(request)) return kExitFailed;
+  run.candidates = std::exchange(w.Sweeps, {});
   run.end = std::chrono::system_clock::now();
   const auto takeLast = [&] {
     CandidateSweep sweep = std::move(run.candidates.back());

@@ -1,17 +1,18 @@
 #include "cli/terminal_view.h"
 
 #include <climits>
-#include <cstdio>
 
 #include "platform/terminal.h"
 
 namespace strlenbv {
 
-TerminalView::TerminalView() : progressShown_(StandardErrorIsTerminal()) {}
+TerminalView::TerminalView() : TerminalView(stderr, StandardErrorIsTerminal()) {}
+
+TerminalView::TerminalView(std::FILE* errors, bool terminal) : errors_(errors), progressShown_(terminal) {}
 
 void TerminalView::ClearProgressLine() {
   if (!progressLineOpen_) return;
-  std::fputs(EraseLine(), stderr);
+  std::fputs(EraseLine(), errors_);
   progressLineOpen_ = false;
 }
 
@@ -23,7 +24,7 @@ void TerminalView::ReportLineAdded(const std::string& line) {
 
 void TerminalView::Note(const std::string& text) {
   ClearProgressLine();
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(errors_, "%s\n", text.c_str());
 }
 
 void TerminalView::ShowMessageBox(const std::string& caption, const std::string& text) {
@@ -44,10 +45,16 @@ void TerminalView::ShowProgress(const RunProgress& p) {
     ClearProgressLine();
     return;
   }
+  std::fprintf(errors_, "%s%s", EraseLine(), ProgressLine(p).c_str());
+  std::fflush(errors_);
+  progressLineOpen_ = true;
+}
+
+std::string ProgressLine(const RunProgress& p) {
   // A sweep counts its points, the other runs their candidate steps.
   long long done = p.done, total = p.total;
   if (p.pointsTotal > 0) {
-    const long long unit = PointUnit(p.pointsTotal);
+    const long long unit = TerminalView::PointUnit(p.pointsTotal);
     done = p.points / unit;
     total = p.pointsTotal / unit;
   }
@@ -59,10 +66,11 @@ void TerminalView::ShowProgress(const RunProgress& p) {
     std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
     left = text;
   }
-  std::fprintf(stderr, "%s[%lld/%lld] %s  (about %s left)", EraseLine(), done, total, p.current.c_str(),
-               left.c_str());
-  std::fflush(stderr);
-  progressLineOpen_ = true;
+  std::string test = TestProgressText(p);
+  if (!test.empty()) test = "  " + test;
+  char line[128];
+  std::snprintf(line, sizeof line, "[%lld/%lld] ", done, total);
+  return line + p.current + test + "  (about " + left + " left)";
 }
 
 }  // namespace strlenbv

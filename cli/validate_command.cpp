@@ -13,11 +13,10 @@ namespace {
 // Any --jobs but 1 (the default 0 included) runs the candidates on worker threads.
 int Validate(CliContext& context, const CandidateChoice& choice, int jobs) {
   Workbench& workbench = context.workbench;
-  const int failuresBefore = context.outcomes.Failures();
+  const RunStatus status(context);
   RunRequest request{RunKind::Validate, choice.all, {}, jobs};
   if (!choice.all) request.positions = ResolveCandidates(workbench.Candidates(), choice.targets);
-  if (!workbench.Run(request)) return kExitFailed;
-  return context.outcomes.Failures() == failuresBefore ? kExitPassed : kExitFailed;
+  return status.Of(workbench.Run(request));
 }
 
 }  // namespace

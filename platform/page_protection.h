@@ -1,4 +1,4 @@
-// Makes one page inaccessible for the life of the object.
+// Page access: a range made read-only, or one page made inaccessible, for the life of an object.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,13 @@ inline char* PageUp(void* p) {
 inline char* PageDown(void* p) {
   return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kPageSize} - 1));
 }
+
+// The access a range of whole pages can be given.
+enum class PageAccess { kNone, kRead, kReadWrite };
+
+// Gives the whole pages [begin, begin + bytes) `access`: 0, or the system's error code when it
+// refuses (the one call of this file that differs between the systems).
+int SetPageAccess(void* begin, size_t bytes, PageAccess access);
 
 // Makes the whole pages of a range read-only for the life of the object.
 class ReadOnlyPages {

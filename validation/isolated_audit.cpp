@@ -1,5 +1,7 @@
 #include "validation/isolated_audit.h"
 
+#include <utility>
+
 #include "platform/fault_guard.h"
 #include "validation/child_work.h"
 #include "validation/contract_audit.h"
@@ -12,11 +14,12 @@ constexpr char kDeviationRecord = 'D';
 constexpr char kEndRecord = 'E';
 
 // The audit in this thread; a change of the signal protection is one more deviation.
-std::vector<std::string> AuditHere(TStrLenFunction candidate, std::optional<double> timeoutSeconds) {
+std::vector<std::string> AuditHere(TStrLenFunction candidate, std::optional<double> timeoutSeconds,
+                                   std::function<void()> unresponsive = {}) {
   RestoreSignalProtection();
   std::vector<std::string> deviations;
   {
-    CandidateDeadline deadline(timeoutSeconds);
+    CandidateDeadline deadline(timeoutSeconds, std::move(unresponsive));
     deviations = AuditCandidate(candidate);
   }
   KeptSignalProtection([&](const std::string& change) { deviations.push_back(change); });
@@ -31,8 +34,9 @@ void AuditInChild(TStrLenFunction candidate, RecordWriter& out) {
   out.Write(kEndRecord, "");
 }
 
-std::vector<std::string> AuditWithinLimits(const CandidateRow& candidate, const CandidateLimits& limits) {
-  if (!limits.isolate) return AuditHere(candidate.entry, limits.timeoutSeconds);
+std::vector<std::string> AuditWithinLimits(const CandidateRow& candidate, const CandidateLimits& limits,
+                                           std::function<void()> unresponsive) {
+  if (!limits.isolate) return AuditHere(candidate.entry, limits.timeoutSeconds, std::move(unresponsive));
   ChildRequest request;
   request.task = ChildTask::kAudit;
   request.candidate = candidate.entry;

@@ -2,39 +2,14 @@
 
 #include <windows.h>
 
-#include <cstdint>
-
-#include "platform/os_error.h"
-
 namespace strlenbv {
 
-ReadOnlyPages::ReadOnlyPages(void* first, size_t bytes)
-    : begin_(PageUp(first)), end_(PageDown(static_cast<char*>(first) + bytes)) {
-  if (end_ <= begin_) {
-    end_ = begin_;
-    return;
-  }
+int SetPageAccess(void* begin, size_t bytes, PageAccess access) {
+  DWORD protection = PAGE_READWRITE;
+  if (access == PageAccess::kNone) protection = PAGE_NOACCESS;
+  if (access == PageAccess::kRead) protection = PAGE_READONLY;
   DWORD previous = 0;
-  if (!VirtualProtect(begin_, static_cast<size_t>(end_ - begin_), PAGE_READONLY, &previous))
-    RaiseOsError(static_cast<int>(GetLastError()));
-}
-
-ReadOnlyPages::~ReadOnlyPages() {
-  DWORD previous = 0;
-  if (end_ > begin_) VirtualProtect(begin_, static_cast<size_t>(end_ - begin_), PAGE_READWRITE, &previous);
-}
-
-PageProtection::PageProtection(void* anyByteOfPage)
-    : page_(
-          reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(anyByteOfPage) & ~(uintptr_t{kPageSize} - 1))) {
-  DWORD previous = 0;
-  if (!VirtualProtect(page_, kPageSize, PAGE_NOACCESS, &previous))
-    RaiseOsError(static_cast<int>(GetLastError()));
-}
-
-PageProtection::~PageProtection() {
-  DWORD previous = 0;
-  VirtualProtect(page_, kPageSize, PAGE_READWRITE, &previous);
+  return VirtualProtect(begin, bytes, protection, &previous) ? 0 : static_cast<int>(GetLastError());
 }
 
 }  // namespace strlenbv

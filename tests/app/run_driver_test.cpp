@@ -94,6 +94,22 @@ TEST_F(RunDriverTest, EveryRunCountsItsStepsFinishedAndEndsWithNoRunGoing) {
          w.Run({RunKind::Audit, true, {}, 1});
        },
        RunKind::Audit, 3},
+      {"benchmark in rounds",
+       [](Workbench& w) {
+         RunRequest request{RunKind::Bench, false, {0, 2}, 1};
+         request.rounds = 2;
+         w.Run(request);
+       },
+       RunKind::Bench, 4},
+      {"sweep",
+       [](Workbench& w) {
+         RunRequest request{RunKind::Sweep, false, {0, 1, 2}, 1};
+         request.sweep.lengthLast = 1;
+         request.sweep.offsetLast = 0;
+         request.sweep.rounds = 1;
+         w.Run(request);
+       },
+       RunKind::Sweep, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

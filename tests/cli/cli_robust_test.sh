@@ -55,6 +55,9 @@ expect 3 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\n$' \
 expect 3 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\n$' 'hostile_blocks_signals_and_hangs did not take' \
   --timeout 0.2 "${faults[@]}" "${hangs[@]}" validate 133 134
 expect 3 '\A\n?\z' 'hostile_blocks_signals_and_hangs did not take' --timeout 0.2 "${hangs[@]}" bench 133
+expect 3 '\A\n?\z' 'hostile_blocks_signals_and_hangs did not take' \
+  --timeout 0.2 "${hangs[@]}" sweep --lengths 1 --offsets 0 --calls 10 --repetitions 1 133
+expect 3 '\A\n?\z' 'hostile_blocks_signals_and_hangs did not take' --timeout 0.2 "${hangs[@]}" audit 133
 expect 1 $'^hostile_reads_low_page\t[0-9A-F]\tFailed\\nhostile_blocks_signals_and_hangs\t[0-9A-F]\tFailed\\n$' \
   'hostile_blocks_signals_and_hangs timed out after 0.5 s' --isolate --timeout 0.5 "${faults[@]}" "${hangs[@]}" \
   validate 133 134

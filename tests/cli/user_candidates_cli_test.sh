@@ -47,6 +47,12 @@ check "stdout holds the verdicts of the broken routines and nothing else" '[ "$(
 check "progress names the candidate it is at and the count done" \
   'grep -q "\[0/2\] usercand_reads16" "$work/terminal.txt" && grep -q "\[1/2\] usercand_wrong" "$work/terminal.txt"'
 check "progress estimates the time left" 'grep -qE "\[1/2\] usercand_wrong  \(about [0-9]+:[0-9]{2} left\)" "$work/terminal.txt"'
+# A lone validation runs its tests in this thread, and its progress names the test under way: the
+# routine fails test 8.
+command=$(printf '%q ' "$cli" "${mine[@]}" validate usercand_reads16)
+script -qec "$command >/dev/null" "$work/lone_terminal.txt" >/dev/null 2>&1
+check "a lone validation's progress names its test" \
+  'grep -q "\[0/1\] usercand_reads16  test 8 of 17, " "$work/lone_terminal.txt"'
 # On one thread too the line carries the routine's own digit (the wrong routine fails at once).
 jobs_out=$("$cli" "${mine[@]}" validate --jobs 1 usercand_wrong 2>/dev/null)
 check "validate --jobs 1 printed '$jobs_out', not the line of the run on workers" \
