@@ -29,8 +29,7 @@ struct StrLenBVThunkArea {
   uintptr_t batchStride;
   uintptr_t batchWord;
   uintptr_t batchFlags;   // EFLAGS when the last batch found DF or AC set, STRLENBV_THUNK_BATCH_FRAME
-                          // when it found the caller's frame changed, STRLENBV_THUNK_BATCH_REGISTERS
-                          // a preserved register without its poison at its end; else 0
+                          // when it found the caller's frame changed, else 0
   uintptr_t stackTop;     // in: the top of this thread's candidate stack (platform/candidate_stack.h)
   uintptr_t sentinel;     // what the sentinel above the return address holds
   uintptr_t firstStatus;  // the status of the call firstViolation names
@@ -88,14 +87,13 @@ uint64_t strlenbv_call_candidate_twice(const void* fn, const char* s);
 
 // Batches of calls with one save and restore of the harness, for the long sweeps. The contract is
 // checked after every call as strlenbv_call_candidate checks it, except DF and AC, which are looked
-// at once when the batch ends (a flag left set cannot reach harness code before that), and the
-// preserved registers after a repeat step's second call, which gets the string and the registers the
-// first got and is looked at once at the end as well. A batch stops at the first call that breaks the
-// contract (marked as strlenbv_call_candidate marks it) or fails its check, and returns the number of
-// steps before it: `count` when all passed. After a fault `argument` is the string of the call that
-// raised it. When the end found DF or AC set, a register changed or the caller's frame written,
-// `batchFlags` says so and no call of the batch is marked for it: the harness makes the calls again one
-// by one to find it.
+// at once when the batch ends (a flag left set cannot reach harness code before that), and in a
+// repeat step the preserved registers, which are compared once after its two calls on one string. A
+// batch stops at the first call (or repeat step) that breaks the contract (marked as
+// strlenbv_call_candidate marks it) or fails its check, and returns the number of steps before it:
+// `count` when all passed. After a fault `argument` is the string of the call that raised it. When DF
+// or AC was found set, `batchFlags` holds EFLAGS and no call of the batch is marked for them: the
+// harness makes the calls again one by one to find it.
 //
 // Sweep: step i calls fn(s + i) and expects count - 1 - i (the suffixes of a string of count - 1).
 uint32_t strlenbv_sweep_candidate(const void* fn, const char* s, uint32_t count);

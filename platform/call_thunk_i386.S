@@ -321,8 +321,8 @@ END(strlenbv_call_candidate_twice_c)
 
 /* The batches, in both conventions (`cconv` 1: the argument at the call's stack pointer, which the
  * routine owns and each call writes anew, the sentinel above it). As on x86-64, one sentinel leads to
- * the path of a broken call, and a repeat step's second call (no `poison` path) leaves the registers
- * to the comparison at the end. */
+ * the path of a broken call, and a repeat step's first call (no `poison` path) leaves the registers to
+ * the comparison after its second. */
 .macro BATCH_CALL broken, cconv, poison
   mov eax, TLS(ARG)
 .if \cconv
@@ -366,8 +366,7 @@ END(strlenbv_call_candidate_twice_c)
 .endm
 
 /* As on x86-64. */
-.macro BATCH_END broken, cconv, suspect
-0:
+.macro BATCH_END broken, cconv
   pushfd
   pop ecx
   test ecx, EFLAGS_DF | EFLAGS_AC
@@ -377,11 +376,6 @@ END(strlenbv_call_candidate_twice_c)
   push ecx
   popfd
 6:
-  CHECK_POISON 3f
-  jmp 2f
-3:
-  or TLS(BATCH_FLAGS), STRLENBV_THUNK_BATCH_REGISTERS
-2:
   CHECK_FRAME 5f, \cconv
   jmp 4f
 5:
@@ -397,17 +391,6 @@ END(strlenbv_call_candidate_twice_c)
   jz 6b
   or TLS(BATCH_FLAGS), ecx
   jmp 6b
-.ifnb \suspect
-\suspect:
-  AREA_BASE
-  cmp TLS(BATCH_INDEX), 0
-  je \broken
-  POISON
-  mov esp, TLS(STACK_TOP)
-  sub esp, FRAME_BYTES
-  or TLS(BATCH_FLAGS), STRLENBV_THUNK_BATCH_REGISTERS
-  jmp 0b
-.endif
 .endm
 
 /* The address of the batch's broken path, position-independent, in SPARE_2. */
@@ -442,16 +425,16 @@ END(\name)
 
 /* The steps of a repeat batch from the one whose index ECX holds, as on x86-64: `stride` 0 leaves ARG
  * alone (adding 0 to it in memory made the next call wait for that store), 1 advances it by
- * BATCH_STRIDE after each step; the preserved registers are compared after the first call of a step
- * and at the batch's end. The index is in ECX only from the advance to the store into the word
+ * BATCH_STRIDE after each step; the preserved registers are compared after the second call of a
+ * step. The index is in ECX only from the advance to the store into the word
  * (WORD_REG holds the word's address). */
 .macro REPEAT_STEPS name, cconv, stride
 .L\name\()_next\stride:
   mov WORD_REG, TLS(BATCH_WORD)
   mov [WORD_REG], ecx
-  BATCH_CALL .L\name\()_broken, \cconv, .L\name\()_suspect
-  mov TLS(FIRST_RESULT), eax
   BATCH_CALL .L\name\()_broken, \cconv
+  mov TLS(FIRST_RESULT), eax
+  BATCH_CALL .L\name\()_broken, \cconv, .L\name\()_broken
   cmp eax, TLS(FIRST_RESULT)
   jne .L\name\()_end
 .if \stride
@@ -480,7 +463,7 @@ ENTRY_ALIGNED(\name)
   REPEAT_STEPS \name, \cconv, 0
   REPEAT_STEPS \name, \cconv, 1
 .L\name\()_end:
-  BATCH_END .L\name\()_broken, \cconv, .L\name\()_suspect
+  BATCH_END .L\name\()_broken, \cconv
 END(\name)
 .endm
 

@@ -68,13 +68,10 @@
 
 /* The status bits of a call: 1 it broke the contract, 2 it wrote into its caller's frame (the sentinel
  * above its return address or the fence above that). The batches, which look at the frame once at
- * their end, set STRLENBV_THUNK_BATCH_FRAME in batchFlags when it changed, and
- * STRLENBV_THUNK_BATCH_REGISTERS when a register the candidate must preserve no longer held its poison
- * there (bits EFLAGS keeps 0). */
+ * their end, set STRLENBV_THUNK_BATCH_FRAME in batchFlags when it changed (a bit EFLAGS keeps 0). */
 #define STRLENBV_THUNK_BROKEN 1
 #define STRLENBV_THUNK_FRAME_WRITTEN 2
 #define STRLENBV_THUNK_BATCH_FRAME 0x400000
-#define STRLENBV_THUNK_BATCH_REGISTERS 0x800000
 
 /* The fence: the words a thunk writes between the call's frame and the top of the candidate stack,
  * checked after each call, word i (from the lowest) holding STRLENBV_THUNK_FENCE(i), unmappable as an

@@ -313,8 +313,8 @@ CALL_TWICE strlenbv_call_candidate_twice_c, 1
 
 /* The batches. One sentinel serves all the calls of a batch: a RET into it lands on the path of a
  * broken call, which ends the batch. The stack pointer is compared after each call, the registers
- * after each call but a repeat step's second (where `poison` names no path for them), DF, AC and the
- * registers once more at the end. */
+ * after each call but a repeat step's first (where `poison` names no path for them), DF and AC once
+ * at the end. */
 .macro BATCH_CALL broken, poison
   mov CANDIDATE_ARG, TLS(ARG)
   CALL_FN
@@ -346,18 +346,11 @@ CALL_TWICE strlenbv_call_candidate_twice_c, 1
   jb \next
 .endm
 
-/* Ends a batch: DF or AC found set are kept in BATCH_FLAGS and cleared, and so are a register that
- * does not hold its poison (BATCH_REGISTERS: a repeat step's second call left it) and a change of the
+/* Ends a batch: DF or AC found set are kept in BATCH_FLAGS and cleared, and so is a change of the
  * caller's frame (BATCH_FRAME), which the batch looks at once here; returns the steps made. A broken
- * call comes here once its record has put the poison and the stack pointer back, with the flags it
- * left; a RET into the sentinel comes straight from the candidate.
- *
- * `suspect` (the repeat batches): the path of a first call that returned without the poison. In the
- * first step the poison was the batch's own, and that call broke the rule; in a later one the second
- * call before it may have, unseen: the batch ends there with BATCH_REGISTERS and no call marked, and
- * the harness makes the calls again one by one. */
-.macro BATCH_END broken, suspect
-0:
+ * call comes here once its record has put the stack pointer back, with the flags it left; a RET into
+ * the sentinel comes straight from the candidate. */
+.macro BATCH_END broken
   pushfq
   pop SCRATCH
   test SCRATCH_32, EFLAGS_DF | EFLAGS_AC
@@ -367,11 +360,6 @@ CALL_TWICE strlenbv_call_candidate_twice_c, 1
   push SCRATCH
   popfq
 6:
-  CHECK_POISON 3f
-  jmp 2f
-3:
-  or TLS(BATCH_FLAGS), STRLENBV_THUNK_BATCH_REGISTERS
-2:
   CHECK_FRAME 5f
   jmp 4f
 5:
@@ -387,17 +375,6 @@ CALL_TWICE strlenbv_call_candidate_twice_c, 1
   jz 6b
   or TLS(BATCH_FLAGS), SCRATCH
   jmp 6b
-.ifnb \suspect
-\suspect:
-  AREA_BASE
-  cmp TLS(BATCH_INDEX), 0
-  je \broken
-  POISON
-  mov rsp, TLS(STACK_TOP)
-  sub rsp, FRAME_BYTES
-  or TLS(BATCH_FLAGS), STRLENBV_THUNK_BATCH_REGISTERS
-  jmp 0b
-.endif
 .endm
 
 /* uint32_t name(const void* fn, const char* s, uint32_t count) */
@@ -436,19 +413,19 @@ END(\name)
  * each step. The index lives in the area, out of the routine's reach, and in ECX only from the advance
  * to the store.
  *
- * The preserved registers are compared after the first call of a step, not the second, which gets
- * the same string: a routine that changes one only in a second call is found by the next step's first
- * call (which cannot tell which of the two changed it: BATCH_END's `suspect`) or by the comparison at
- * the batch's end. The validation's hottest test makes 1.6 billion steps of two short calls each. The
- * advance reads the index once and writes it back: incrementing it in memory and reading it back made
- * every step wait for that store (a quarter of the batch's own time in a profile). */
+ * The preserved registers are compared once a step, after its second call: both calls get the same
+ * string, and the first got the poison, so a register found changed was changed by a call on the
+ * step's string, which the broken path marks. The validation's hottest test makes 1.6 billion steps
+ * of two short calls each. The advance reads the index once and writes it back: incrementing it in
+ * memory and reading it back made every step wait for that store (a quarter of the batch's own time
+ * in a profile). */
 .macro REPEAT_STEPS name, wide, stride
 .L\name\()_next\stride:
   mov rdx, TLS(BATCH_WORD)
   mov [rdx], ecx
-  BATCH_CALL .L\name\()_broken, .L\name\()_suspect
-  mov TLS(FIRST_RESULT), rax
   BATCH_CALL .L\name\()_broken
+  mov TLS(FIRST_RESULT), rax
+  BATCH_CALL .L\name\()_broken, .L\name\()_broken
 .if \wide
   cmp rax, TLS(FIRST_RESULT)
 .else
@@ -486,7 +463,7 @@ ENTRY_ALIGNED(\name)
   REPEAT_STEPS \name, \wide, 0
   REPEAT_STEPS \name, \wide, 1
 .L\name\()_end:
-  BATCH_END .L\name\()_broken, .L\name\()_suspect
+  BATCH_END .L\name\()_broken
 END(\name)
 .endm
 

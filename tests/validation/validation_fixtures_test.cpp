@@ -220,8 +220,6 @@ const BatchCase kBatchCases[] = {
     // The second call of each repeat step breaks the rule, the first keeps it.
     {"ClobbersInEverySecondCallIn11", StrLen_Broken_ClobbersInEverySecondCall, false, 11,
      "Function failed in Validate11 String: length 0 ", false},
-    {"ClobbersInEverySecondCallAndRestoresIn11", StrLen_Broken_ClobbersInEverySecondCallAndRestores, false,
-     11, "Function failed in Validate11 String: length 0 ", false},
 };
 
 class BatchedCalls : public testing::TestWithParam<BatchCase> {};
@@ -254,9 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BatchedCalls, testing::ValuesIn(kBatchCases),
                            return std::string(info.param.name);
                          });
 
-// A routine that breaks the rule in each repeat step's second call, after which the batch does not
-// compare the registers, fails test 9 on the string of the first such call, the batch's first (one
-// byte shorter than the trial's drawn length), whether the next call puts the register back or not.
+// A routine that breaks the rule only in each repeat step's second call fails test 9 on the string of
+// the first such call, the batch's first (one byte shorter than the trial's drawn length).
 TEST(BatchedCalls, ASecondCallThatChangesARegisterIsNamedByItsOwnString) {
   const uint32_t drawnLength = [] {
     RandomState = 7;
@@ -264,15 +261,12 @@ TEST(BatchedCalls, ASecondCallThatChangesARegisterIsNamedByItsOwnString) {
   }();
   const std::string expected =
       "Function failed in Validate9 String: length " + std::to_string(drawnLength - 1) + " ";
-  for (TStrLenFunction routine :
-       {StrLen_Broken_ClobbersInEverySecondCall, StrLen_Broken_ClobbersInEverySecondCallAndRestores}) {
-    StrLenBV_FixtureCalls = 0;
-    RandomState = 7;
-    RecordingReporter reporter(false);
-    ValidationTests tests(routine, reporter);
-    EXPECT_FALSE(tests.RunTest(9));
-    EXPECT_EQ(tests.FirstFailure().substr(0, expected.size()), expected);
-  }
+  StrLenBV_FixtureCalls = 0;
+  RandomState = 7;
+  RecordingReporter reporter(false);
+  ValidationTests tests(StrLen_Broken_ClobbersInEverySecondCall, reporter);
+  EXPECT_FALSE(tests.RunTest(9));
+  EXPECT_EQ(tests.FirstFailure().substr(0, expected.size()), expected);
 }
 
 TEST(ValidationTests, CConventionRoutinePassesThroughItsOwnThunks) {
