@@ -87,11 +87,13 @@ uint64_t strlenbv_call_candidate_twice(const void* fn, const char* s);
 
 // Batches of calls with one save and restore of the harness, for the long sweeps. The contract is
 // checked after every call as strlenbv_call_candidate checks it, except DF and AC, which are looked
-// at once when the batch ends (a flag left set cannot reach harness code before that). A batch stops
-// at the first call that breaks the contract (marked as strlenbv_call_candidate marks it) or fails its
-// check, and returns the number of steps before it: `count` when all passed. After a fault `argument`
-// is the string of the call that raised it. When DF or AC was found set, `batchFlags` holds EFLAGS
-// and no call of the batch is marked for them: the harness makes the calls again one by one to find it.
+// at once when the batch ends (a flag left set cannot reach harness code before that), and in a
+// repeat step the preserved registers, which are compared once after its two calls on one string. A
+// batch stops at the first call (or repeat step) that breaks the contract (marked as
+// strlenbv_call_candidate marks it) or fails its check, and returns the number of steps before it:
+// `count` when all passed. After a fault `argument` is the string of the call that raised it. When DF
+// or AC was found set, `batchFlags` holds EFLAGS and no call of the batch is marked for them: the
+// harness makes the calls again one by one to find it.
 //
 // Sweep: step i calls fn(s + i) and expects count - 1 - i (the suffixes of a string of count - 1).
 uint32_t strlenbv_sweep_candidate(const void* fn, const char* s, uint32_t count);

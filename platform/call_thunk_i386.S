@@ -33,10 +33,21 @@
 #define SPARE_1 ecx
 #define SPARE_2 eax
 #define RELOAD_ARG mov eax, TLS(ARG)
+#define WORD_REG eax
 #else
 #define SPARE_1 edx
 #define SPARE_2 ecx
 #define RELOAD_ARG
+#define WORD_REG edx
+#endif
+
+/* CALL_FN calls a candidate (its argument in EAX). Linux: through ECX, which the candidate may change
+ * anyway and which then holds its own address, as the x86-64 thunk calls through a register; Windows:
+ * through the area's slot (EDX). */
+#ifdef _WIN32
+#define CALL_FN call TLS(FN)
+#else
+#define CALL_FN mov ecx, TLS(FN); call ecx
 #endif
 
 /* Keeps the harness's registers and the call's target and argument (cdecl: fn and s on the stack). */
@@ -106,6 +117,18 @@
   mov ebp, POISON_EBP
 .endm
 
+/* Goes to `broken` unless every preserved register holds its poison. */
+.macro CHECK_POISON broken
+  cmp ebx, POISON_EBX
+  jne \broken
+  cmp esi, POISON_ESI
+  jne \broken
+  cmp edi, POISON_EDI
+  jne \broken
+  cmp ebp, POISON_EBP
+  jne \broken
+.endm
+
 /* Pushes the sentinel, the address in SPARE_1, and keeps it as the value the slot must hold. */
 .macro PUSH_SENTINEL
   push SPARE_1
@@ -142,14 +165,7 @@
 
 .macro CHECK_AFTER_CALL cconv
   AREA_BASE
-  cmp ebx, POISON_EBX
-  jne 8f
-  cmp esi, POISON_ESI
-  jne 8f
-  cmp edi, POISON_EDI
-  jne 8f
-  cmp ebp, POISON_EBP
-  jne 8f
+  CHECK_POISON 8f
   mov ecx, TLS(STACK_TOP)
   sub ecx, FRAME_BYTES
   cmp esp, ecx
@@ -203,7 +219,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate)
   lea SPARE_1, [SPARE_1 + .Lreturned - .Lhere]
   PUSH_SENTINEL
   POISON
-  call TLS(FN)
+  CALL_FN
 .Lreturned:
   CHECK_AFTER_CALL 0
   RESTORE_HARNESS
@@ -223,7 +239,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   PUSH_SENTINEL
   POISON
   RELOAD_ARG
-  call TLS(FN)
+  CALL_FN
 .Lfirst_returned:
   CHECK_AFTER_CALL 0
   mov TLS(FIRST_RESULT), eax
@@ -231,7 +247,7 @@ ENTRY_ALIGNED(strlenbv_call_candidate_twice)
   mov [esp], ecx
   mov TLS(SENTINEL), ecx
   mov eax, TLS(ARG)
-  call TLS(FN)
+  CALL_FN
 .Lsecond_returned:
   CHECK_AFTER_CALL 0
   RETURN_BOTH
@@ -305,24 +321,20 @@ END(strlenbv_call_candidate_twice_c)
 
 /* The batches, in both conventions (`cconv` 1: the argument at the call's stack pointer, which the
  * routine owns and each call writes anew, the sentinel above it). As on x86-64, one sentinel leads to
- * the path of a broken call. */
-.macro BATCH_CALL broken, cconv
+ * the path of a broken call, and a repeat step's first call (no `poison` path) leaves the registers to
+ * the comparison after its second. */
+.macro BATCH_CALL broken, cconv, poison
   mov eax, TLS(ARG)
 .if \cconv
   mov [esp], eax
   CALL_C_ROUTINE
 .else
-  call TLS(FN)
+  CALL_FN
 .endif
   AREA_BASE
-  cmp ebx, POISON_EBX
-  jne \broken
-  cmp esi, POISON_ESI
-  jne \broken
-  cmp edi, POISON_EDI
-  jne \broken
-  cmp ebp, POISON_EBP
-  jne \broken
+.ifnb \poison
+  CHECK_POISON \poison
+.endif
   cmp esp, TLS(EXPECTED_SP)
   jne \broken
 .endm
@@ -398,7 +410,7 @@ ENTRY_ALIGNED(\name)
   BROKEN_PATH_ADDRESS .L\name\()_broken
   BATCH_FRAME .L\name\()_end, \cconv
 .L\name\()_next:
-  BATCH_CALL .L\name\()_broken, \cconv
+  BATCH_CALL .L\name\()_broken, \cconv, .L\name\()_broken
   mov ecx, TLS(BATCH_COUNT)
   sub ecx, TLS(BATCH_INDEX)
   dec ecx
@@ -409,6 +421,28 @@ ENTRY_ALIGNED(\name)
 .L\name\()_end:
   BATCH_END .L\name\()_broken, \cconv
 END(\name)
+.endm
+
+/* The steps of a repeat batch from the one whose index ECX holds, as on x86-64: `stride` 0 leaves ARG
+ * alone (adding 0 to it in memory made the next call wait for that store), 1 advances it by
+ * BATCH_STRIDE after each step; the preserved registers are compared after the second call of a
+ * step. The index is in ECX only from the advance to the store into the word
+ * (WORD_REG holds the word's address). */
+.macro REPEAT_STEPS name, cconv, stride
+.L\name\()_next\stride:
+  mov WORD_REG, TLS(BATCH_WORD)
+  mov [WORD_REG], ecx
+  BATCH_CALL .L\name\()_broken, \cconv
+  mov TLS(FIRST_RESULT), eax
+  BATCH_CALL .L\name\()_broken, \cconv, .L\name\()_broken
+  cmp eax, TLS(FIRST_RESULT)
+  jne .L\name\()_end
+.if \stride
+  mov ecx, TLS(BATCH_STRIDE)
+  add TLS(ARG), ecx
+.endif
+  BATCH_ADVANCE .L\name\()_next\stride
+  jmp .L\name\()_end
 .endm
 
 /* uint32_t name(const void* fn, const char* s, uintptr_t stride, uint32_t* word, uint32_t count) */
@@ -423,18 +457,11 @@ ENTRY_ALIGNED(\name)
   mov TLS(BATCH_COUNT), ecx
   BROKEN_PATH_ADDRESS .L\name\()_broken
   BATCH_FRAME .L\name\()_end, \cconv
-.L\name\()_next:
-  mov SPARE_2, TLS(BATCH_WORD)
-  mov SPARE_1, TLS(BATCH_INDEX)
-  mov [SPARE_2], SPARE_1
-  BATCH_CALL .L\name\()_broken, \cconv
-  mov TLS(FIRST_RESULT), eax
-  BATCH_CALL .L\name\()_broken, \cconv
-  cmp eax, TLS(FIRST_RESULT)
-  jne .L\name\()_end
-  mov ecx, TLS(BATCH_STRIDE)
-  add TLS(ARG), ecx
-  BATCH_ADVANCE .L\name\()_next
+  xor ecx, ecx
+  cmp TLS(BATCH_STRIDE), 0
+  jne .L\name\()_next1
+  REPEAT_STEPS \name, \cconv, 0
+  REPEAT_STEPS \name, \cconv, 1
 .L\name\()_end:
   BATCH_END .L\name\()_broken, \cconv
 END(\name)

@@ -312,13 +312,16 @@ CALL_TWICE strlenbv_call_candidate_twice, 0
 CALL_TWICE strlenbv_call_candidate_twice_c, 1
 
 /* The batches. One sentinel serves all the calls of a batch: a RET into it lands on the path of a
- * broken call, which ends the batch. The registers and the stack pointer are compared after each call,
- * DF and AC once at the end. */
-.macro BATCH_CALL broken
+ * broken call, which ends the batch. The stack pointer is compared after each call, the registers
+ * after each call but a repeat step's first (where `poison` names no path for them), DF and AC once
+ * at the end. */
+.macro BATCH_CALL broken, poison
   mov CANDIDATE_ARG, TLS(ARG)
   CALL_FN
   AREA_BASE
-  CHECK_POISON \broken
+.ifnb \poison
+  CHECK_POISON \poison
+.endif
   cmp rsp, TLS(EXPECTED_SP)
   jne \broken
   CHECK_XMM \broken
@@ -386,7 +389,7 @@ ENTRY_ALIGNED(\name)
   test C_ARG3_32, C_ARG3_32
   jz .L\name\()_end
 .L\name\()_next:
-  BATCH_CALL .L\name\()_broken
+  BATCH_CALL .L\name\()_broken, .L\name\()_broken
   /* The step's string is the last count - index bytes: its length is one less. */
   mov rcx, TLS(BATCH_COUNT)
   sub rcx, TLS(BATCH_INDEX)
@@ -408,14 +411,21 @@ END(\name)
  * two calls, their results compared. `stride` 0: the loop for a string that stays where it is (the
  * repeat check of one string), which leaves ARG alone; 1: the string advances by BATCH_STRIDE after
  * each step. The index lives in the area, out of the routine's reach, and in ECX only from the advance
- * to the store. */
+ * to the store.
+ *
+ * The preserved registers are compared once a step, after its second call: both calls get the same
+ * string, and the first got the poison, so a register found changed was changed by a call on the
+ * step's string, which the broken path marks. The validation's hottest test makes 1.6 billion steps
+ * of two short calls each. The advance reads the index once and writes it back: incrementing it in
+ * memory and reading it back made every step wait for that store (a quarter of the batch's own time
+ * in a profile). */
 .macro REPEAT_STEPS name, wide, stride
 .L\name\()_next\stride:
   mov rdx, TLS(BATCH_WORD)
   mov [rdx], ecx
   BATCH_CALL .L\name\()_broken
   mov TLS(FIRST_RESULT), rax
-  BATCH_CALL .L\name\()_broken
+  BATCH_CALL .L\name\()_broken, .L\name\()_broken
 .if \wide
   cmp rax, TLS(FIRST_RESULT)
 .else
@@ -426,8 +436,9 @@ END(\name)
   mov rcx, TLS(BATCH_STRIDE)
   add TLS(ARG), rcx
 .endif
-  inc TLS32(BATCH_INDEX)
   mov ecx, TLS32(BATCH_INDEX)
+  inc ecx
+  mov TLS32(BATCH_INDEX), ecx
   cmp ecx, TLS32(BATCH_COUNT)
   jb .L\name\()_next\stride
   jmp .L\name\()_end

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "candidates/call_convention.h"
+#include "candidates/random_state.h"
 #include "candidates/registry.h"
 #include "platform/fault_guard.h"
 #include "platform/x87.h"
 #include "tests/fixtures/broken_candidates.h"
 #include "validation/contract_audit.h"
 #include "validation/floating_point_control.h"
+#include "validation/test_sizes.h"
 #include "validation/validation_tests.h"
 
 namespace strlenbv {
@@ -215,6 +217,9 @@ const BatchCase kBatchCases[] = {
      "Function failed in Validate4 String: length 9999 ", false},
     {"CClobbersBxIn11", AsCandidate(StrLen_BrokenC_ClobbersBx), true, 11,
      "Function failed in Validate11 String: length 0 ", false},
+    // The second call of each repeat step breaks the rule, the first keeps it.
+    {"ClobbersInEverySecondCallIn11", StrLen_Broken_ClobbersInEverySecondCall, false, 11,
+     "Function failed in Validate11 String: length 0 ", false},
 };
 
 class BatchedCalls : public testing::TestWithParam<BatchCase> {};
@@ -223,6 +228,7 @@ TEST_P(BatchedCalls, FailTheTestOnTheStringOfTheFirstBadCall) {
   const BatchCase& c = GetParam();
   std::optional<CConventionMark> mark;
   if (c.cConvention) mark.emplace(c.candidate);
+  StrLenBV_FixtureCalls = 0;
   RecordingReporter reporter(false);
   ValidationTests tests(c.candidate, reporter);
   bool passed = false, threw = false;
@@ -245,6 +251,23 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BatchedCalls, testing::ValuesIn(kBatchCases),
                          [](const testing::TestParamInfo<BatchCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A routine that breaks the rule only in each repeat step's second call fails test 9 on the string of
+// the first such call, the batch's first (one byte shorter than the trial's drawn length).
+TEST(BatchedCalls, ASecondCallThatChangesARegisterIsNamedByItsOwnString) {
+  const uint32_t drawnLength = [] {
+    RandomState = 7;
+    return test_sizes::kTest9MinLength + RandomBelow(test_sizes::kTest9Bound - test_sizes::kTest9MinLength);
+  }();
+  const std::string expected =
+      "Function failed in Validate9 String: length " + std::to_string(drawnLength - 1) + " ";
+  StrLenBV_FixtureCalls = 0;
+  RandomState = 7;
+  RecordingReporter reporter(false);
+  ValidationTests tests(StrLen_Broken_ClobbersInEverySecondCall, reporter);
+  EXPECT_FALSE(tests.RunTest(9));
+  EXPECT_EQ(tests.FirstFailure().substr(0, expected.size()), expected);
+}
 
 TEST(ValidationTests, CConventionRoutinePassesThroughItsOwnThunks) {
   const TStrLenFunction routine = AsCandidate(StrLen_FixtureC_ByteScan);
