@@ -76,12 +76,7 @@ HACCEL CreateShortcuts() {
 
 // A caption in the control's text: its mnemonic marked, and "\n" where it breaks into lines.
 std::wstring ControlCaption(std::string_view caption, std::string_view breakBefore = {}) {
-  std::string marked = MnemonicCaption(caption);
-  if (!breakBefore.empty()) {
-    const size_t at = marked.rfind(breakBefore);
-    if (at != std::string::npos && at > 0) marked = marked.substr(0, at) + '\n' + marked.substr(at);
-  }
-  return ToolText(marked);
+  return ToolText(MnemonicCaption(caption, breakBefore));
 }
 
 size_t EditPosition(std::string_view name) {
@@ -122,7 +117,7 @@ void RegisterClasses(HINSTANCE instance, WNDPROC main, WNDPROC list) {
 
 MainWindow::MainWindow(HINSTANCE instance, std::vector<CandidateRow> candidates,
                        std::vector<std::string> parameters)
-    : instance_(instance) {
+    : instance_(instance), presenter_(CandidateNames(candidates)) {
   RegisterClasses(instance, &MainWindow::Procedure, &MainWindow::ListProcedure);
   window_ = CreateWindowExW(kWindowExtendedStyle, kMainWindowClass, ToolText(kDesignedCaption).c_str(),
                             kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
@@ -231,7 +226,7 @@ void MainWindow::CreateControls() {
                                kFirstEditBoxId + static_cast<int>(i), place, nullptr, WS_EX_CLIENTEDGE);
     if (!visible) ShowWindow(editBoxes_[i], SW_HIDE);
   };
-  const auto addLabel = [&](const wchar_t* text, Rect place) {
+  const auto addLabel = [&](const std::wstring& text, Rect place) {
     AddControl(L"STATIC", text, SS_LEFTNOWORDWRAP | SS_NOPREFIX, -1, place);
   };
 
@@ -271,11 +266,12 @@ void MainWindow::CreateControls() {
   if (!radios_.empty()) SendMessageW(radios_[0], BM_SETCHECK, BST_CHECKED, 0);
 
   // The report panel, its column headings, and the buttons below it.
-  addLabel(L"Function Name", {463, 56, 110, 15});
-  addLabel(L"Align", {576, 56, 38, 15});
-  addLabel(L"SubBench1", {616, 55, 62, 15});
-  addLabel(L"SubBench2", {680, 55, 62, 15});
-  addLabel(L"Bench", {768, 56, 48, 15});
+  constexpr Rect kHeadingPlaces[] = {
+      {463, 56, 110, 15}, {576, 56, 38, 15}, {616, 55, 62, 15}, {680, 55, 62, 15}, {768, 56, 48, 15}};
+  static_assert(std::size(kHeadingPlaces) == kReportColumnHeadings.size());
+  for (size_t i = 0; i < kReportColumnHeadings.size(); ++i) {
+    addLabel(ToolText(kReportColumnHeadings[i]), kHeadingPlaces[i]);
+  }
   report_ = AddControl(
       L"EDIT", L"",
       ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_NOHIDESEL | WS_VSCROLL | WS_HSCROLL,
@@ -510,11 +506,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       WorkbenchThread::ServeCall(lParam);
       return 0;
     case kRunEndedMessage:
-      presenter_.RunEnded();
-      RenderStatus();
+      RunEnded();
       return 0;
     case kCommandLineMessage:
-      StartRun(std::nullopt, [](Workbench& workbench) { workbench.HandleCommandLine(); });
+      StartRun(std::nullopt);
       return 0;
     case WM_TIMER:
       if (wParam == kNoteTimer) {

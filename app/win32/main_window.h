@@ -59,8 +59,12 @@ class MainWindow {
   void Render();
   void RenderReport(const ReportChange& change);
   void RenderStatus();
+  void RenderButtons();
   void Command(int id, int code);
-  void StartRun(std::optional<size_t> button, std::function<void(Workbench&)> command);
+  // A run's button (nullopt: the command line's run) and the small commands, through the presenter.
+  void StartRun(std::optional<size_t> button);
+  void ClickSmall(SmallCommand command);
+  void RunEnded();
   void StopRun();
   void Close();
   void PrepareUnattendedRun();
