@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 
+#include "app/window/window_font_fit.h"
 #include "app/window/window_keys.h"
 #include "tests/support/quiet_view.h"
 #include "tests/support/scratch_directory.h"
@@ -333,6 +334,27 @@ TEST(WindowPresenterTest, TextsForTheBoxes) {
   EXPECT_EQ(PageCount(120, 60), 2);
   EXPECT_EQ(PageCount(121, 60), 3);
   EXPECT_EQ(PageNumberText(2, 3), "Page 2 of 3");
+}
+
+// The font narrows only as far as the names need; a name too long for every width does not make it
+// narrow for nothing.
+TEST(WindowFontFitTest, NarrowsUntilTheNamesFit) {
+  // Each step takes a tenth off a name's width of ten pixels per letter.
+  const auto width = [](size_t step, const std::string& name) {
+    return static_cast<double>(name.size()) * 10 * (10 - static_cast<double>(step)) / 10;
+  };
+  const struct {
+    std::vector<std::string> names;
+    size_t step;
+  } kCases[] = {
+      {{"abcdefgh", "abc"}, 0},       // 80 pixels fit 80
+      {{"abcdefghi"}, 2},             // 90, 81, then 72
+      {{"abcdefghi", "x" + std::string(40, 'y')}, 2},  // the long one is cut in the list
+      {{std::string(40, 'y')}, 0},    // none fits even at the narrowest: the face's own width
+      {{}, 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(NarrowingThatFits(c.names, 4, 80, width), c.step) << c.names.size();
+  EXPECT_EQ(NameRoom(96), 95.0 * 96 / 72 - kNameClearancePx);
 }
 
 }  // namespace
