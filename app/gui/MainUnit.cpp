@@ -150,11 +150,12 @@ void TMainForm::CreateControls() {
   ButtonNamed("ValidateAllButton")->setFont(serif);
 
   // The caption would not fit the left column on one line; it breaks where its two words meet.
-  ShowErrorDialogCheckBox = Place(new QCheckBox(ToolText(MnemonicCaption("ShowErrorDialogCheckBox", "CheckBox")), client_),
-                                  "ShowErrorDialogCheckBox", 16, 188, 118, 32);
+  ShowErrorDialogCheckBox =
+      Place(new QCheckBox(ToolText(MnemonicCaption("ShowErrorDialogCheckBox", "CheckBox")), client_),
+            "ShowErrorDialogCheckBox", 16, 188, 118, 32);
 
-  auto* groupBox = Place(new QGroupBox(ToolText(MnemonicCaption("Function Selection")), client_), "FunctionSelectionRadioGroupBox", 136,
-                         64, 321, 593);
+  auto* groupBox = Place(new QGroupBox(ToolText(MnemonicCaption("Function Selection")), client_),
+                         "FunctionSelectionRadioGroupBox", 136, 64, 321, 593);
   auto* scroll = new QScrollArea(groupBox);
   scroll->setObjectName("FunctionSelectionScrollArea");
   scroll->setFrameShape(QFrame::NoFrame);
@@ -213,7 +214,8 @@ void TMainForm::CreateControls() {
   ReportRichEdit->setPalette(FixedEditPalette(ReportRichEdit->palette(), EditColour::InfoTip));
   ReportRichEdit->document()->setDocumentMargin(2);
 
-  CloseBitBtn = Place(new QPushButton(ToolText(MnemonicCaption("Close")), client_), "CloseBitBtn", 870, 616, 75, 25);
+  CloseBitBtn =
+      Place(new QPushButton(ToolText(MnemonicCaption("Close")), client_), "CloseBitBtn", 870, 616, 75, 25);
 }
 
 void TMainForm::CreateRightColumn() {

@@ -147,8 +147,8 @@ void TMainForm::StartRun(std::optional<size_t> button) {
       RenderStatus();
       return;
     case WindowPresenter::RunClick::kStart:
-      host_->QueueRun(button,
-                      [this] { QMetaObject::invokeMethod(this, &TMainForm::RunEnded, Qt::QueuedConnection); });
+      host_->QueueRun(
+          button, [this] { QMetaObject::invokeMethod(this, &TMainForm::RunEnded, Qt::QueuedConnection); });
       RenderRunButtons();
       RenderStatus();
       return;

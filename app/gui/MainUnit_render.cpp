@@ -38,8 +38,7 @@ void TMainForm::Render() {
   const WindowChanges changes = presenter_.Show(state);
   for (size_t i : changes.editTexts) editBoxes_[i]->setText(ToolText(state->editBoxes[i].text));
   for (size_t i : changes.editColours) Paint(*editBoxes_[i], state->editBoxes[i].colour);
-  for (size_t i : changes.buttons)
-    buttons_[i]->setText(ToolText(ButtonCaption(i, state->buttonCaptions[i])));
+  for (size_t i : changes.buttons) buttons_[i]->setText(ToolText(ButtonCaption(i, state->buttonCaptions[i])));
   // The list stays where the user scrolled it; only the check mark follows the run.
   if (QAbstractButton* radio = FunctionSelectionRadioGroup->button(changes.checkedIndex)) {
     if (!radio->isChecked()) radio->setChecked(true);

@@ -10,7 +10,6 @@
 
 namespace strlenbv {
 
-
 // `desktop` is the desktop's general font; `names` the display names the report may show. The size
 // stays 8 points: a name too long for every face of the font (a user's own routine) is left out of
 // the choice, and the radio list elides it.

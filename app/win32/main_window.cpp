@@ -271,9 +271,9 @@ void MainWindow::CreateControls() {
   // In the layout's units, 96 dots per inch, as every place.
   const int scrollBar = MetricForDpi(SM_CXVSCROLL, 96);
   const int columnWidth = (kListPlace.width - scrollBar - 4) / 2;
-  listPage_ = AddControl(kListClass, L"", WS_CLIPCHILDREN, -1,
-                         {0, 0, kListPlace.width - scrollBar, perColumn * kRadioHeight}, list_,
-                         WS_EX_CONTROLPARENT);
+  listPage_ =
+      AddControl(kListClass, L"", WS_CLIPCHILDREN, -1,
+                 {0, 0, kListPlace.width - scrollBar, perColumn * kRadioHeight}, list_, WS_EX_CONTROLPARENT);
   SetWindowLongPtrW(listPage_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   for (int i = 0; i < count; ++i) {
     const Rect place{2 + (i / perColumn) * (columnWidth + 2), (i % perColumn) * kRadioHeight, columnWidth,
@@ -335,8 +335,8 @@ void MainWindow::Layout() {
     SendMessageW(item.control, WM_SETFONT, reinterpret_cast<WPARAM>(serif ? serifFont_ : font_), FALSE);
     int width = Scale(item.place.width, dpi_), height = Scale(item.place.height, dpi_);
     FitText(item, width, height);
-    SetWindowPos(item.control, nullptr, Scale(item.place.left, dpi_), Scale(item.place.top, dpi_), width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(item.control, nullptr, Scale(item.place.left, dpi_), Scale(item.place.top, dpi_), width,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   SendMessageW(GetDlgItem(window_, kCloseId), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(closeGlyph_));
   SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);

@@ -8,8 +8,8 @@
 
 #include "app/win32/about_window.h"
 #include "app/win32/control_ids.h"
-#include "app/win32/message_boxes.h"
 #include "app/win32/main_window.h"
+#include "app/win32/message_boxes.h"
 #include "app/win32/report_printing.h"
 #include "app/win32/win32_text.h"
 #include "app/window/window_keys.h"

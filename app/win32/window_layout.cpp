@@ -79,7 +79,8 @@ HFONT CreateNameFittingFont(int dpi, const std::vector<std::string>& names) {
   fonts[0] = natural;
   const auto fontAt = [&](size_t step) {
     if (fonts[step] == nullptr) {
-      const int width = std::max(1, static_cast<int>(metrics.tmAveCharWidth * (20 - static_cast<long>(step)) / 20));
+      const int width =
+          std::max(1, static_cast<int>(metrics.tmAveCharWidth * (20 - static_cast<long>(step)) / 20));
       fonts[step] = CreateWindowFontOfWidth(8, dpi, nullptr, FW_NORMAL, width);
     }
     return fonts[step];
@@ -116,9 +117,9 @@ std::wstring DialogFontFace(int dpi) {
   static const auto forDpi = User32Function<MetricsFunction>("SystemParametersInfoForDpi");
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  const BOOL found = forDpi != nullptr
-                         ? forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))
-                         : SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  const BOOL found =
+      forDpi != nullptr ? forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))
+                        : SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   return found ? std::wstring(metrics.lfMessageFont.lfFaceName) : std::wstring();
 }
 

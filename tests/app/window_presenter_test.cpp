@@ -133,7 +133,10 @@ TEST(WindowPresenterTest, OtherRunButtonsAreDisabledDuringARun) {
   for (size_t i = 0; i < kWindowButtons.size(); ++i) {
     const bool own = i == kValidateAll, run = kWindowButtons[i].startsRun;
     EXPECT_EQ(presenter.ButtonEnabled(i), own || !run) << kWindowButtons[i].name;
-    EXPECT_EQ(presenter.ButtonHint(i), own ? kRunButtonStopHint : run ? kBusyHint : "") << kWindowButtons[i].name;
+    EXPECT_EQ(presenter.ButtonHint(i), own   ? kRunButtonStopHint
+                                       : run ? kBusyHint
+                                             : "")
+        << kWindowButtons[i].name;
   }
   presenter.Show(Shared(Idle()));
   presenter.RunEnded();
@@ -347,10 +350,10 @@ TEST(WindowFontFitTest, NarrowsUntilTheNamesFit) {
     std::vector<std::string> names;
     size_t step;
   } kCases[] = {
-      {{"abcdefgh", "abc"}, 0},       // 80 pixels fit 80
-      {{"abcdefghi"}, 2},             // 90, 81, then 72
+      {{"abcdefgh", "abc"}, 0},                        // 80 pixels fit 80
+      {{"abcdefghi"}, 2},                              // 90, 81, then 72
       {{"abcdefghi", "x" + std::string(40, 'y')}, 2},  // the long one is cut in the list
-      {{std::string(40, 'y')}, 0},    // none fits even at the narrowest: the face's own width
+      {{std::string(40, 'y')}, 0},  // none fits even at the narrowest: the face's own width
       {{}, 0},
   };
   for (const auto& c : kCases) EXPECT_EQ(NarrowingThatFits(c.names, 4, 80, width), c.step) << c.names.size();

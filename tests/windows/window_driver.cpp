@@ -1,9 +1,9 @@
 // Drives a running StrLenBV main window (the probe of window_probe.cpp) the way a user does, through
 // messages to its controls found by their identifiers and keys posted to it: the Tab order, F1 for
 // About, Validate on a faulting candidate, Alt+C for Clear, Benchmark All stopped during its first
-// candidate with the other run buttons disabled and a click on one of them in between, Save, Clear, Save again, Benchmark All
-// stopped by Esc, and Close. Prints one line per step that held and ends with status 0 only when all
-// did.
+// candidate with the other run buttons disabled and a click on one of them in between, Save, Clear, Save
+// again, Benchmark All stopped by Esc, and Close. Prints one line per step that held and ends with status 0
+// only when all did.
 #include <windows.h>
 
 #include <algorithm>

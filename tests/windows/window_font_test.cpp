@@ -29,7 +29,8 @@ TEST(WindowFontTest, EveryNameEndsBeforeTheFirstTabStop) {
   for (int dpi : {96, 144}) {
     HFONT font = CreateNameFittingFont(dpi, names);
     ASSERT_NE(font, nullptr);
-    for (const std::string& name : names) EXPECT_LE(WidthIn(font, name), NameRoom(dpi)) << name << " at " << dpi;
+    for (const std::string& name : names)
+      EXPECT_LE(WidthIn(font, name), NameRoom(dpi)) << name << " at " << dpi;
     // The font keeps its height: only its width gives way.
     LOGFONTW shape{};
     GetObjectW(font, sizeof shape, &shape);
