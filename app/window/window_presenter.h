@@ -99,7 +99,8 @@ class WindowPresenter {
   enum class RunClick {
     kStart,    // queue the run's command, then RunEnded behind it
     kStop,     // the button of the run under way: ask the workbench to stop (first request only)
-    kIgnored,  // another run's button: nothing starts, a note says so (start the note's timer)
+    kIgnored,  // another run's button (disabled, its click came all the same): nothing starts, a note
+               // says so (start the note's timer)
   };
   RunClick ClickRun(std::optional<size_t> button);
   // The run's command and its last state have reached the window. Returns what was clicked during the
