@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTextOption>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "app/gui/report_printing.h"
 #include "app/gui/tool_glyphs.h"
 #include "app/gui/window_font.h"
+#include "app/window/window_keys.h"
 
 namespace strlenbv {
 namespace {
@@ -70,7 +72,9 @@ constexpr QSize kClientSize(992, 686);
 
 TMainForm::TMainForm(std::vector<CandidateRow> candidates, std::vector<std::string> parameters,
                      QWidget* parent)
-    : QWidget(parent), host_(std::make_unique<WorkbenchHost>(std::move(candidates))) {
+    : QWidget(parent),
+      host_(std::make_unique<WorkbenchHost>(std::move(candidates))),
+      presenter_(host_->CandidateNames()) {
   setObjectName("MainForm");
   setWindowTitle(kDesignedCaption);
   setFont(DesignedWindowFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont),
@@ -121,17 +125,24 @@ void TMainForm::CreateControls() {
   AboutSpeedButton = PlaceToolButton(panel, "AboutSpeedButton", nullptr, 728);
   // Where a run is and what became of a click, in the toolbar's free stretch: no control moves.
   RunStatusLabel = Place(new QLabel(panel), "RunStatusLabel", 96, 18, 616, 18);
+  noteTimer_ = new QTimer(this);
+  noteTimer_->setSingleShot(true);
+  noteTimer_->setInterval(kNoteMilliseconds);
+  connect(noteTimer_, &QTimer::timeout, this, [this] {
+    presenter_.NoteExpired();
+    RenderStatus();
+  });
 
   struct ButtonPlace {
     int left, top, width, height;
   };
-  // In the order of kButtonControls.
+  // In the order of kWindowButtons.
   constexpr ButtonPlace kButtonPlaces[] = {{16, 88, 97, 33},    {16, 136, 97, 33},  {566, 592, 105, 49},
                                            {686, 592, 121, 49}, {847, 448, 75, 25}, {24, 260, 75, 25},
                                            {478, 592, 75, 25},  {478, 624, 75, 25}};
-  for (size_t i = 0; i < kButtonControls.size(); ++i) {
+  for (size_t i = 0; i < kWindowButtons.size(); ++i) {
     const ButtonPlace& p = kButtonPlaces[i];
-    buttons_[i] = Place(new QPushButton(client_), kButtonControls[i].name, p.left, p.top, p.width, p.height);
+    buttons_[i] = Place(new QPushButton(client_), kWindowButtons[i].name, p.left, p.top, p.width, p.height);
   }
   QFont serif = font();
   serif.setFamilies({"Serif"});
@@ -139,11 +150,12 @@ void TMainForm::CreateControls() {
   ButtonNamed("ValidateAllButton")->setFont(serif);
 
   // The caption would not fit the left column on one line; it breaks where its two words meet.
-  ShowErrorDialogCheckBox = Place(new QCheckBox("Show&ErrorDialog\nCheckBox", client_),
-                                  "ShowErrorDialogCheckBox", 16, 188, 118, 32);
+  ShowErrorDialogCheckBox =
+      Place(new QCheckBox(ToolText(MnemonicCaption("ShowErrorDialogCheckBox", "CheckBox")), client_),
+            "ShowErrorDialogCheckBox", 16, 188, 118, 32);
 
-  auto* groupBox = Place(new QGroupBox("&Function Selection", client_), "FunctionSelectionRadioGroupBox", 136,
-                         64, 321, 593);
+  auto* groupBox = Place(new QGroupBox(ToolText(MnemonicCaption("Function Selection")), client_),
+                         "FunctionSelectionRadioGroupBox", 136, 64, 321, 593);
   auto* scroll = new QScrollArea(groupBox);
   scroll->setObjectName("FunctionSelectionScrollArea");
   scroll->setFrameShape(QFrame::NoFrame);
@@ -202,7 +214,8 @@ void TMainForm::CreateControls() {
   ReportRichEdit->setPalette(FixedEditPalette(ReportRichEdit->palette(), EditColour::InfoTip));
   ReportRichEdit->document()->setDocumentMargin(2);
 
-  CloseBitBtn = Place(new QPushButton("Cl&ose", client_), "CloseBitBtn", 870, 616, 75, 25);
+  CloseBitBtn =
+      Place(new QPushButton(ToolText(MnemonicCaption("Close")), client_), "CloseBitBtn", 870, 616, 75, 25);
 }
 
 void TMainForm::CreateRightColumn() {
@@ -229,8 +242,8 @@ void TMainForm::CreateRightColumn() {
     PlaceLabel(client_, row.label, row.caption, row.labelLeft, row.labelTop);
     Place(new QLineEdit(client_), row.edit, row.editLeft, row.editTop, 121, 21)->setReadOnly(row.readOnly);
   }
-  for (size_t i = 0; i < kEditBoxControls.size(); ++i) {
-    editBoxes_[i] = client_->findChild<QLineEdit*>(kEditBoxControls[i].name, Qt::FindDirectChildrenOnly);
+  for (size_t i = 0; i < kWindowEditBoxes.size(); ++i) {
+    editBoxes_[i] = client_->findChild<QLineEdit*>(kWindowEditBoxes[i].name, Qt::FindDirectChildrenOnly);
     // The widest display names fill a 121-pixel box; the style's inner margin would clip their last letter.
     editBoxes_[i]->setTextMargins(-1, 0, -1, 0);
   }
@@ -339,21 +352,23 @@ void TMainForm::PaintGlyphs() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (closeApproved_) {
+  using Step = WindowPresenter::CloseStep;
+  Step step = presenter_.CloseRequested();
+  if (step == Step::kClose) {
     event->accept();
     return;
   }
   event->ignore();
-  if (quitRequested_) return;
-  if (runGoing_) {
-    if (!AskStopAndQuit()) return;
-    StopRun();
+  if (step == Step::kAskStopAndQuit) {
+    step = presenter_.StopAndQuitAnswered(AskStopAndQuit());
+    if (step == Step::kQueueClose) host_->RequestStop();
+    RenderStatus();
   }
-  quitRequested_ = true;
+  if (step != Step::kQueueClose) return;
   // Closing is a command like any other: it comes after the run in progress.
   host_->Queue([this](Workbench&) {
     host_->CallOnGui([this] {
-      closeApproved_ = true;
+      presenter_.CloseApproved();
       close();
     });
   });

@@ -7,10 +7,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/gui/workbench_host.h"
-#include "app/run_progress.h"
+#include "app/window/window_presenter.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -19,17 +20,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QToolButton;
 
 namespace strlenbv {
 
 class TAboutForm;
-
-// A run's button reads "Running" while the run lasts, and its hint says how to stop the run. The other
-// run buttons are disabled meanwhile, with a hint that says why.
-inline constexpr char kRunningCaption[] = "Running";
-inline constexpr char kStopHint[] = "Click or press Esc to stop the run after the current candidate";
-inline constexpr char kBusyHint[] = "A run is going: click \"Running\" or press Esc to stop it first";
 
 class TMainForm : public QWidget {
   Q_OBJECT
@@ -52,7 +48,7 @@ class TMainForm : public QWidget {
   void FitToScreen(const QSize& available);
 
   // True from a click that started a run to the run's end; the other run buttons are disabled meanwhile.
-  bool RunGoing() const { return runGoing_; }
+  bool RunGoing() const { return presenter_.RunGoing(); }
 
   // Ends the program after an unattended run.
   std::function<void(int exitCode)> exitProgram;
@@ -89,10 +85,10 @@ class TMainForm : public QWidget {
   void NameForAssistiveTools();
   // The glyphs drawn for the window's palette; again when the palette changes.
   void PaintGlyphs();
-  // Shows the newest workbench state; only what changed since the last one is touched, so text a
-  // user typed into an edit box stays until the workbench writes that box.
+  // Shows the newest workbench state; only what the presenter finds changed since the last one is
+  // touched, so text a user typed into an edit box stays until the workbench writes that box.
   void Render();
-  void RenderReport(const WorkbenchState& state);
+  void RenderReport(const ReportChange& change, bool scrollToTop);
   void CentreOnDesktop();
   void ConnectWorkbench();
   void SetTabStops(const std::vector<int>& points);
@@ -100,50 +96,29 @@ class TMainForm : public QWidget {
 
   // Runs: one at a time. A click on the button that reads "Running" (or Esc) asks the run to stop; the
   // other run buttons are disabled while a run is going.
-  void StartRun(QPushButton* button, std::function<void(Workbench&)> command);
-  // The run of a button through the workbench's one entry.
-  void RunButton(const char* button, RunKind command, bool all);
+  void StartRun(std::optional<size_t> button);
+  // The run button at `position` in kWindowButtons was clicked.
+  void RunButton(size_t position);
   void RunEnded();
   void StopRun();
+  // Clear, Clean, the list and the check box: at once, or after the run.
+  void ClickSmall(SmallCommand command);
   bool AskStopAndQuit();
   // The status line: where the run is, and what it will do once the run has ended.
   void RenderStatus();
-  QString StatusText() const;
-  // The run buttons' states and hints, from the captions shown and whether a run is going.
+  // The buttons' states and hints, from the captions shown and whether a run is going.
   void RenderRunButtons();
-  // Follows the run's progress through the rendered states; keeps what a stopped run did.
-  void TrackProgress();
   QPushButton* ButtonNamed(const char* name) const;
 
   // Save and Print act on the lines the window shows, at once, also during a run.
   std::string AskSaveFileName(const std::string& proposedName);
-  void SaveReport(const std::string& fileName, const std::vector<std::string>& lines);
   void PrintReport(const std::vector<std::string>& lines);
 
   std::unique_ptr<WorkbenchHost> host_;
   std::vector<int> tabStopsPt_;  // the report panel's, in points
   TAboutForm* aboutForm_ = nullptr;
-  std::shared_ptr<const WorkbenchState> shown_;
-  bool closeApproved_ = false;
-  bool quitRequested_ = false;
-  bool runGoing_ = false;
-  bool stopRequested_ = false;
-  QPushButton* runButton_ = nullptr;  // the button that started the run going; none for the command line
-  RunProgress lastProgress_;          // the last progress of the run under way, as the worker reported it
-  QString lastRunText_;
-  // What was clicked during the run and is done once it has ended, as the status line lists it.
-  struct AfterRun {
-    bool clear = false;
-    bool clean = false;
-    int selection = -1;
-    int errorDialog = -1;  // the check box's state to come: 0, 1, or -1 for no change
-  } afterRun_;
-  // The entry the user checked last until the workbench shows it selected: a run does not take the
-  // check mark from it.
-  int chosenIndex_ = -1;
-  // The report's lines as the run in progress found them (worker thread only): a Clear clicked during
-  // the run removes these and keeps the run's own.
-  std::vector<std::string> linesBeforeRun_;
+  WindowPresenter presenter_;
+  QTimer* noteTimer_ = nullptr;  // ends a note in the status line
 
   QWidget* client_ = nullptr;  // holds every control at its designed place
   QScrollArea* clientScrollArea_ = nullptr;
@@ -156,8 +131,8 @@ class TMainForm : public QWidget {
   QPlainTextEdit* ReportRichEdit = nullptr;
   QCheckBox* ShowErrorDialogCheckBox = nullptr;
   QPushButton* CloseBitBtn = nullptr;
-  std::array<QLineEdit*, kEditBoxControls.size()> editBoxes_{};
-  std::array<QPushButton*, kButtonControls.size()> buttons_{};
+  std::array<QLineEdit*, kWindowEditBoxes.size()> editBoxes_{};
+  std::array<QPushButton*, kWindowButtons.size()> buttons_{};
 };
 
 }  // namespace strlenbv

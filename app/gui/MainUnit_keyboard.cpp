@@ -26,7 +26,7 @@ void TMainForm::CreateShortcuts() {
   auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   stop->setObjectName("StopShortcut");
   connect(stop, &QShortcut::activated, this, [this] {
-    if (runGoing_) StopRun();
+    StopRun();  // between runs nothing to stop
   });
   // Quitting asks what closing asks.
   auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);

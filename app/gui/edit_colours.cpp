@@ -1,27 +1,22 @@
 #include "app/gui/edit_colours.h"
 
-namespace strlenbv {
+#include <QColor>
 
-QColor EditBackground(EditColour colour) {
-  switch (colour) {
-    case EditColour::Normal:
-      return Qt::white;
-    case EditColour::InfoTip:
-      return QColor(0xff, 0xff, 0xe1);
-    case EditColour::Green:
-      return QColor(0x00, 0xc0, 0x00);  // light enough for black text
-    case EditColour::Yellow:
-      return QColor(0xff, 0xff, 0x00);
-    case EditColour::Red:
-      return QColor(0xff, 0x00, 0x00);
-  }
-  return Qt::white;
+#include "app/window/window_presenter.h"
+
+namespace strlenbv {
+namespace {
+
+QColor ColourOf(Rgb colour) {
+  return QColor(colour.red, colour.green, colour.blue);
 }
+
+}  // namespace
 
 QPalette FixedEditPalette(QPalette palette, EditColour colour) {
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::Base, EditBackground(colour));
-    palette.setColor(group, QPalette::Text, EditText());
+    palette.setColor(group, QPalette::Base, ColourOf(EditBackground(colour)));
+    palette.setColor(group, QPalette::Text, ColourOf(kEditText));
   }
   return palette;
 }

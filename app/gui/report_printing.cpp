@@ -138,7 +138,7 @@ int PrintReportPages(QPrinter& printer, const std::vector<std::string>& lines, c
     painter.setPen(Qt::black);
     painter.setFont(font);
     painter.drawText(QRectF(0, page.height() - line, page.width(), line), Qt::AlignHCenter | Qt::AlignVCenter,
-                     QString("Page %1 of %2").arg(number + 1).arg(pages));
+                     QString::fromStdString(PageNumberText(number + 1, pages)));
   }
   painter.end();
   return pages;

@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/window/window_presenter.h"
+
 class QPrinter;
 class QTextDocument;
 
 namespace strlenbv {
 
-inline constexpr const char* kPrintJobTitle = "StrLen Benchmark Results";
-
-// The report panel's column headings, as above the panel: the name, then one per tab stop.
-inline constexpr std::array<const char*, 5> kReportColumnHeadings = {"Function Name", "Align", "SubBench1",
-                                                                     "SubBench2", "Bench"};
+inline constexpr const char* kPrintJobTitle = kPrintTitle;
 
 struct PrintHeading {
   QString program;    // "StrLenBV 1.3.2"

@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace strlenbv {
+#include "app/window/window_font_fit.h"
 
-// The report panel's first tab stop in points, as start-up set it; the font is chosen before that.
-inline constexpr double kFirstReportTabStopPt = 95;
-// The least room a name leaves before the first tab stop, in pixels.
-inline constexpr double kNameClearancePx = 4;
+namespace strlenbv {
 
 // `desktop` is the desktop's general font; `names` the display names the report may show. The size
 // stays 8 points: a name too long for every face of the font (a user's own routine) is left out of

@@ -76,12 +76,23 @@ HACCEL CreateShortcuts() {
 
 // A caption in the control's text: its mnemonic marked, and "\n" where it breaks into lines.
 std::wstring ControlCaption(std::string_view caption, std::string_view breakBefore = {}) {
-  std::string marked = MnemonicCaption(caption);
-  if (!breakBefore.empty()) {
-    const size_t at = marked.rfind(breakBefore);
-    if (at != std::string::npos && at > 0) marked = marked.substr(0, at) + '\n' + marked.substr(at);
+  return ToolText(MnemonicCaption(caption, breakBefore));
+}
+
+std::wstring WindowText(HWND control) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// `text` with each '&' doubled: a button shows it as written.
+std::wstring WithoutMnemonicText(const std::wstring& text) {
+  std::wstring doubled;
+  for (wchar_t c : text) {
+    if (c == L'&') doubled += L'&';
+    doubled += c;
   }
-  return ToolText(marked);
+  return doubled;
 }
 
 size_t EditPosition(std::string_view name) {
@@ -122,7 +133,7 @@ void RegisterClasses(HINSTANCE instance, WNDPROC main, WNDPROC list) {
 
 MainWindow::MainWindow(HINSTANCE instance, std::vector<CandidateRow> candidates,
                        std::vector<std::string> parameters)
-    : instance_(instance) {
+    : instance_(instance), presenter_(CandidateNames(candidates)) {
   RegisterClasses(instance, &MainWindow::Procedure, &MainWindow::ListProcedure);
   window_ = CreateWindowExW(kWindowExtendedStyle, kMainWindowClass, ToolText(kDesignedCaption).c_str(),
                             kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
@@ -231,8 +242,9 @@ void MainWindow::CreateControls() {
                                kFirstEditBoxId + static_cast<int>(i), place, nullptr, WS_EX_CLIENTEDGE);
     if (!visible) ShowWindow(editBoxes_[i], SW_HIDE);
   };
-  const auto addLabel = [&](const wchar_t* text, Rect place) {
+  const auto addLabel = [&](const std::wstring& text, Rect place) {
     AddControl(L"STATIC", text, SS_LEFTNOWORDWRAP | SS_NOPREFIX, -1, place);
+    placed_.back().fit = Fit::kGrow;
   };
 
   // The left column, top to bottom.
@@ -241,6 +253,7 @@ void MainWindow::CreateControls() {
   // The caption would not fit the left column on one line; it breaks where its two words meet.
   checkBox_ = AddControl(L"BUTTON", ControlCaption("ShowErrorDialogCheckBox", "CheckBox"),
                          WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, kShowErrorDialogId, {16, 188, 118, 32});
+  placed_.back().fit = Fit::kGrow;
   addEdit("AlignCheckEdit", {9, 233, 121, 21}, false);
   addButton("AlignCheckButton");
   addLabel(L"Runtime", {8, 304, 120, 15});
@@ -255,27 +268,33 @@ void MainWindow::CreateControls() {
   SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   const int count = static_cast<int>(host_->Candidates().size());
   const int perColumn = std::max(1, (count + 1) / 2);
-  const int columnWidth = (kListPlace.width - GetSystemMetrics(SM_CXVSCROLL) - 4) / 2;
-  listPage_ = AddControl(kListClass, L"", WS_CLIPCHILDREN, -1,
-                         {0, 0, kListPlace.width - GetSystemMetrics(SM_CXVSCROLL), perColumn * kRadioHeight},
-                         list_, WS_EX_CONTROLPARENT);
+  // In the layout's units, 96 dots per inch, as every place.
+  const int scrollBar = MetricForDpi(SM_CXVSCROLL, 96);
+  const int columnWidth = (kListPlace.width - scrollBar - 4) / 2;
+  listPage_ =
+      AddControl(kListClass, L"", WS_CLIPCHILDREN, -1,
+                 {0, 0, kListPlace.width - scrollBar, perColumn * kRadioHeight}, list_, WS_EX_CONTROLPARENT);
   SetWindowLongPtrW(listPage_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   for (int i = 0; i < count; ++i) {
     const Rect place{2 + (i / perColumn) * (columnWidth + 2), (i % perColumn) * kRadioHeight, columnWidth,
                      kRadioHeight};
     const DWORD style = BS_AUTORADIOBUTTON | BS_NOTIFY | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+    radioNames_.push_back(ToolText(host_->Candidates()[static_cast<size_t>(i)].name));
     radios_.push_back(AddControl(L"BUTTON",
                                  ToolText(WithoutMnemonic(host_->Candidates()[static_cast<size_t>(i)].name)),
                                  style, kFirstRadioId + i, place, listPage_));
+    placed_.back().fit = Fit::kCut;
+    addHint(radios_.back());
   }
   if (!radios_.empty()) SendMessageW(radios_[0], BM_SETCHECK, BST_CHECKED, 0);
 
   // The report panel, its column headings, and the buttons below it.
-  addLabel(L"Function Name", {463, 56, 110, 15});
-  addLabel(L"Align", {576, 56, 38, 15});
-  addLabel(L"SubBench1", {616, 55, 62, 15});
-  addLabel(L"SubBench2", {680, 55, 62, 15});
-  addLabel(L"Bench", {768, 56, 48, 15});
+  constexpr Rect kHeadingPlaces[] = {
+      {463, 56, 110, 15}, {576, 56, 38, 15}, {616, 55, 62, 15}, {680, 55, 62, 15}, {768, 56, 48, 15}};
+  static_assert(std::size(kHeadingPlaces) == kReportColumnHeadings.size());
+  for (size_t i = 0; i < kReportColumnHeadings.size(); ++i) {
+    addLabel(ToolText(kReportColumnHeadings[i]), kHeadingPlaces[i]);
+  }
   report_ = AddControl(
       L"EDIT", L"",
       ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_NOHIDESEL | WS_VSCROLL | WS_HSCROLL,
@@ -300,7 +319,7 @@ void MainWindow::CreateFonts() {
   if (font_ != nullptr) DeleteObject(font_);
   if (serifFont_ != nullptr) DeleteObject(serifFont_);
   if (closeGlyph_ != nullptr) DestroyIcon(closeGlyph_);
-  font_ = CreateWindowFont(8, dpi_);
+  font_ = CreateNameFittingFont(dpi_, host_->CandidateNames());
   serifFont_ = CreateFontW(-MulDiv(8, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_ROMAN,
                            L"Times New Roman");
@@ -312,17 +331,45 @@ void MainWindow::Layout() {
                                          kWindowExtendedStyle, dpi_);
   SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const Placed& item : placed_) {
-    SetWindowPos(item.control, nullptr, Scale(item.place.left, dpi_), Scale(item.place.top, dpi_),
-                 Scale(item.place.width, dpi_), Scale(item.place.height, dpi_),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
     const bool serif = item.control == buttons_[WindowButtonPosition("ValidateAllButton")];
     SendMessageW(item.control, WM_SETFONT, reinterpret_cast<WPARAM>(serif ? serifFont_ : font_), FALSE);
+    int width = Scale(item.place.width, dpi_), height = Scale(item.place.height, dpi_);
+    FitText(item, width, height);
+    SetWindowPos(item.control, nullptr, Scale(item.place.left, dpi_), Scale(item.place.top, dpi_), width,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   SendMessageW(GetDlgItem(window_, kCloseId), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(closeGlyph_));
   SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   if (!tabStopsPt_.empty()) SetTabStops(tabStopsPt_);
   ScrollList(listScroll_);
   InvalidateRect(window_, nullptr, TRUE);
+}
+
+void MainWindow::FitText(const Placed& item, int& width, int& height) {
+  if (item.fit == Fit::kFixed) return;
+  // A check box's or a radio button's text stands right of its mark.
+  const bool button = item.fit == Fit::kCut || item.control == checkBox_;
+  const int mark = button ? MetricForDpi(SM_CXMENUCHECK, dpi_) + Scale(4, dpi_) : 0;
+  if (item.fit == Fit::kGrow) {
+    const SIZE need = TextSize(item.control, font_, WindowText(item.control), button ? 0 : DT_NOPREFIX);
+    width = std::max(width, static_cast<int>(need.cx) + mark + Scale(2, dpi_));
+    height = std::max(height, static_cast<int>(need.cy));
+    return;
+  }
+  // A candidate's name that is wider than its column ends in "..."; its hint shows it whole.
+  const auto index = static_cast<size_t>(GetDlgCtrlID(item.control) - kFirstRadioId);
+  if (index >= radioNames_.size()) return;
+  const std::wstring& name = radioNames_[index];
+  const int room = width - mark - Scale(2, dpi_);
+  std::wstring shown = name;
+  const auto wide = [&](const std::wstring& text) {
+    return TextSize(item.control, font_, text, DT_SINGLELINE | DT_NOPREFIX).cx > room;
+  };
+  if (wide(shown)) {
+    while (!shown.empty() && wide(shown + L"...")) shown.pop_back();
+    shown += L"...";
+  }
+  SetWindowTextW(item.control, WithoutMnemonicText(shown).c_str());
 }
 
 void MainWindow::ScrollList(int position) {
@@ -510,11 +557,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       WorkbenchThread::ServeCall(lParam);
       return 0;
     case kRunEndedMessage:
-      presenter_.RunEnded();
-      RenderStatus();
+      RunEnded();
       return 0;
     case kCommandLineMessage:
-      StartRun(std::nullopt, [](Workbench& workbench) { workbench.HandleCommandLine(); });
+      StartRun(std::nullopt);
       return 0;
     case WM_TIMER:
       if (wParam == kNoteTimer) {
@@ -538,6 +584,12 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (control == GetDlgItem(window_, kPrintId)) text = L"Print Results";
         for (size_t i = 0; i < buttons_.size(); ++i) {
           if (control == buttons_[i]) text = ToolText(presenter_.ButtonHint(i));
+        }
+        for (size_t i = 0; i < radios_.size(); ++i) {
+          // The whole name of one cut to its column.
+          if (control == radios_[i] && WindowText(control) != WithoutMnemonicText(radioNames_[i])) {
+            text = radioNames_[i];
+          }
         }
         info->lpszText = text.data();
         return 0;

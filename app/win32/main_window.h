@@ -59,8 +59,12 @@ class MainWindow {
   void Render();
   void RenderReport(const ReportChange& change);
   void RenderStatus();
+  void RenderButtons();
   void Command(int id, int code);
-  void StartRun(std::optional<size_t> button, std::function<void(Workbench&)> command);
+  // A run's button (nullopt: the command line's run) and the small commands, through the presenter.
+  void StartRun(std::optional<size_t> button);
+  void ClickSmall(SmallCommand command);
+  void RunEnded();
   void StopRun();
   void Close();
   void PrepareUnattendedRun();
@@ -81,17 +85,24 @@ class MainWindow {
   int dpi_ = 96;
   int exitCode_ = 0;
 
+  // How a control's size follows its text in the window's font, which may be wider than the designed
+  // one: a label or the check box grows to its text, a candidate's name is cut to its column.
+  enum class Fit { kFixed, kGrow, kCut };
   struct Placed {
     HWND control;
     Rect place;  // in the client area of its parent, at 96 dots per inch
     HWND parent;
+    Fit fit = Fit::kFixed;
   };
+  // The text of a control of Fit::kGrow or kCut, in the window's font and DPI.
+  void FitText(const Placed& item, int& width, int& height);
   std::vector<Placed> placed_;
   HWND tooltip_ = nullptr;
   HWND status_ = nullptr, report_ = nullptr, list_ = nullptr, listPage_ = nullptr, checkBox_ = nullptr;
   std::array<HWND, kWindowButtons.size()> buttons_{};
   std::array<HWND, kWindowEditBoxes.size()> editBoxes_{};
   std::vector<HWND> radios_;
+  std::vector<std::wstring> radioNames_;  // whole, as the hint of a name cut to its column shows it
   std::array<std::wstring, kWindowButtons.size()> hints_;
   int listScroll_ = 0;  // pixels of the list above its view
   HFONT font_ = nullptr, serifFont_ = nullptr;

@@ -9,6 +9,7 @@
 #include "app/win32/about_window.h"
 #include "app/win32/control_ids.h"
 #include "app/win32/main_window.h"
+#include "app/win32/message_boxes.h"
 #include "app/win32/report_printing.h"
 #include "app/win32/win32_text.h"
 #include "app/window/window_keys.h"
@@ -66,9 +67,9 @@ void MainWindow::Render() {
     SetWindowTextW(editBoxes_[i], ToolText(state->editBoxes[i].text).c_str());
   for (size_t i : changes.editColours) InvalidateRect(editBoxes_[i], nullptr, TRUE);
   for (size_t i : changes.buttons)
-    SetWindowTextW(buttons_[i], ToolText(MnemonicCaption(state->buttonCaptions[i])).c_str());
+    SetWindowTextW(buttons_[i], ToolText(ButtonCaption(i, state->buttonCaptions[i])).c_str());
   // The list stays where the user scrolled it; only the check mark follows the run.
-  const int index = state->itemIndex;
+  const int index = changes.checkedIndex;
   if (index >= 0 && index < static_cast<int>(radios_.size()) &&
       SendMessageW(radios_[static_cast<size_t>(index)], BM_GETCHECK, 0, 0) != BST_CHECKED) {
     CheckRadioButton(listPage_, kFirstRadioId, kFirstRadioId + static_cast<int>(radios_.size()) - 1,
@@ -82,7 +83,18 @@ void MainWindow::Render() {
     SendMessageW(report_, EM_SCROLLCARET, 0, 0);
     SendMessageW(report_, WM_HSCROLL, SB_LEFT, 0);
   }
+  RenderButtons();
   RenderStatus();
+}
+
+void MainWindow::RenderButtons() {
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const bool enabled = presenter_.ButtonEnabled(i);
+    if ((IsWindowEnabled(buttons_[i]) != FALSE) == enabled) continue;
+    // A button that is disabled while it has the focus would leave the keyboard nowhere.
+    if (!enabled && GetFocus() == buttons_[i]) SendMessageW(window_, WM_NEXTDLGCTL, 0, FALSE);
+    EnableWindow(buttons_[i], enabled ? TRUE : FALSE);
+  }
 }
 
 void MainWindow::RenderReport(const ReportChange& change) {
@@ -116,63 +128,55 @@ void MainWindow::RenderStatus() {
 void MainWindow::Command(int id, int code) {
   if (id >= kFirstRadioId && id < kFirstRadioId + static_cast<int>(radios_.size())) {
     if (code == BN_SETFOCUS) ShowRadio(id - kFirstRadioId);
-    if (code == BN_CLICKED) {
-      const int index = id - kFirstRadioId;
-      host_->Queue([index](Workbench& workbench) { workbench.SetItemIndex(index); });
-    }
+    if (code == BN_CLICKED) ClickSmall({SmallCommand::Kind::kSelect, id - kFirstRadioId});
     return;
   }
   if (code != BN_CLICKED) return;
   if (id >= kFirstButtonId && id < kFirstButtonId + static_cast<int>(kWindowButtons.size())) {
     const auto position = static_cast<size_t>(id - kFirstButtonId);
     const std::string_view name = kWindowButtons[position].name;
-    if (name == "ClearButton") {
-      host_->Queue([](Workbench& workbench) { workbench.ClearButtonClick(); });
+    if (kWindowButtons[position].startsRun) {
+      StartRun(position);
+    } else if (name == "ClearButton") {
+      ClickSmall({SmallCommand::Kind::kClear});
     } else if (name == "CleanButton") {
-      host_->Queue([](Workbench& workbench) { workbench.CleanButtonClick(); });
-    } else {
-      // The run buttons ask the workbench's one road of runs; the request is made on the worker,
-      // where the selection of an earlier click has arrived.
-      const struct {
-        std::string_view name;
-        RunKind command;
-        bool all;
-      } kRuns[] = {
-          {"ValidateButton", RunKind::Validate, false},   {"BenchmarkButton", RunKind::Bench, false},
-          {"ValidateAllButton", RunKind::Validate, true}, {"RunAllBenchmarksButton", RunKind::Bench, true},
-          {"BenchTestButton", RunKind::BenchTest, true},  {"AlignCheckButton", RunKind::AlignCheck, true}};
-      for (const auto& run : kRuns) {
-        if (run.name != name) continue;
-        StartRun(position, [command = run.command, all = run.all](Workbench& workbench) {
-          workbench.Run(workbench.ButtonRequest(command, all));
-        });
-      }
+      ClickSmall({SmallCommand::Kind::kClean});
     }
     return;
   }
   switch (id) {
-    case kShowErrorDialogId: {
-      const bool checked = SendMessageW(checkBox_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-      host_->Queue([checked](Workbench& workbench) { workbench.ShowErrorDialogCheckBox.checked = checked; });
+    case kShowErrorDialogId:
+      ClickSmall({SmallCommand::Kind::kErrorDialog,
+                  SendMessageW(checkBox_, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0});
+      return;
+    case kSaveId: {
+      // Save and Print act on the lines the window shows, at once, also during a run.
+      Render();
+      const std::string proposed = presenter_.Shown()->resultsLogName;  // a run may replace the state
+      try {
+        const std::string fileName = AskSaveFileName(proposed);
+        if (fileName.empty()) return;
+        // What the window shows once the dialog has closed.
+        Render();
+        SaveReport(fileName, presenter_.Shown()->reportLines, SystemMachineTexts());
+      } catch (const std::exception& error) {
+        ShowErrorBox(window_, error.what());
+      }
       return;
     }
-    case kSaveId:
-      host_->Queue([this](Workbench& workbench) {
-        std::string fileName;
-        const std::string proposed = workbench.ResultsLogName;
-        host_->CallOnGui([&] { fileName = AskSaveFileName(proposed); });
-        if (fileName.empty()) return;
-        SaveReport(fileName, workbench.ReportRichEdit.Lines(), SystemMachineTexts());
-      });
+    case kPrintId: {
+      Render();
+      // Held here: a run may replace the state shown while the print dialog is open.
+      const std::shared_ptr<const WindowState> state = presenter_.HeldShown();
+      try {
+        PrintReport(state->reportLines);
+      } catch (const std::exception& error) {
+        ShowErrorBox(window_, error.what());
+      }
       return;
-    case kPrintId:
-      host_->Queue([this](Workbench& workbench) {
-        const std::vector<std::string> lines = workbench.ReportRichEdit.Lines();
-        host_->CallOnGui([&] { PrintReport(lines); });
-      });
-      return;
+    }
     case kAboutId:
-      host_->Queue([this](Workbench&) { host_->CallOnGui([this] { ShowAbout(); }); });
+      ShowAbout();
       return;
     case kCloseId:
     case kQuitId:
@@ -186,7 +190,7 @@ void MainWindow::Command(int id, int code) {
   }
 }
 
-void MainWindow::StartRun(std::optional<size_t> button, std::function<void(Workbench&)> command) {
+void MainWindow::StartRun(std::optional<size_t> button) {
   switch (presenter_.ClickRun(button)) {
     case WindowPresenter::RunClick::kStop:
       StopRun();
@@ -196,11 +200,22 @@ void MainWindow::StartRun(std::optional<size_t> button, std::function<void(Workb
       RenderStatus();
       return;
     case WindowPresenter::RunClick::kStart:
-      host_->Queue(std::move(command));
-      // Posted behind the command's last state, so the window has shown that state when the run ends.
-      host_->Post([window = window_](Workbench&) { PostMessageW(window, kRunEndedMessage, 0, 0); });
+      host_->QueueRun(button, [window = window_] { PostMessageW(window, kRunEndedMessage, 0, 0); });
+      RenderButtons();
+      RenderStatus();
       return;
   }
+}
+
+void MainWindow::ClickSmall(SmallCommand command) {
+  if (const std::optional<SmallCommand> now = presenter_.Click(command)) host_->Queue(*now);
+  RenderStatus();
+}
+
+void MainWindow::RunEnded() {
+  for (const SmallCommand& command : presenter_.RunEnded()) host_->Queue(command);
+  RenderButtons();
+  RenderStatus();
 }
 
 void MainWindow::StopRun() {

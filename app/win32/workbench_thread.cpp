@@ -16,12 +16,7 @@ struct GuiCall {
 }  // namespace
 
 WorkbenchThread::WorkbenchThread(std::vector<CandidateRow> candidates, HWND window)
-    : candidates_(std::move(candidates)), window_(window) {
-  workbench_ = std::make_unique<Workbench>(static_cast<WorkbenchView&>(*this), candidates_);
-  // Validate All and /V on one worker thread per processor the process may use, as the terminal's.
-  workbench_->ValidationJobs = 0;
-  state_ = std::make_shared<const WindowState>(WindowState::Of(*workbench_, 0));
-}
+    : WindowWorkbench(std::move(candidates)), window_(window) {}
 
 void WorkbenchThread::Start() {
   // The worker calls candidates: fault handlers, its alternate stack and the x87 control word.
@@ -48,7 +43,7 @@ WorkbenchThread::~WorkbenchThread() {
     thread_.join();
   }
   // The window's destruction event, now that no command can run beside it.
-  workbench_->FormDestroy();
+  TheWorkbench().FormDestroy();
 }
 
 void WorkbenchThread::Run() {
@@ -62,7 +57,7 @@ void WorkbenchThread::Run() {
       queue_.pop_front();
     }
     try {
-      task(*workbench_);
+      task(TheWorkbench());
     } catch (const std::exception& error) {
       ShowError(error.what());
     }
@@ -82,12 +77,6 @@ void WorkbenchThread::Post(std::function<void(Workbench&)> task) {
   queueChanged_.notify_one();
 }
 
-void WorkbenchThread::Queue(std::function<void(Workbench&)> command) {
-  Post([command = std::move(command)](Workbench& workbench) {
-    workbench.RunCommand([&] { command(workbench); });
-  });
-}
-
 void WorkbenchThread::CallOnGui(const std::function<void()>& call) {
   if (closing_) return;
   GuiCall request{&call, nullptr};
@@ -104,61 +93,13 @@ void WorkbenchThread::ServeCall(LPARAM call) {
   }
 }
 
-std::shared_ptr<const WindowState> WorkbenchThread::TakeState() {
-  std::lock_guard lock(stateMutex_);
-  statePending_ = false;
-  return state_;
-}
-
-void WorkbenchThread::Publish() {
-  auto state = std::make_shared<const WindowState>(WindowState::Of(*workbench_, scrollsToTop_));
-  bool notify = false;
-  {
-    std::lock_guard lock(stateMutex_);
-    state_ = std::move(state);
-    notify = !statePending_;
-    statePending_ = true;
-  }
-  if (notify && !closing_) PostMessageW(window_, kStateMessage, 0, 0);
-}
-
-void WorkbenchThread::ShowMessageBox(const std::string& caption, const std::string& text) {
-  // The box shows the state of the moment it opens.
-  Publish();
-  OnGui(showMessageBox, caption, text);
-}
-
-void WorkbenchThread::ShowError(const std::string& text) {
-  Publish();
-  try {
-    OnGui(showError, text);
-  } catch (...) {
-    // An error box that fails to show has nothing left to report to.
-  }
-}
-
-void WorkbenchThread::ScrollReportToTop() {
-  ++scrollsToTop_;
-  Publish();
-}
-
-void WorkbenchThread::SetTabStops(std::span<const int> points) {
-  OnGui(setTabStops, std::vector<int>(points.begin(), points.end()));
+void WorkbenchThread::StateReady() {
+  if (!closing_) PostMessageW(window_, kStateMessage, 0, 0);
 }
 
 void WorkbenchThread::PostCommandLineMessage() {
   // Handled once the message loop runs, that is after the window has been shown.
   PostMessageW(window_, kCommandLineMessage, 0, 0);
-}
-
-void WorkbenchThread::PrepareUnattendedRun() {
-  Publish();
-  OnGui(prepareUnattendedRun);
-}
-
-void WorkbenchThread::EndProgram(int exitCode) {
-  Publish();
-  OnGui(endProgram, exitCode);
 }
 
 }  // namespace strlenbv::win32

@@ -7,10 +7,16 @@
 
 namespace strlenbv {
 
-// `caption` with its mnemonic marked by '&' when it is one of the window's captions (the run buttons,
-// Clear, Clean, Close, the check box and the candidate group); any other text (a run's "Running", a
-// candidate's name) only has each '&' doubled, so that it shows as written.
+// `caption` with its mnemonic marked by '&' when it is one of the window's fixed captions (Close, the
+// check box and the candidate group); any other text (a candidate's name) only has each '&' doubled,
+// so that it shows as written.
 std::string MnemonicCaption(std::string_view caption);
+// The same in two lines, broken before the last `breakBefore` in it ("Show&ErrorDialog\nCheckBox").
+std::string MnemonicCaption(std::string_view caption, std::string_view breakBefore);
+// The caption of the button at `position` in kWindowButtons, each '&' doubled and its mnemonic marked:
+// at the start of a word where it can be, else at its first place; "Running" has none (Esc stops the
+// run).
+std::string ButtonCaption(size_t position, std::string_view caption);
 // `caption` with each '&' doubled: shown as written, with no mnemonic.
 std::string WithoutMnemonic(std::string_view caption);
 // What a caption marked by MnemonicCaption shows: the text without its marks.

@@ -69,6 +69,8 @@ WindowChanges WindowPresenter::Show(std::shared_ptr<const WindowState> state) {
     }
   }
   changes.scrollReportToTop = last == nullptr || last->scrollsToTop != state->scrollsToTop;
+  if (chosenIndex_ == state->itemIndex && !runGoing_) chosenIndex_ = -1;
+  changes.checkedIndex = chosenIndex_ < 0 ? state->itemIndex : -1;
   shown_ = std::move(state);
   TrackProgress();
   return changes;
@@ -76,7 +78,14 @@ WindowChanges WindowPresenter::Show(std::shared_ptr<const WindowState> state) {
 
 std::string WindowPresenter::ButtonHint(size_t position) const {
   if (shown_ == nullptr || position >= kWindowButtons.size()) return {};
-  return shown_->buttonCaptions[position] == kRunButtonCaption ? kRunButtonStopHint : "";
+  if (shown_->buttonCaptions[position] == kRunButtonCaption) return kRunButtonStopHint;
+  return ButtonEnabled(position) ? "" : kBusyHint;
+}
+
+bool WindowPresenter::ButtonEnabled(size_t position) const {
+  if (position >= kWindowButtons.size()) return false;
+  if (shown_ != nullptr && shown_->buttonCaptions[position] == kRunButtonCaption) return true;
+  return !kWindowButtons[position].startsRun || !runGoing_ || runButton_ == position;
 }
 
 WindowPresenter::RunClick WindowPresenter::ClickRun(std::optional<size_t> button) {
@@ -90,17 +99,51 @@ WindowPresenter::RunClick WindowPresenter::ClickRun(std::optional<size_t> button
   }
   runGoing_ = true;
   stopRequested_ = false;
+  runButton_ = button;
+  lastRunText_.clear();
   return RunClick::kStart;
 }
 
-void WindowPresenter::RunEnded() {
+std::vector<SmallCommand> WindowPresenter::RunEnded() {
   runGoing_ = false;
   stopRequested_ = false;
+  runButton_.reset();
+  const AfterRun after = afterRun_;
+  afterRun_ = {};
+  std::vector<SmallCommand> commands;
+  if (after.selection >= 0) commands.push_back({SmallCommand::Kind::kSelect, after.selection});
+  if (after.errorDialog >= 0) commands.push_back({SmallCommand::Kind::kErrorDialog, after.errorDialog});
+  if (after.clear) commands.push_back({SmallCommand::Kind::kClearBeforeRun});
+  if (after.clean) commands.push_back({SmallCommand::Kind::kClean});
+  return commands;
+}
+
+std::optional<SmallCommand> WindowPresenter::Click(SmallCommand command) {
+  if (command.kind == SmallCommand::Kind::kSelect) chosenIndex_ = command.value;
+  if (!runGoing_) return command;
+  switch (command.kind) {
+    case SmallCommand::Kind::kClear:
+    case SmallCommand::Kind::kClearBeforeRun:
+      afterRun_.clear = true;
+      break;
+    case SmallCommand::Kind::kClean:
+      afterRun_.clean = true;
+      break;
+    case SmallCommand::Kind::kSelect:
+      afterRun_.selection = command.value;
+      break;
+    case SmallCommand::Kind::kErrorDialog:
+      afterRun_.errorDialog = command.value != 0 ? 1 : 0;
+      break;
+  }
+  return std::nullopt;
 }
 
 bool WindowPresenter::RequestStop() {
   if (!runGoing_ || stopRequested_) return false;
   stopRequested_ = true;
+  // The stop is the newer news: it replaces a note about an ignored click.
+  note_.clear();
   return true;
 }
 
@@ -118,9 +161,27 @@ void WindowPresenter::TrackProgress() {
 
 std::string WindowPresenter::StatusText() const {
   if (!note_.empty()) return note_;
-  if (runGoing_ && stopRequested_) return StoppingText(lastProgress_);
-  if (std::string text = RunProgressText(lastProgress_); !text.empty()) return text;
-  return lastRunText_;
+  std::vector<std::string> parts;
+  if (runGoing_ && stopRequested_) {
+    parts.push_back(StoppingText(lastProgress_));
+  } else if (std::string progress = RunProgressText(lastProgress_); !progress.empty()) {
+    parts.push_back(std::move(progress));
+  }
+  if (afterRun_.selection >= 0) {
+    const auto index = static_cast<size_t>(afterRun_.selection);
+    parts.push_back((index < candidateNames_.size() ? candidateNames_[index] : std::to_string(index)) +
+                    " for the next run");
+  }
+  if (afterRun_.errorDialog >= 0) {
+    parts.push_back(std::string("error dialog ") + (afterRun_.errorDialog == 1 ? "on" : "off") +
+                    " from the next run");
+  }
+  if (afterRun_.clear) parts.emplace_back("Clear after the run");
+  if (afterRun_.clean) parts.emplace_back("Clean after the run");
+  if (parts.empty()) return lastRunText_;
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
+  return text;
 }
 
 WindowPresenter::CloseStep WindowPresenter::CloseRequested() {

@@ -17,9 +17,11 @@
 
 namespace strlenbv {
 
-// A run's button reads this while the run lasts, and its hint says how to stop the run.
+// A run's button reads this while the run lasts, and its hint says how to stop the run. The other
+// run buttons are disabled meanwhile, with a hint that says why.
 inline constexpr char kRunButtonCaption[] = "Running";
-inline constexpr char kRunButtonStopHint[] = "Click to stop the run after the current candidate";
+inline constexpr char kRunButtonStopHint[] = "Click or press Esc to stop the run after the current candidate";
+inline constexpr char kBusyHint[] = "A run is going: click \"Running\" or press Esc to stop it first";
 inline constexpr char kStopAndQuitQuestion[] = "Stop the run and quit?";
 inline constexpr char kIgnoredClickNote[] = "Ignored: a run is going (click \"Running\" to stop it)";
 // How long a note stands in the status line in place of the progress.
@@ -53,27 +55,61 @@ struct WindowChanges {
   ReportChange report;
   // The caret to the report's very start and the view to it, so that the top of the ranking shows.
   bool scrollReportToTop = false;
+  // The entry of the list whose check mark the view shows (the list stays where the user scrolled it);
+  // -1 leaves the list as it is, while the user's last choice has yet to reach the workbench.
+  int checkedIndex = -1;
+};
+
+// The small commands: Clear, Clean, a choice in the candidate list, the error dialog's check box.
+// Clicked during a run, they wait for its end, and the status line lists them meanwhile.
+struct SmallCommand {
+  enum class Kind {
+    kClear,
+    kClearBeforeRun,  // a Clear clicked during a run: the lines from before the run go, the run's stay
+    kClean,
+    kSelect,       // value: the entry's index
+    kErrorDialog,  // value: 1 checked, 0 not
+  };
+  Kind kind;
+  int value = 0;
+  friend bool operator==(const SmallCommand&, const SmallCommand&) = default;
 };
 
 class WindowPresenter {
  public:
+  // `candidateNames` are the list's entries, for the status line's "... for the next run".
+  explicit WindowPresenter(std::vector<std::string> candidateNames = {})
+      : candidateNames_(std::move(candidateNames)) {}
+
   // Takes the newest state and says what the view must redraw; the first state changes everything.
   // The radio list's check follows state.itemIndex each time.
   WindowChanges Show(std::shared_ptr<const WindowState> state);
   // The state shown last; nullptr before the first.
   const WindowState* Shown() const { return shown_.get(); }
-  // The hint of the button at `position`: how to stop the run while it reads "Running".
+  // The same, held: a run may replace the state shown while a dialog works with this one.
+  std::shared_ptr<const WindowState> HeldShown() const { return shown_; }
+  // The hint of the button at `position`: how to stop the run while it reads "Running", why another
+  // run's button is disabled meanwhile.
   std::string ButtonHint(size_t position) const;
+  // Whether the button at `position` takes clicks: during a run, of the run buttons only the one that
+  // started the run (it reads "Running" once the run shows).
+  bool ButtonEnabled(size_t position) const;
 
   // A run button was clicked (nullopt: the command-line run, which has no button).
   enum class RunClick {
     kStart,    // queue the run's command, then RunEnded behind it
     kStop,     // the button of the run under way: ask the workbench to stop (first request only)
-    kIgnored,  // another run's button: nothing starts, a note says so (start the note's timer)
+    kIgnored,  // another run's button (disabled, its click came all the same): nothing starts, a note
+               // says so (start the note's timer)
   };
   RunClick ClickRun(std::optional<size_t> button);
-  // The run's command and its last state have reached the window.
-  void RunEnded();
+  // The run's command and its last state have reached the window. Returns what was clicked during the
+  // run, to queue now in this order: the choice, the check box, Clear (of the lines from before the
+  // run), then Clean.
+  std::vector<SmallCommand> RunEnded();
+  // A small command was clicked: returns it to queue now, or nullopt during a run, when it waits for
+  // the run's end (the status line says so).
+  std::optional<SmallCommand> Click(SmallCommand command);
   // Returns true for the first request of a run under way: the view then asks the workbench to stop.
   // Between runs (Esc with nothing going) it returns false.
   bool RequestStop();
@@ -83,8 +119,9 @@ class WindowPresenter {
   // A short note in the status line for kNoteMilliseconds, in place of the progress.
   void ShowNote(std::string note) { note_ = std::move(note); }
   void NoteExpired() { note_.clear(); }
-  // The status line: a note, else "Stopping ...", else the progress of the run under way as the run
-  // driver last counted it, else what became of the last run that was stopped.
+  // The status line: a note, else "Stopping ..." or the progress of the run under way as the run
+  // driver last counted it, with what is to be done after the run, else what became of the last run
+  // that was stopped.
   std::string StatusText() const;
 
   // The window is asked to close (its close box, Close, the system menu).
@@ -102,8 +139,20 @@ class WindowPresenter {
  private:
   void TrackProgress();
 
+  const std::vector<std::string> candidateNames_;
   std::shared_ptr<const WindowState> shown_;
   bool runGoing_ = false;
+  std::optional<size_t> runButton_;  // the button that started the run going; none for the command line
+  // What was clicked during the run and is done once it has ended.
+  struct AfterRun {
+    bool clear = false;
+    bool clean = false;
+    int selection = -1;
+    int errorDialog = -1;  // the check box's state to come: 0, 1, or -1 for no change
+  } afterRun_;
+  // The entry the user checked last until the workbench shows it selected: a run does not take the
+  // check mark from it.
+  int chosenIndex_ = -1;
   bool stopRequested_ = false;
   bool quitRequested_ = false;
   bool closeApproved_ = false;

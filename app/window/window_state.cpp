@@ -12,6 +12,7 @@ WindowState WindowState::Of(const Workbench& workbench, int scrollsToTop) {
   }
   state.itemIndex = workbench.ItemIndex();
   state.caption = workbench.Caption;
+  state.resultsLogName = workbench.ResultsLogName;
   state.scrollsToTop = scrollsToTop;
   state.progress = workbench.Progress();
   return state;

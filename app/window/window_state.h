@@ -32,20 +32,30 @@ inline constexpr std::array<WindowEditBox, 12> kWindowEditBoxes = {{
     {"AlignFunctionName2Edit", &Workbench::AlignFunctionName2Edit},
 }};
 
+// The report panel's column headings, as above the panel: the name, then one per tab stop.
+inline constexpr std::array<const char*, 5> kReportColumnHeadings = {"Function Name", "Align", "SubBench1",
+                                                                     "SubBench2", "Bench"};
+
 struct WindowButton {
   const char* name;
   Button Workbench::*button;
+  // The key that clicks the button with Alt, underlined in its caption ("Validate &All"); found in
+  // every caption the button shows but "Running" ("Benchma&rk All", "&Run All").
+  char mnemonic;
+  bool startsRun;  // a run button: disabled while another run is going
+  RunKind run;     // what a run button asks the workbench for, over the selected candidate or all
+  bool all;
 };
 
 inline constexpr std::array<WindowButton, 8> kWindowButtons = {{
-    {"ValidateButton", &Workbench::ValidateButton},
-    {"BenchmarkButton", &Workbench::BenchmarkButton},
-    {"ValidateAllButton", &Workbench::ValidateAllButton},
-    {"RunAllBenchmarksButton", &Workbench::RunAllBenchmarksButton},
-    {"BenchTestButton", &Workbench::BenchTestButton},
-    {"AlignCheckButton", &Workbench::AlignCheckButton},
-    {"ClearButton", &Workbench::ClearButton},
-    {"CleanButton", &Workbench::CleanButton},
+    {"ValidateButton", &Workbench::ValidateButton, 'V', true, RunKind::Validate, false},
+    {"BenchmarkButton", &Workbench::BenchmarkButton, 'B', true, RunKind::Bench, false},
+    {"ValidateAllButton", &Workbench::ValidateAllButton, 'A', true, RunKind::Validate, true},
+    {"RunAllBenchmarksButton", &Workbench::RunAllBenchmarksButton, 'R', true, RunKind::Bench, true},
+    {"BenchTestButton", &Workbench::BenchTestButton, 'T', true, RunKind::BenchTest, true},
+    {"AlignCheckButton", &Workbench::AlignCheckButton, 'G', true, RunKind::AlignCheck, true},
+    {"ClearButton", &Workbench::ClearButton, 'C', false, RunKind::Validate, false},
+    {"CleanButton", &Workbench::CleanButton, 'N', false, RunKind::Validate, false},
 }};
 
 // The position of the button `name` in kWindowButtons; kWindowButtons.size() for no such button.
@@ -62,8 +72,9 @@ struct WindowState {
   std::array<std::string, kWindowButtons.size()> buttonCaptions;
   int itemIndex = 0;
   std::string caption;
-  int scrollsToTop = 0;  // counts the requests to show the top of the report panel
-  RunProgress progress;  // how far the run under way is
+  std::string resultsLogName;  // the name Save proposes
+  int scrollsToTop = 0;        // counts the requests to show the top of the report panel
+  RunProgress progress;        // how far the run under way is
 
   static WindowState Of(const Workbench& workbench, int scrollsToTop);
 };

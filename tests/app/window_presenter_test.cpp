@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 
+#include "app/window/window_font_fit.h"
 #include "app/window/window_keys.h"
 #include "tests/support/quiet_view.h"
 #include "tests/support/scratch_directory.h"
@@ -36,6 +37,19 @@ WindowState Running(size_t button, std::vector<std::string> lines) {
 
 std::shared_ptr<const WindowState> Shared(WindowState state) {
   return std::make_shared<const WindowState>(std::move(state));
+}
+
+WindowState WithProgress(WindowState state, RunKind command, int total, int done, double seconds = 0) {
+  state.progress.command = command;
+  state.progress.total = total;
+  state.progress.done = done;
+  state.progress.seconds = seconds;
+  return state;
+}
+
+WindowState Ended(WindowState state) {
+  state.progress.ended = true;
+  return state;
 }
 
 TEST(WindowPresenterTest, RedrawsOnlyWhatChanged) {
@@ -85,7 +99,7 @@ TEST(WindowPresenterTest, ClicksDuringARunStopOrAreIgnored) {
   EXPECT_TRUE(presenter.RunGoing());
   presenter.Show(Shared(Running(kValidateAll, {})));
   EXPECT_EQ(presenter.ButtonHint(kValidateAll), kRunButtonStopHint);
-  EXPECT_EQ(presenter.ButtonHint(kValidate), "");
+  EXPECT_EQ(presenter.ButtonHint(kValidate), kBusyHint);
 
   // Another run's button, and the command-line run, start nothing and say so.
   EXPECT_EQ(presenter.ClickRun(kValidate), WindowPresenter::RunClick::kIgnored);
@@ -107,6 +121,68 @@ TEST(WindowPresenterTest, ClicksDuringARunStopOrAreIgnored) {
   EXPECT_FALSE(presenter.StopRequested());
 }
 
+// During a run only its own button takes clicks, and the others say why; Clear and Clean stay enabled.
+TEST(WindowPresenterTest, OtherRunButtonsAreDisabledDuringARun) {
+  WindowPresenter presenter;
+  presenter.Show(Shared(Idle()));
+  for (size_t i = 0; i < kWindowButtons.size(); ++i) EXPECT_TRUE(presenter.ButtonEnabled(i)) << i;
+  ASSERT_EQ(presenter.ClickRun(kValidateAll), WindowPresenter::RunClick::kStart);
+  // Before the run's first state shows, its button already takes the click that stops it.
+  EXPECT_TRUE(presenter.ButtonEnabled(kValidateAll));
+  presenter.Show(Shared(Running(kValidateAll, {})));
+  for (size_t i = 0; i < kWindowButtons.size(); ++i) {
+    const bool own = i == kValidateAll, run = kWindowButtons[i].startsRun;
+    EXPECT_EQ(presenter.ButtonEnabled(i), own || !run) << kWindowButtons[i].name;
+    EXPECT_EQ(presenter.ButtonHint(i), own   ? kRunButtonStopHint
+                                       : run ? kBusyHint
+                                             : "")
+        << kWindowButtons[i].name;
+  }
+  presenter.Show(Shared(Idle()));
+  presenter.RunEnded();
+  for (size_t i = 0; i < kWindowButtons.size(); ++i) {
+    EXPECT_TRUE(presenter.ButtonEnabled(i)) << i;
+    EXPECT_EQ(presenter.ButtonHint(i), "") << i;
+  }
+}
+
+// A small command clicked during a run waits for its end, listed in the status line; at the end they
+// come in an order that keeps the run's lines: a Clear removes only the lines from before the run.
+TEST(WindowPresenterTest, SmallCommandsDuringARunWaitForItsEnd) {
+  using Kind = SmallCommand::Kind;
+  WindowPresenter presenter({"StrLen_RTL", "StrLen_Fast"});
+  presenter.Show(Shared(Idle()));
+  EXPECT_EQ(presenter.Click({Kind::kClear}), SmallCommand{Kind::kClear});
+  EXPECT_EQ(presenter.Click({Kind::kSelect, 1}), (SmallCommand{Kind::kSelect, 1}));
+  presenter.Show(Shared(Idle()));  // the workbench has yet to select it: its check mark stays
+  EXPECT_EQ(presenter.Show(Shared(Idle())).checkedIndex, -1);
+  WindowState selected = Idle();
+  selected.itemIndex = 1;
+  EXPECT_EQ(presenter.Show(Shared(selected)).checkedIndex, 1);
+
+  presenter.ClickRun(kValidateAll);
+  presenter.Show(Shared(WithProgress(Running(kValidateAll, {}), RunKind::Validate, 2, 0)));
+  for (const SmallCommand& click : {SmallCommand{Kind::kClean}, SmallCommand{Kind::kClear},
+                                    SmallCommand{Kind::kErrorDialog, 1}, SmallCommand{Kind::kSelect, 0}}) {
+    EXPECT_EQ(presenter.Click(click), std::nullopt);
+  }
+  EXPECT_EQ(presenter.StatusText(),
+            "candidate 1 of 2; StrLen_RTL for the next run; error dialog on from the next run; "
+            "Clear after the run; Clean after the run");
+  // The run moves the workbench's selection along; the check mark stays on the user's choice.
+  WindowState second = WithProgress(Running(kValidateAll, {}), RunKind::Validate, 2, 1);
+  second.itemIndex = 1;
+  EXPECT_EQ(presenter.Show(Shared(second)).checkedIndex, -1);
+
+  presenter.Show(Shared(Ended(WithProgress(selected, RunKind::Validate, 2, 2))));
+  const std::vector<SmallCommand> after = presenter.RunEnded();
+  const std::vector<SmallCommand> expected = {
+      {Kind::kSelect, 0}, {Kind::kErrorDialog, 1}, {Kind::kClearBeforeRun}, {Kind::kClean}};
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(presenter.StatusText(), "");
+  EXPECT_TRUE(presenter.RunEnded().empty());
+}
+
 // Esc asks the workbench to stop only while a run is going: a stop asked between runs would end the
 // next run at its start.
 TEST(WindowPresenterTest, StopKeyBetweenRunsDoesNothing) {
@@ -118,19 +194,6 @@ TEST(WindowPresenterTest, StopKeyBetweenRunsDoesNothing) {
   EXPECT_TRUE(presenter.RequestStop());
   presenter.RunEnded();
   EXPECT_FALSE(presenter.RequestStop());
-}
-
-WindowState WithProgress(WindowState state, RunKind command, int total, int done, double seconds = 0) {
-  state.progress.command = command;
-  state.progress.total = total;
-  state.progress.done = done;
-  state.progress.seconds = seconds;
-  return state;
-}
-
-WindowState Ended(WindowState state) {
-  state.progress.ended = true;
-  return state;
 }
 
 // The status line follows the run driver's counts in the states, and what a stopped run did stays
@@ -226,18 +289,27 @@ TEST(WindowPresenterTest, SaveNamesTheReportType) {
 TEST(WindowKeysTest, EveryCaptionMarksALetterOfItsOwn) {
   testing_support::QuietView view;
   Workbench workbench(view, {});
-  std::vector<std::string> captions = {"Close", "ShowErrorDialogCheckBox", "Function Selection"};
-  for (const WindowButton& button : kWindowButtons) captions.push_back((workbench.*button.button).caption);
+  std::vector<std::pair<std::string, std::string>> captions;  // as written, as marked
+  for (const char* fixed : {"Close", "ShowErrorDialogCheckBox", "Function Selection"})
+    captions.emplace_back(fixed, MnemonicCaption(fixed));
+  for (size_t i = 0; i < kWindowButtons.size(); ++i) {
+    const std::string caption = (workbench.*kWindowButtons[i].button).caption;
+    captions.emplace_back(caption, ButtonCaption(i, caption));
+  }
   std::set<char> letters;
-  for (const std::string& caption : captions) {
-    const std::string marked = MnemonicCaption(caption);
+  for (const auto& [caption, marked] : captions) {
     EXPECT_EQ(ShownCaption(marked), caption);
     const size_t mark = marked.find('&');
     ASSERT_NE(mark, std::string::npos) << caption;
     EXPECT_EQ(marked.find('&', mark + 1), std::string::npos) << marked;
     EXPECT_TRUE(letters.insert(static_cast<char>(std::tolower(marked[mark + 1]))).second) << marked;
   }
-  EXPECT_EQ(MnemonicCaption(kRunButtonCaption), kRunButtonCaption);
+  // A button keeps its letter through the captions a run gives it; "Running" has none.
+  const size_t benchmarkAll = WindowButtonPosition("RunAllBenchmarksButton");
+  EXPECT_EQ(ButtonCaption(benchmarkAll, "Benchmark All"), "Benchma&rk All");
+  EXPECT_EQ(ButtonCaption(benchmarkAll, "Run All"), "&Run All");
+  EXPECT_EQ(ButtonCaption(benchmarkAll, kRunButtonCaption), kRunButtonCaption);
+  EXPECT_EQ(MnemonicCaption("ShowErrorDialogCheckBox", "CheckBox"), "Show&ErrorDialog\nCheckBox");
   EXPECT_EQ(MnemonicCaption("Fish & Chips"), "Fish && Chips");
   EXPECT_EQ(ShownCaption("Fish && Chips"), "Fish & Chips");
 }
@@ -265,6 +337,27 @@ TEST(WindowPresenterTest, TextsForTheBoxes) {
   EXPECT_EQ(PageCount(120, 60), 2);
   EXPECT_EQ(PageCount(121, 60), 3);
   EXPECT_EQ(PageNumberText(2, 3), "Page 2 of 3");
+}
+
+// The font narrows only as far as the names need; a name too long for every width does not make it
+// narrow for nothing.
+TEST(WindowFontFitTest, NarrowsUntilTheNamesFit) {
+  // Each step takes a tenth off a name's width of ten pixels per letter.
+  const auto width = [](size_t step, const std::string& name) {
+    return static_cast<double>(name.size()) * 10 * (10 - static_cast<double>(step)) / 10;
+  };
+  const struct {
+    std::vector<std::string> names;
+    size_t step;
+  } kCases[] = {
+      {{"abcdefgh", "abc"}, 0},                        // 80 pixels fit 80
+      {{"abcdefghi"}, 2},                              // 90, 81, then 72
+      {{"abcdefghi", "x" + std::string(40, 'y')}, 2},  // the long one is cut in the list
+      {{std::string(40, 'y')}, 0},  // none fits even at the narrowest: the face's own width
+      {{}, 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(NarrowingThatFits(c.names, 4, 80, width), c.step) << c.names.size();
+  EXPECT_EQ(NameRoom(96), 95.0 * 96 / 72 - kNameClearancePx);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ class MainFormTest : public QObject {
     QVERIFY(PanelLines(form).isEmpty());
     // The run's first progress reaches the status line a moment after the caption changes.
     QTRY_COMPARE_WITH_TIMEOUT(StatusLine(form), status, 10000);
-    QCOMPARE(Button(form, qPrintable(button))->toolTip(), QString(kStopHint));
+    QCOMPARE(Button(form, qPrintable(button))->toolTip(), QString(kRunButtonStopHint));
     held = false;
     QVERIFY(WaitIdle(form));
     QVERIFY(Caption(form, qPrintable(button)) != "Running");
@@ -465,7 +465,7 @@ class MainFormTest : public QObject {
     QVERIFY(QString::fromStdString(caption).startsWith(
         "StrLen Benchmark & Validation for Korvex Version " STRLENBV_PROGRAM_VERSION "   ("));
     QCOMPARE(form.windowTitle(), QString::fromStdString(caption));
-    for (const EditBoxControl& control : kEditBoxControls) QCOMPARE(EditText(form, control.name), QString());
+    for (const WindowEditBox& control : kWindowEditBoxes) QCOMPARE(EditText(form, control.name), QString());
     QVERIFY(PanelLines(form).isEmpty());
     QCOMPARE(Caption(form, "RunAllBenchmarksButton"), QString("Benchmark All"));
     // Info-tip colours on the report panel and the spread boxes; ResultEdit keeps the normal ones.

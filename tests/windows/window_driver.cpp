@@ -1,9 +1,9 @@
 // Drives a running StrLenBV main window (the probe of window_probe.cpp) the way a user does, through
 // messages to its controls found by their identifiers and keys posted to it: the Tab order, F1 for
 // About, Validate on a faulting candidate, Alt+C for Clear, Benchmark All stopped during its first
-// candidate with a click on another run's button in between, Save, Clear, Save again, Benchmark All
-// stopped by Esc, and Close. Prints one line per step that held and ends with status 0 only when all
-// did.
+// candidate with the other run buttons disabled and a click on one of them in between, Save, Clear, Save
+// again, Benchmark All stopped by Esc, and Close. Prints one line per step that held and ends with status 0
+// only when all did.
 #include <windows.h>
 
 #include <algorithm>
@@ -258,6 +258,10 @@ int Drive() {
   const int benchmarkAll = ButtonId("RunAllBenchmarksButton");
   Click(benchmarkAll);
   Await([&] { return Item(benchmarkAll) == kRunButtonCaption; }, "Benchmark All reads Running");
+  const HWND validate = GetDlgItem(g_window, ButtonId("ValidateButton"));
+  Check(!IsWindowEnabled(validate) && IsWindowEnabled(GetDlgItem(g_window, benchmarkAll)),
+        "another run's button is disabled");
+  // A click that reaches the window all the same (one queued before the run began) starts nothing.
   Click(ButtonId("ValidateButton"));
   Await([] { return Item(kStatusId) == kIgnoredClickNote; }, "another run's click is ignored",
         [] { return Item(kStatusId); });
@@ -268,6 +272,7 @@ int Drive() {
         [&] { return Item(benchmarkAll); });
   Await([] { return Item(kStatusId) == "Stopped after 1 of 3 candidates"; },
         "the status says where the run stopped", [] { return Item(kStatusId); });
+  Await([&] { return IsWindowEnabled(validate) != FALSE; }, "the run buttons are enabled again");
   const std::string report = Item(kReportId);
   Check(report.find("StrLen_RTL\t") != std::string::npos &&
             report.find("StrLen_WinBroken_DividesByZero") == std::string::npos,

@@ -107,9 +107,10 @@ wait "$window"
 status=$?
 for step in "start-up sets the caption" "Tab follows the layout" "F1 opens About" "About's OK closes it" \
             "Validate of a faulting candidate adds its failure line" "Clear marks its mnemonic" \
-            "Alt+C clears the report" "Benchmark All reads Running" "another run's click is ignored" \
-            "a click on Running stops the run" "the stopped run's button reads again" \
-            "the status says where the run stopped" "the report holds the benchmarked candidate only" \
+            "Alt+C clears the report" "Benchmark All reads Running" "another run's button is disabled" \
+            "another run's click is ignored" "a click on Running stops the run" \
+            "the stopped run's button reads again" "the status says where the run stopped" \
+            "the run buttons are enabled again" "the report holds the benchmarked candidate only" \
             "Save proposes the Results name" "Save writes the report's lines" "Save to an .html name writes the HTML report" \
             "Ctrl+S after Clear saves an empty file" "Benchmark All reads Running again" "Esc stops the run" \
             "the run Esc stopped ends after its candidate" "Ctrl+Q ends the window"; do
