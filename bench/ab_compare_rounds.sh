@@ -13,9 +13,6 @@
 #
 # CPU (default 3) pins the runs (--pin); THRESHOLD is the change rule's percentage (default 2, compare's
 # default). The verdicts are those of `strlenbv-cli compare`. KEEP=DIR keeps the documents there.
-# BASELINE=1 measures each run against a baseline of its own: `aa` takes the first of the 20 as the
-# baseline, `slower` adds paced_scan under the name "ref"; compare then judges the others on their
-# round-by-round ratios to it, which a drift of the whole machine between the two runs does not move.
 set -eu
 part=${1:?usage: ab_compare_rounds.sh aa|slower BUILD_DIR [CPU] ...}
 build=${2:?}
@@ -33,13 +30,11 @@ aa)
   rounds=${5:-10}
   threshold=${6:-2}
   names=$("$cli" list | awk -F '\t' '$2 ~ /_SSE2_/ {print $2}' | head -20)
-  baseline=()
-  [ -n "${BASELINE:-}" ] && baseline=(--baseline "${names%%[[:space:]]*}")
   # shellcheck disable=SC2086
-  "$cli" --pin "$cpu" bench --rounds "$rounds" "${baseline[@]}" --json "$work/a1.json" $names >/dev/null 2>"$work/a1.err"
+  "$cli" --pin "$cpu" bench --rounds "$rounds" --json "$work/a1.json" $names >/dev/null 2>"$work/a1.err"
   sleep "$gap"
   # shellcheck disable=SC2086
-  "$cli" --pin "$cpu" bench --rounds "$rounds" "${baseline[@]}" --json "$work/a2.json" $names >/dev/null 2>"$work/a2.err"
+  "$cli" --pin "$cpu" bench --rounds "$rounds" --json "$work/a2.json" $names >/dev/null 2>"$work/a2.err"
   grep -h "seed" "$work/a1.err" "$work/a2.err"
   "$cli" compare "$work/a1.json" "$work/a2.json" --threshold "$threshold" >"$work/compare" 2>&1 || true
   cat "$work/compare"
@@ -77,14 +72,8 @@ print(min(rows, key=lambda c: abs(c["ratio"]["median"] - 1.05))["name"])' "$work
     for which in $order; do
       symbol=paced_scan
       [ "$which" = slower ] && symbol=$slower
-      if [ -n "${BASELINE:-}" ]; then
-        "$cli" --pin "$cpu" --candidate "$paced:paced_scan=ref" --candidate "$paced:$symbol=paced" \
-          bench --rounds "$rounds" --baseline ref ref paced --json "$work/$which.json" >/dev/null 2>&1
-      else
-        "$cli" --pin "$cpu" --candidate "$paced:$symbol=paced" bench --rounds "$rounds" paced \
-          --json "$work/$which.json" >/dev/null 2>&1
-      fi
-      cp "$work/$which.json" "$work/pair$i-$which.json"
+      "$cli" --pin "$cpu" --candidate "$paced:$symbol=paced" bench --rounds "$rounds" paced \
+        --json "$work/$which.json" >/dev/null 2>&1
     done
     verdict=$("$cli" compare "$work/plain.json" "$work/slower.json" --threshold "$threshold" 2>&1 | grep $'^paced\t' || true)
     echo "pair $i: $verdict"

@@ -63,7 +63,6 @@ int Compare(const CompareOptions& o) {
     if (!judgement.empty()) line += '\t' + judgement;
     std::printf("%s\n", line.c_str());
   }
-  if (const std::string note = BaselineText(c); !note.empty()) std::printf("\n%s\n", note.c_str());
   std::printf(
       "\n%d compared, %d slower and %d faster (Mann-Whitney p < 0.05 and more than %s %%), %d changed "
       "verdict, %d in one file only%s\n",
@@ -86,10 +85,7 @@ void AddCompareCommand(CLI::App& app, CommandRun& run) {
       "two sets of samples gives p < 0.05 and the change is larger than --threshold, else \"no change "
       "shown\", each with its p-value. The samples are each round's exact Bench in documents made with "
       "--rounds (shown with their 95 % interval), else each repetition's exact Bench from the sub-benchmark "
-      "times; for sweeps each point's time. When both runs were measured over rounds against one --baseline, "
-      "every other candidate's samples are its Bench over the baseline's in each round (a drift of the "
-      "whole machine between the runs cancels) and its figures are those ratios. Runs of different settings "
-      "(command kind, workload, rounds, "
+      "times; for sweeps each point's time. Runs of different settings (command kind, workload, rounds, "
       "repetitions; a sweep's lengths, offsets, calls) are not compared; runs of different machines or "
       "builds only with --cross-machine. docs/comparing.md has the details. Exit status 1 when any "
       "candidate got slower or changed its verdict, 0 otherwise, 2 when a file cannot be read, is no "

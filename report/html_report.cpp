@@ -220,7 +220,6 @@ std::string ComparisonSection(const ReportRun& before, const ReportRun& after, c
     html += "<p>" + std::to_string(c.slower) + " slower and " + std::to_string(c.faster) +
             " faster (Mann-Whitney p &lt; 0.05 and more than " + Fixed(options.thresholdPercent, 1) +
             " %), " + std::to_string(c.verdictsChanged) + " changed verdict.</p>\n";
-    if (const std::string note = BaselineText(c); !note.empty()) html += "<p>" + Escape(note) + "</p>\n";
   }
   const std::string unit = after.command == "sweep" ? "median ns per call" : "Bench";
   std::string rows;

@@ -48,33 +48,6 @@ std::optional<DocumentDifference> Differ(const char* field, const std::string& b
   return DocumentDifference{field, before, after};
 }
 
-// Both runs measured over rounds against one baseline that timed in both: its name, else "".
-std::string CommonBaseline(const RunDocument& before, const RunDocument& after) {
-  if (before.rounds == 0 || after.rounds == 0 || before.baseline.empty() || before.baseline != after.baseline)
-    return "";
-  const auto timed = [](const RunDocument& run) {
-    for (const DocumentSummaryRow& row : run.summary)
-      if (row.name == run.baseline) return row.verdict != "Failed" && !row.roundBench.empty();
-    return false;
-  };
-  return timed(before) && timed(after) ? before.baseline : "";
-}
-
-// Turns every candidate's rounds but the baseline's into ratios to the baseline's rounds. A
-// candidate timed more than once a round (a Bench Test) has as many values a round as the baseline.
-void AgainstBaseline(std::vector<CandidateFigures>& candidates, const std::string& baseline) {
-  const CandidateFigures* base = nullptr;
-  for (const CandidateFigures& c : candidates)
-    if (c.name == baseline) base = &c;
-  if (base == nullptr) return;
-  const std::vector<double> rounds = base->samples;
-  for (CandidateFigures& c : candidates) {
-    if (&c == base || !c.fromRounds || c.failed || c.samples.size() != rounds.size()) continue;
-    c.samples = PairedRatios(c.samples, rounds);
-    c.againstBaseline = true;
-  }
-}
-
 }  // namespace
 
 std::vector<CandidateFigures> CandidatesOf(const RunDocument& run) {
@@ -82,7 +55,7 @@ std::vector<CandidateFigures> CandidatesOf(const RunDocument& run) {
   std::unordered_map<std::string, size_t> index;
   const auto of = [&](const std::string& name, char digit) -> CandidateFigures& {
     const auto [it, added] = index.try_emplace(name, out.size());
-    if (added) out.push_back({name, digit, false, {}, false, false});
+    if (added) out.push_back({name, digit, false, {}, false});
     return out[it->second];
   };
   for (const DocumentEntry& e : run.entries) {
@@ -171,16 +144,11 @@ Comparison CompareRuns(const RunDocument& before, const RunDocument& after, doub
   c.timed = after.Kind() != "validate";
   c.decimals = after.IsSweep() ? 2 : 0;
   c.crossMachine = MachineDifference(before, after);
-  c.baseline = c.timed ? CommonBaseline(before, after) : "";
-  std::vector<CandidateFigures> old = CandidatesOf(before), now = CandidatesOf(after);
-  if (!c.baseline.empty()) {
-    AgainstBaseline(old, c.baseline);
-    AgainstBaseline(now, c.baseline);
-  }
+  std::vector<CandidateFigures> old = CandidatesOf(before);
   std::unordered_map<std::string, size_t> oldByName;
   for (size_t i = 0; i < old.size(); ++i) oldByName.emplace(old[i].name, i);
   std::vector<bool> matched(old.size(), false);
-  for (CandidateFigures& figures : now) {
+  for (CandidateFigures& figures : CandidatesOf(after)) {
     ComparisonRow row;
     const auto it = oldByName.find(figures.name);
     if (it == oldByName.end()) {
@@ -196,7 +164,7 @@ Comparison CompareRuns(const RunDocument& before, const RunDocument& after, doub
     ++c.compared;
     row.verdictChanged = row.before.failed != row.after.failed;
     row.judged = c.timed && !row.verdictChanged && !row.after.failed && !row.before.samples.empty() &&
-                 !row.after.samples.empty() && row.before.againstBaseline == row.after.againstBaseline;
+                 !row.after.samples.empty();
     if (row.judged) row.change = JudgeChange(row.before.samples, row.after.samples, thresholdPercent);
     c.verdictsChanged += row.verdictChanged ? 1 : 0;
     c.slower += row.Slower() ? 1 : 0;
@@ -220,12 +188,6 @@ std::string FigureText(const Comparison& comparison, const ComparisonRow& row, b
   const CandidateFigures& f = before ? row.before : row.after;
   if (f.failed) return "Failed";
   if (!comparison.timed || f.samples.empty()) return "Passed";
-  if (f.againstBaseline) {
-    const Estimate ratio = MedianEstimate(f.samples);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f× ±%.1f %%", ratio.value, ratio.HalfWidthPercent());
-    return WithSeparator(text, separator);
-  }
   if (f.fromRounds)
     return WithSeparator(EstimateText(MedianEstimate(f.samples), comparison.decimals, ""), separator);
   return FormatFixed(Median(f.samples), comparison.decimals, separator);
@@ -233,13 +195,6 @@ std::string FigureText(const Comparison& comparison, const ComparisonRow& row, b
 
 std::string ChangeText(const ComparisonRow& row, const std::string& separator) {
   return row.judged ? ChangePercentText(row.change.changePercent, separator) : "-";
-}
-
-std::string BaselineText(const Comparison& comparison) {
-  if (comparison.baseline.empty()) return "";
-  const std::string name = ShownText(comparison.baseline);
-  return "Judged on each round's Bench over " + name +
-         "'s in the same round (both runs were measured against it); " + name + " itself on its Bench.";
 }
 
 std::string PValueText(double p, const std::string& separator) {

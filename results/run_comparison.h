@@ -26,9 +26,6 @@ struct CandidateFigures {
   bool failed = false;
   std::vector<double> samples;
   bool fromRounds = false;  // one sample per round: the figure is shown with its interval
-  // The samples are each round's Bench over the same round's Bench of the run's baseline (see
-  // CompareRuns): the figure is that ratio.
-  bool againstBaseline = false;
 };
 
 // In the order of each candidate's first entry.
@@ -68,10 +65,6 @@ struct Comparison {
   bool timed = false;                              // benchmark or sweep runs; else validation runs
   int decimals = 0;                                // of the figures: Bench scores 0, ns per call 2
   std::optional<DocumentDifference> crossMachine;  // set when the runs are of different machines
-  // Set when both runs were measured over rounds against this one baseline: every other candidate
-  // is then judged on its round-by-round ratios to it, which a drift of the whole machine between
-  // the two runs does not move; the baseline itself on its Bench.
-  std::string baseline;
   int compared = 0, slower = 0, faster = 0, verdictsChanged = 0, oneSided = 0;
 };
 
@@ -80,8 +73,7 @@ Comparison CompareRuns(const RunDocument& before, const RunDocument& after, doub
 
 // The texts compare and the report show, with `separator` as the decimal separator.
 // The median of the samples ("1012", "12.41"), with the half width of its interval when the samples
-// are rounds ("1012 ±0.8 %", a ratio to the baseline "1.052× ±1.3 %"), "Failed", "Passed", or "-"
-// for the side a row lacks.
+// are rounds ("1012 ±0.8 %"), "Failed", "Passed", or "-" for the side a row lacks.
 std::string FigureText(const Comparison& comparison, const ComparisonRow& row, bool before,
                        const std::string& separator);
 // "+5.1 %", or "-" when the row was not judged.
@@ -93,10 +85,6 @@ std::string ChangeText(const ComparisonRow& row, const std::string& separator);
 std::string JudgementText(const Comparison& comparison, const ComparisonRow& row,
                           const std::string& beforeSource, const std::string& afterSource,
                           const std::string& separator);
-// What a comparison against a baseline says under its table, "" for any other: "Judged on each
-// round's Bench over StrLen_LIBC's in the same round (both runs were measured against it); StrLen_LIBC
-// itself on its Bench."
-std::string BaselineText(const Comparison& comparison);
 // "p=0.62", "p=0.0012", "p<0.0001".
 std::string PValueText(double p, const std::string& separator);
 

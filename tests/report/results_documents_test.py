@@ -54,7 +54,7 @@ def bench_document(entries, **extra):
                 benchStringPageOffsets={"BenchString1": 8, "BenchString2": 260}, results=entries, **extra)
 
 
-def rounds_document(candidates, rounds=8, **extra):
+def rounds_document(candidates, rounds=8):
     """candidates: (name, [bench per round])."""
     entries, summary = [], []
     for index, (name, values) in enumerate(candidates):
@@ -62,7 +62,7 @@ def rounds_document(candidates, rounds=8, **extra):
             entries.append(dict(timed(index, name, v), round=r + 1))
         summary.append({"index": index, "name": name, "alignment": "0", "verdict": "Timed", "roundBench": values,
                         "Bench": {"median": 0, "low": 0, "high": 0}})
-    return bench_document(entries, rounds=rounds, seed=7, summary=summary, **extra)
+    return bench_document(entries, rounds=rounds, seed=7, summary=summary)
 
 
 def sweep_document(candidates, calls=1000):
@@ -110,9 +110,6 @@ with tempfile.TemporaryDirectory() as folder:
         return made, open(out, encoding="utf-8").read() if os.path.exists(out) else ""
 
     # The same pair through both commands.
-    REF = [1000, 1003, 998, 1001, 1002, 999, 1000, 1004]
-    DRIFT = [2.0, 2.01, 1.99, 2.02, 1.98, 2.0, 2.005, 1.995]
-    scaled = lambda values, factors: [v * f for v, f in zip(values, factors)]
     pairs = {
         "repetitions": (bench_document([timed(0, "StrLen_Slower_a", 1000), timed(1, "StrLen_Within_a", 1000),
                                         timed(2, "StrLen_Same_a", 1000), timed(3, "StrLen_Faster_a", 1000),
@@ -126,21 +123,12 @@ with tempfile.TemporaryDirectory() as folder:
                                     ("StrLen_B_a", [500, 510, 490, 505, 495, 500, 502, 498])]),
                    rounds_document([("StrLen_A_a", [1051, 1049, 1050, 1053, 1048, 1052, 1050, 1047]),
                                     ("StrLen_B_a", [501, 509, 491, 506, 494, 499, 503, 497])])),
-        # The whole machine 6 % slower in the later run: against the baseline only StrLen_Rel_a moved.
-        "baseline": (rounds_document([("StrLen_Ref_a", REF), ("StrLen_Drift_a", scaled(REF, DRIFT)),
-                                      ("StrLen_Rel_a", scaled(REF, [1.5 * d for d in DRIFT]))],
-                                     baseline="StrLen_Ref_a"),
-                     rounds_document([("StrLen_Ref_a", scaled(REF, [1.06] * 8)),
-                                      ("StrLen_Drift_a", scaled(REF, [1.06 * d for d in DRIFT[::-1]])),
-                                      ("StrLen_Rel_a", scaled(REF, [1.06 * 1.05 * 1.5 * d for d in DRIFT]))],
-                                     baseline="StrLen_Ref_a")),
         "sweeps": (sweep_document([("StrLen_A_a", 1.0), ("StrLen_B_a", 1.0)]),
                    sweep_document([("StrLen_A_a", 1.2), ("StrLen_B_a", 1.0)])),
     }
     expected = {"StrLen_Slower_a": "slower", "StrLen_Within_a": "no change shown", "StrLen_Same_a": "no change shown",
                 "StrLen_Faster_a": "faster", "StrLen_Breaks_a": "verdict changed", "StrLen_Noisy_a": "no change shown",
-                "StrLen_Gone_a": "only in", "StrLen_New_a": "only in", "StrLen_A_a": "slower", "StrLen_B_a": "no change shown",
-                "StrLen_Ref_a": "slower", "StrLen_Drift_a": "no change shown", "StrLen_Rel_a": "slower"}
+                "StrLen_Gone_a": "only in", "StrLen_New_a": "only in", "StrLen_A_a": "slower", "StrLen_B_a": "no change shown"}
     for kind, (before, after) in pairs.items():
         old, new = write(kind + "-old.json", before), write(kind + "-new.json", after)
         compared = run("compare", old, new)
@@ -154,20 +142,6 @@ with tempfile.TemporaryDirectory() as folder:
     rows = compare_rows(run("compare", os.path.join(folder, "rounds-old.json"),
                             os.path.join(folder, "rounds-new.json")).stdout)
     results.check(rows.get("StrLen_A_a", ("",))[0] == "1000 ±0.3 %", "rounds show their interval: %s" % rows)
-    # Against one baseline in both runs: ratios, and the note that says so; other baselines: times.
-    old, new = os.path.join(folder, "baseline-old.json"), os.path.join(folder, "baseline-new.json")
-    compared = run("compare", old, new)
-    rows = compare_rows(compared.stdout)
-    results.check(rows.get("StrLen_Rel_a", ("",))[0].startswith("3.000×") and "×" not in rows["StrLen_Ref_a"][0],
-                  "the ratios to the baseline are the figures: %s" % rows)
-    note = "Judged on each round's Bench over StrLen_Ref_a's in the same round"
-    made, page = page_of(old, new)
-    results.check(note in compared.stdout and note in html.unescape(page), "compare and report name the baseline")
-    other = copy.deepcopy(pairs["baseline"][1])
-    other["baseline"] = "StrLen_Drift_a"
-    rows = compare_rows(run("compare", old, write("other-baseline.json", other)).stdout)
-    results.check(rows.get("StrLen_Drift_a", ("", "", "", ""))[3].startswith("slower"),
-                  "runs against other baselines are judged on their times: %s" % rows)
     made, page = page_of(os.path.join(folder, "rounds-old.json"))
     ranking = page[page.index('id="run-1-ranking"'):]
     ranking = ranking[:ranking.index("</figure>")]
